@@ -1,0 +1,87 @@
+#pragma once
+// Reference counting shared by every engine object.
+//
+// An object starts with one reference. `autorelease` hands that reference to the current pool,
+// which releases it once per frame; `create()` functions return autoreleased objects, so an
+// object that nobody retains by the end of the frame goes away.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain();
+    /// Drops one reference; deletes the object when none is left. Releasing an object whose
+    /// count is already zero is reported as misuse and does nothing.
+    void release();
+    Ref* autorelease();
+    uint32_t getReferenceCount() const { return _referenceCount; }
+
+protected:
+    Ref() = default;
+    virtual ~Ref();
+
+private:
+    uint32_t _referenceCount = 1;
+    friend class AutoreleasePool;
+};
+
+/// Holds the references handed over by `autorelease` until the end of the frame.
+class AutoreleasePool {
+public:
+    static AutoreleasePool& current();
+    void addObject(Ref* object);
+    /// Releases every object once (objects autoreleased while draining wait for the next drain).
+    void clear();
+    bool contains(const Ref* object) const;
+    size_t size() const { return _objects.size(); }
+
+private:
+    std::vector<Ref*> _objects;
+    bool _clearing = false;
+};
+
+/// An owning smart pointer over a Ref: retains on copy, releases on destruction.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    RefPtr(T* p) : _p(p) { if (_p) _p->retain(); }
+    RefPtr(const RefPtr& o) : RefPtr(o._p) {}
+    RefPtr(RefPtr&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
+    template <class U>
+    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
+    ~RefPtr() { if (_p) _p->release(); }
+    RefPtr& operator=(RefPtr o) noexcept { std::swap(_p, o._p); return *this; }
+    T* get() const { return _p; }
+    T* operator->() const { return _p; }
+    T& operator*() const { return *_p; }
+    explicit operator bool() const { return _p != nullptr; }
+    bool operator==(const RefPtr& o) const { return _p == o._p; }
+    bool operator==(const T* o) const { return _p == o; }
+    void reset() { *this = RefPtr(); }
+
+private:
+    T* _p = nullptr;
+};
+
+/// Makes an autoreleased object: new T, then init(args...); nullptr when init fails.
+template <class T, class... Args>
+T* createObject(Args&&... args) {
+    T* obj = new T();
+    if (obj->init(std::forward<Args>(args)...)) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Value.h"
+
+using namespace engine;
+
+TEST(Value, ConvertsLikeTheCLibrary) {
+    struct Case { Value v; int i; float f; bool b; std::string s; };
+    const Case cases[] = {
+        {Value("12abc"), 12, 12.f, true, "12abc"},
+        {Value("abc"), 0, 0.f, true, "abc"},
+        {Value("0"), 0, 0.f, false, "0"},
+        {Value(""), 0, 0.f, false, ""},
+        {Value(3.75f), 3, 3.75f, true, "3.75"},
+        {Value(-2), -2, -2.f, true, "-2"},
+        {Value(true), 1, 1.f, true, "true"},
+        {Value(), 0, 0.f, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v.getDescription());
+        EXPECT_EQ(c.v.asInt(), c.i);
+        EXPECT_FLOAT_EQ(c.v.asFloat(), c.f);
+        EXPECT_EQ(c.v.asBool(), c.b);
+        EXPECT_EQ(c.v.asString(), c.s);
+    }
+}
+
+TEST(Value, ContainersCopyDeepAndCompare) {
+    ValueMap m{{"a", Value(1)}, {"list", Value(ValueVector{Value("x"), Value(2.5)})}};
+    Value v(m);
+    Value copy = v;
+    copy.asValueMap()["a"] = Value(2);
+    EXPECT_EQ(v.asValueMap().at("a").asInt(), 1);
+    EXPECT_NE(v, copy);
+    EXPECT_EQ(Value(5).asValueMap().size(), 0u);  // a non-map reads as an empty map
+}
+
+TEST(Rect, ContainsIntersectsAndUnion) {
+    Rect r(0, 0, 10, 10);
+    EXPECT_TRUE(r.containsPoint({10, 10}));
+    EXPECT_FALSE(r.containsPoint({10.01f, 5}));
+    EXPECT_TRUE(r.intersectsRect({10, 10, 5, 5}));
+    EXPECT_FALSE(r.intersectsRect({10.5f, 0, 5, 5}));
+    EXPECT_EQ(r.unionWithRect({-5, 5, 5, 20}), Rect(-5, 0, 15, 25));
+}
+
+TEST(Mat4, RotationAboutXFlattensYAndInverts) {
+    Mat4 m = Mat4::translation(10, 20) * Mat4::rotationX(degreesToRadians(60)) * Mat4::scaling(2, 2);
+    Vec2 p = m.transformPoint({5, 5});
+    EXPECT_NEAR(p.x, 20.f, 1e-4);
+    EXPECT_NEAR(p.y, 25.f, 1e-4);  // 20 + 10 * cos 60
+    Vec2 back = m.unprojectPoint(p);
+    EXPECT_NEAR(back.x, 5.f, 1e-4);
+    EXPECT_NEAR(back.y, 5.f, 1e-4);
+    bool ok = false;
+    Mat4 inv = m.inverse(&ok);
+    ASSERT_TRUE(ok);
+    Mat4 id = inv * m;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(id.m[i], Mat4::identity().m[i], 1e-5);
+}
+
+namespace {
+struct Counted : Ref {
+    static int alive;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    bool init() { return true; }
+};
+int Counted::alive = 0;
+}  // namespace
+
+TEST(Ref, AutoreleasedObjectsLiveUntilThePoolDrains) {
+    auto* a = createObject<Counted>();
+    auto* b = createObject<Counted>();
+    b->retain();
+    EXPECT_EQ(Counted::alive, 2);
+    AutoreleasePool::current().clear();
+    EXPECT_EQ(Counted::alive, 1);
+    (void)a;
+    b->release();
+    EXPECT_EQ(Counted::alive, 0);
+}

@@ -1,0 +1,40 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace ndtest {
+
+std::filesystem::path testFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    std::filesystem::path dir = std::filesystem::path(ND_BINARY_DIR) / "test-tmp" / name;
+    static std::filesystem::path prepared;
+    if (prepared != dir) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::create_directories(dir);
+        prepared = dir;
+    }
+    return dir;
+}
+
+LogCapture::LogCapture() {
+    _previous = engine::setLogSink([this](const std::string& line) {
+        _lines.push_back(line);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    });
+}
+
+LogCapture::~LogCapture() { engine::setLogSink(std::move(_previous)); }
+
+bool LogCapture::contains(const std::string& text) const {
+    for (auto& l : _lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace ndtest

@@ -1,0 +1,29 @@
+#pragma once
+// Helpers every test suite shares: a fresh writable folder per test and a log capture.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace ndtest {
+
+/// A folder of the current test's own, emptied at construction: <build>/test-tmp/<suite>.<test>/
+std::filesystem::path testFolder();
+
+/// Captures engine log lines while alive (and still forwards them to stderr).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<std::string>& lines() const { return _lines; }
+    /// True when some captured line contains `text`.
+    bool contains(const std::string& text) const;
+    void clear() { _lines.clear(); }
+
+private:
+    std::vector<std::string> _lines;
+    engine::LogSink _previous;
+};
+
+}  // namespace ndtest
