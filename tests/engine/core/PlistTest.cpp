@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestSupport.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Plist.h"
+
+using namespace engine;
+
+namespace {
+
+std::string wrap(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+}
+
+ValueMap sample() {
+    ValueMap inner{{"x", Value(-7)}, {"flag", Value(false)}, {"empty", Value(ValueMap{})}};
+    ValueVector list{Value(1), Value("two"), Value(3.5), Value(true), Value(inner), Value(ValueVector{})};
+    return ValueMap{
+        {"name", Value("nurse & <friends> \"quoted\"")},
+        {"spaces", Value("  padded  ")},
+        {"empty", Value("")},
+        {"unicode", Value("caf\xc3\xa9")},
+        {"count", Value(42)},
+        {"negative", Value(-2147483647 - 1)},
+        {"ratio", Value(0.1)},
+        {"tiny", Value(1e-300)},
+        {"on", Value(true)},
+        {"off", Value(false)},
+        {"list", Value(list)},
+        {"frame", Value("{{2, 4}, {30, 40.5}}")},
+    };
+}
+
+}  // namespace
+
+TEST(Plist, RoundTripsEveryKind) {
+    ValueMap map = sample();
+    std::string xml = plist::toXml(Value(map));
+    Value back;
+    std::string error;
+    ASSERT_TRUE(plist::parse(xml, back, &error)) << error << "\n" << xml;
+    ASSERT_EQ(back.getType(), Value::Type::MAP);
+    EXPECT_EQ(back.asValueMap(), map) << xml;
+    EXPECT_NE(xml.find("<!DOCTYPE plist"), std::string::npos);
+}
+
+TEST(Plist, FloatsWriteAsRealsThatReadBackToTheSameFloat) {
+    ValueVector v{Value(0.1f), Value(1.0f / 3.0f), Value(-123456.78f)};
+    Value back;
+    ASSERT_TRUE(plist::parse(plist::toXml(Value(v)), back));
+    ASSERT_EQ(back.asValueVector().size(), 3u);
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(back.asValueVector()[i].asFloat(), v[i].asFloat());
+    EXPECT_NE(plist::toXml(Value(ValueVector{Value(0.1f)})).find("<real>0.1</real>"), std::string::npos);
+}
+
+TEST(Plist, NullsAreLeftOutAndIntKeysBecomeText) {
+    ValueMap map{{"gone", Value()}, {"kept", Value(1)}};
+    Value back;
+    ASSERT_TRUE(plist::parse(plist::toXml(Value(map)), back));
+    EXPECT_EQ(back.asValueMap(), (ValueMap{{"kept", Value(1)}}));
+    ASSERT_TRUE(plist::parse(plist::toXml(Value(ValueMapIntKey{{3, Value("c")}})), back));
+    EXPECT_EQ(back.asValueMap(), (ValueMap{{"3", Value("c")}}));
+}
+
+TEST(Plist, ReadsWhatToolsWrite) {
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+  <!-- a sprite sheet -->
+  <dict>
+    <key>frames</key>
+    <dict>
+      <key>a.png</key>
+      <dict>
+        <key>frame</key><string>{{0,0},{10,20}}</string>
+        <key>rotated</key><false/>
+        <key>offset</key><string>{ -1.5 , 2 }</string>
+      </dict>
+    </dict>
+    <key>metadata</key>
+    <dict>
+      <key>format</key><integer> 2 </integer>
+      <key>big</key><integer>4294967296</integer>
+      <key>scale</key><real>1E0</real>
+      <key>date</key><date>2020-01-01T00:00:00Z</date>
+      <key>dup</key><integer>1</integer>
+      <key>dup</key><integer>2</integer>
+      <key>cdata</key><string><![CDATA[<b>]]></string>
+    </dict>
+  </dict>
+</plist>)";
+    Value v;
+    std::string error;
+    ASSERT_TRUE(plist::parse(xml, v, &error)) << error;
+    const auto& frame = v.asValueMap().at("frames").asValueMap().at("a.png").asValueMap();
+    Rect r;
+    ASSERT_TRUE(plist::parseRect(frame.at("frame").asString(), r));
+    EXPECT_EQ(r, Rect(0, 0, 10, 20));
+    EXPECT_EQ(plist::pointFromString(frame.at("offset").asString()), Vec2(-1.5f, 2));
+    EXPECT_EQ(frame.at("rotated"), Value(false));
+    const auto& meta = v.asValueMap().at("metadata").asValueMap();
+    EXPECT_EQ(meta.at("format"), Value(2));
+    EXPECT_EQ(meta.at("big"), Value(4294967296.0));
+    EXPECT_EQ(meta.at("scale"), Value(1.0));
+    EXPECT_EQ(meta.at("date"), Value("2020-01-01T00:00:00Z"));
+    EXPECT_EQ(meta.at("dup"), Value(2));  // the last of repeated keys wins
+    EXPECT_EQ(meta.at("cdata"), Value("<b>"));
+}
+
+TEST(Plist, MalformedTextIsAClearError) {
+    struct Case { const char* name; std::string xml; const char* reason; };
+    std::string deep;
+    for (int i = 0; i < 600; ++i) deep += "<array>";
+    for (int i = 0; i < 600; ++i) deep += "</array>";
+    const Case cases[] = {
+        {"not xml", "this is not xml", "not XML"},
+        {"truncated", wrap("<dict><key>a</key><string>x</string>"), "not XML"},
+        {"wrong root", "<dict><key>a</key><true/></dict>", "not <plist>"},
+        {"empty plist", wrap(""), "exactly one"},
+        {"two values", wrap("<true/><false/>"), "exactly one"},
+        {"key without value", wrap("<dict><key>a</key></dict>"), "without a value"},
+        {"value without key", wrap("<dict><string>a</string></dict>"), "where a <key> belongs"},
+        {"two keys", wrap("<dict><key>a</key><key>b</key><true/></dict>"), "two <key>s"},
+        {"bad integer", wrap("<integer>12abc</integer>"), "bad <integer>"},
+        {"empty integer", wrap("<integer/>"), "bad <integer>"},
+        {"real integer", wrap("<integer>1.5</integer>"), "bad <integer>"},
+        {"bad real", wrap("<real>one</real>"), "bad <real>"},
+        {"unknown element", wrap("<data>AAAA</data>"), "unsupported element <data>"},
+        {"stray text", wrap("<array>loose<true/></array>"), "stray text"},
+        {"element in string", wrap("<string>a<b/></string>"), "element inside"},
+        {"text in true", wrap("<true>yes</true>"), "text inside"},
+        {"too deep", wrap(deep), "too deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value v("untouched");
+        std::string error;
+        EXPECT_FALSE(plist::parse(c.xml, v, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(v, Value("untouched"));
+    }
+}
+
+TEST(Plist, PointSizeAndRectStrings) {
+    Vec2 p{9, 9};
+    EXPECT_TRUE(plist::parsePoint("{1,2}", p));
+    EXPECT_EQ(p, Vec2(1, 2));
+    EXPECT_TRUE(plist::parsePoint("  { -3.25 ,\t4e1 } ", p));
+    EXPECT_EQ(p, Vec2(-3.25f, 40));
+    for (const char* bad : {"", "{}", "{1}", "{1,}", "{1,2", "1,2", "{a,b}", "{1,2}x", "{{1,2}}"}) {
+        SCOPED_TRACE(bad);
+        Vec2 q{7, 7};
+        EXPECT_FALSE(plist::parsePoint(bad, q));
+        EXPECT_EQ(q, Vec2(7, 7));
+    }
+    Size s;
+    EXPECT_TRUE(plist::parseSize("{30, 40}", s));
+    EXPECT_EQ(s, Size(30, 40));
+    Rect r;
+    EXPECT_TRUE(plist::parseRect("{ {1, 2} , {3, 4} }", r));
+    EXPECT_EQ(r, Rect(1, 2, 3, 4));
+    EXPECT_FALSE(plist::parseRect("{{1,2},{3,4}", r));
+    EXPECT_FALSE(plist::parseRect("{1,2,3,4}", r));
+
+    ndtest::LogCapture capture;
+    EXPECT_EQ(plist::pointFromString("junk"), Vec2());
+    EXPECT_TRUE(capture.contains("junk"));
+
+    EXPECT_EQ(plist::formatPoint(Vec2(1.5f, -2)), "{1.5, -2}");
+    EXPECT_EQ(plist::formatRect(Rect(0.1f, 2, 3, 4)), "{{0.1, 2}, {3, 4}}");
+    ASSERT_TRUE(plist::parseRect(plist::formatRect(Rect(0.1f, 1.0f / 3, 3, 4)), r));
+    EXPECT_EQ(r, Rect(0.1f, 1.0f / 3, 3, 4));
+}
+
+TEST(Plist, FilesThroughFileUtils) {
+    auto* files = FileUtils::getInstance();
+    files->setWritablePath(ndtest::testFolder().string());
+    ValueMap map = sample();
+    ASSERT_TRUE(files->writeValueMapToFile(map, "save.plist"));
+    EXPECT_EQ(files->getValueMapFromFile(files->getWritablePath() + "save.plist"), map);
+    ValueVector vec{Value(1), Value("a")};
+    ASSERT_TRUE(files->writeValueVectorToFile(vec, "list.plist"));
+    EXPECT_EQ(files->getValueVectorFromFile(files->getWritablePath() + "list.plist"), vec);
+
+    ndtest::LogCapture capture;
+    // The wrong root kind, a malformed file and a missing one all give an empty result and a log line.
+    EXPECT_TRUE(files->getValueVectorFromFile(files->getWritablePath() + "save.plist").empty());
+    EXPECT_TRUE(capture.contains("does not hold an array"));
+    std::ofstream(ndtest::testFolder() / "bad.plist") << wrap("<dict><key>a</key>");
+    EXPECT_TRUE(files->getValueMapFromFile(files->getWritablePath() + "bad.plist").empty());
+    EXPECT_TRUE(capture.contains("malformed plist"));
+    EXPECT_TRUE(files->getValueMapFromFile(files->getWritablePath() + "none.plist").empty());
+    EXPECT_TRUE(capture.contains("none.plist"));
+}
