@@ -1,0 +1,18 @@
+# Finds the Debian JDK (the one `javac` on the PATH belongs to) before FindJava/FindJNI look
+# elsewhere, so the JNI headers and the JVM used by the tests come from the same JDK.
+if(NOT DEFINED ND_JAVA_HOME)
+  find_program(ND_JAVAC_PROGRAM javac PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT ND_JAVAC_PROGRAM)
+    find_program(ND_JAVAC_PROGRAM javac)
+  endif()
+  if(ND_JAVAC_PROGRAM)
+    file(REAL_PATH ${ND_JAVAC_PROGRAM} _javac_real)
+    get_filename_component(_java_bin ${_javac_real} DIRECTORY)
+    get_filename_component(_java_home ${_java_bin} DIRECTORY)
+    set(ND_JAVA_HOME ${_java_home} CACHE PATH "The JDK used for JNI headers and the JVM tests")
+  endif()
+endif()
+if(ND_JAVA_HOME)
+  set(JAVA_HOME ${ND_JAVA_HOME})
+  set(ENV{JAVA_HOME} ${ND_JAVA_HOME})
+endif()
