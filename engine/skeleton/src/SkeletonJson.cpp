@@ -1,0 +1,635 @@
+// Reader of the skeleton JSON format.
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/skeleton/SkeletonData.h"
+
+namespace engine::skeleton {
+
+namespace {
+
+using JsonValue = rapidjson::Value;
+
+// Thrown inside the reader only, caught at its entry: every malformed part ends the read there.
+struct ReadError {
+    std::string what;
+};
+
+[[noreturn]] void fail(std::string what) { throw ReadError{std::move(what)}; }
+
+float num(const JsonValue& obj, const char* key, float fallback) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return fallback;
+    if (!it->value.IsNumber()) fail(std::string("\"") + key + "\" is not a number");
+    double d = it->value.GetDouble();
+    if (!std::isfinite(d) || std::fabs(d) > 1e30) fail(std::string("\"") + key + "\" is out of range");
+    return static_cast<float>(d);
+}
+
+int integer(const JsonValue& obj, const char* key, int fallback) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return fallback;
+    if (it->value.IsInt()) return it->value.GetInt();
+    if (it->value.IsNumber()) {
+        double d = it->value.GetDouble();
+        if (std::isfinite(d) && std::fabs(d) < 2e9) return static_cast<int>(d);
+    }
+    fail(std::string("\"") + key + "\" is not an integer");
+}
+
+std::string str(const JsonValue& obj, const char* key, const std::string& fallback) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd() || it->value.IsNull()) return fallback;
+    if (!it->value.IsString()) fail(std::string("\"") + key + "\" is not a string");
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+bool boolean(const JsonValue& obj, const char* key, bool fallback) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return fallback;
+    if (!it->value.IsBool()) fail(std::string("\"") + key + "\" is not true or false");
+    return it->value.GetBool();
+}
+
+const JsonValue* member(const JsonValue& obj, const char* key) {
+    auto it = obj.FindMember(key);
+    return it == obj.MemberEnd() ? nullptr : &it->value;
+}
+
+const JsonValue* arrayMember(const JsonValue& obj, const char* key) {
+    const JsonValue* v = member(obj, key);
+    if (v && !v->IsArray()) fail(std::string("\"") + key + "\" is not an array");
+    return v;
+}
+
+const JsonValue* objectMember(const JsonValue& obj, const char* key) {
+    const JsonValue* v = member(obj, key);
+    if (v && !v->IsObject()) fail(std::string("\"") + key + "\" is not an object");
+    return v;
+}
+
+void requireObject(const JsonValue& v, const std::string& what) {
+    if (!v.IsObject()) fail(what + " is not an object");
+}
+
+std::vector<float> floatArray(const JsonValue& arr, const char* what, float scale = 1.0f) {
+    std::vector<float> out;
+    out.reserve(arr.Size());
+    for (const auto& e : arr.GetArray()) {
+        if (!e.IsNumber()) fail(std::string(what) + " holds a non-number");
+        double d = e.GetDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 1e30) fail(std::string(what) + " holds a number out of range");
+        out.push_back(static_cast<float>(d) * scale);
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// "rrggbbaa" or "rrggbb".
+Color4F parseColor(const std::string& s) {
+    if (s.size() != 8 && s.size() != 6) fail("colour \"" + s + "\" is not rrggbbaa");
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < s.size() / 2; ++i) {
+        int hi = hexDigit(s[i * 2]), lo = hexDigit(s[i * 2 + 1]);
+        if (hi < 0 || lo < 0) fail("colour \"" + s + "\" is not hexadecimal");
+        c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+Color4F colorMember(const JsonValue& obj, const char* key, Color4F fallback) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return fallback;
+    if (!it->value.IsString()) fail(std::string("\"") + key + "\" is not a colour");
+    return parseColor(it->value.GetString());
+}
+
+/// "curve": "stepped" | "linear" | [cx1, cy1, cx2, cy2] | cx1 with "c2", "c3", "c4" beside it.
+Curve readCurve(const JsonValue& key) {
+    Curve c;
+    auto it = key.FindMember("curve");
+    if (it == key.MemberEnd()) return c;
+    const JsonValue& v = it->value;
+    if (v.IsString()) {
+        std::string s = v.GetString();
+        if (s == "stepped") c.type = Curve::Type::Stepped;
+        else if (s != "linear") fail("unknown curve \"" + s + "\"");
+        return c;
+    }
+    float p[4];
+    if (v.IsArray()) {
+        auto vals = floatArray(v, "curve");
+        if (vals.size() < 4) fail("a curve needs four numbers");
+        std::copy(vals.begin(), vals.begin() + 4, p);
+    } else if (v.IsNumber()) {
+        p[0] = num(key, "curve", 0);
+        p[1] = num(key, "c2", 0);
+        p[2] = num(key, "c3", 1);
+        p[3] = num(key, "c4", 1);
+    } else {
+        fail("a curve is neither a name nor numbers");
+    }
+    c.type = Curve::Type::Bezier;
+    // Time control points outside [0, 1] would make the curve fold back on itself.
+    c.cx1 = std::clamp(p[0], 0.0f, 1.0f);
+    c.cy1 = p[1];
+    c.cx2 = std::clamp(p[2], 0.0f, 1.0f);
+    c.cy2 = p[3];
+    return c;
+}
+
+TransformMode parseTransformMode(const std::string& s) {
+    if (s == "normal") return TransformMode::Normal;
+    if (s == "onlyTranslation") return TransformMode::OnlyTranslation;
+    if (s == "noRotationOrReflection") return TransformMode::NoRotationOrReflection;
+    if (s == "noScale") return TransformMode::NoScale;
+    if (s == "noScaleOrReflection") return TransformMode::NoScaleOrReflection;
+    fail("unknown bone transform \"" + s + "\"");
+}
+
+BlendMode parseBlend(const std::string& s) {
+    if (s == "normal") return BlendMode::Normal;
+    if (s == "additive") return BlendMode::Additive;
+    if (s == "multiply") return BlendMode::Multiply;
+    if (s == "screen") return BlendMode::Screen;
+    fail("unknown blend mode \"" + s + "\"");
+}
+
+float keyTime(const JsonValue& key) {
+    float t = num(key, "time", 0);
+    if (t < 0) fail("a key has a negative time");
+    return t;
+}
+
+template <class Key>
+void sortKeys(std::vector<Key>& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+}
+
+class Reader {
+public:
+    Reader(SkeletonData& data, float scale) : _d(data), _scale(scale) {}
+
+    void read(const JsonValue& root) {
+        requireObject(root, "the file");
+        if (const JsonValue* sk = objectMember(root, "skeleton")) {
+            _d.width = num(*sk, "width", 0) * _scale;
+            _d.height = num(*sk, "height", 0) * _scale;
+        }
+        if (const JsonValue* bones = arrayMember(root, "bones")) readBones(*bones);
+        if (const JsonValue* slots = arrayMember(root, "slots")) readSlots(*slots);
+        if (const JsonValue* skins = member(root, "skins")) readSkins(*skins);
+        if (const JsonValue* events = objectMember(root, "events")) readEvents(*events);
+        if (const JsonValue* anims = objectMember(root, "animations")) {
+            for (const auto& m : anims->GetObject()) readAnimation(m.name.GetString(), m.value);
+        }
+    }
+
+private:
+    void readBones(const JsonValue& bones) {
+        for (const auto& b : bones.GetArray()) {
+            requireObject(b, "a bone");
+            BoneData bd;
+            bd.name = str(b, "name", "");
+            if (bd.name.empty()) fail("a bone has no name");
+            if (_d.findBone(bd.name) >= 0) fail("bone \"" + bd.name + "\" is defined twice");
+            bd.index = static_cast<int>(_d.bones.size());
+            std::string parent = str(b, "parent", "");
+            if (!parent.empty()) {
+                bd.parent = _d.findBone(parent);
+                if (bd.parent < 0) fail("bone \"" + bd.name + "\" has an unknown parent \"" + parent + "\"");
+            }
+            bd.length = num(b, "length", 0) * _scale;
+            bd.x = num(b, "x", 0) * _scale;
+            bd.y = num(b, "y", 0) * _scale;
+            bd.rotation = num(b, "rotation", 0);
+            bd.scaleX = num(b, "scaleX", 1);
+            bd.scaleY = num(b, "scaleY", 1);
+            bd.shearX = num(b, "shearX", 0);
+            bd.shearY = num(b, "shearY", 0);
+            bd.transformMode = parseTransformMode(str(b, "transform", "normal"));
+            // Older files spell the transform as two switches.
+            if (!boolean(b, "inheritRotation", true)) bd.transformMode = TransformMode::NoRotationOrReflection;
+            if (!boolean(b, "inheritScale", true)) bd.transformMode = TransformMode::NoScale;
+            _d.bones.push_back(std::move(bd));
+        }
+    }
+
+    void readSlots(const JsonValue& slots) {
+        for (const auto& s : slots.GetArray()) {
+            requireObject(s, "a slot");
+            SlotData sd;
+            sd.name = str(s, "name", "");
+            if (sd.name.empty()) fail("a slot has no name");
+            if (_d.findSlot(sd.name) >= 0) fail("slot \"" + sd.name + "\" is defined twice");
+            sd.index = static_cast<int>(_d.slots.size());
+            std::string bone = str(s, "bone", "");
+            sd.bone = _d.findBone(bone);
+            if (sd.bone < 0) fail("slot \"" + sd.name + "\" has an unknown bone \"" + bone + "\"");
+            sd.color = colorMember(s, "color", Color4F());
+            sd.attachment = str(s, "attachment", "");
+            sd.blend = parseBlend(str(s, "blend", "normal"));
+            _d.slots.push_back(std::move(sd));
+        }
+    }
+
+    void readSkins(const JsonValue& skins) {
+        if (skins.IsObject()) {  // older form: { "skinName": { "slot": { "attachment": {...} } } }
+            for (const auto& m : skins.GetObject()) readSkin(m.name.GetString(), m.value);
+        } else if (skins.IsArray()) {  // newer form: [ { "name": ..., "attachments": {...} } ]
+            for (const auto& s : skins.GetArray()) {
+                requireObject(s, "a skin");
+                std::string name = str(s, "name", "");
+                if (name.empty()) fail("a skin has no name");
+                const JsonValue* atts = objectMember(s, "attachments");
+                if (atts) readSkin(name, *atts);
+                else readSkin(name, JsonValue(rapidjson::kObjectType));
+            }
+        } else {
+            fail("\"skins\" is neither an object nor an array");
+        }
+        // The default skin first, so lookups fall back to skins[0] cheaply.
+        std::stable_partition(_d.skins.begin(), _d.skins.end(), [](const Skin& s) { return s.name == "default"; });
+    }
+
+    void readSkin(const std::string& name, const JsonValue& slots) {
+        requireObject(slots, "skin \"" + name + "\"");
+        if (_d.findSkin(name)) fail("skin \"" + name + "\" is defined twice");
+        Skin skin;
+        skin.name = name;
+        for (const auto& sm : slots.GetObject()) {
+            std::string slotName = sm.name.GetString();
+            int slot = _d.findSlot(slotName);
+            if (slot < 0) fail("skin \"" + name + "\" names an unknown slot \"" + slotName + "\"");
+            requireObject(sm.value, "slot \"" + slotName + "\" of skin \"" + name + "\"");
+            for (const auto& am : sm.value.GetObject()) {
+                std::string attName = am.name.GetString();
+                auto att = readAttachment(attName, am.value);
+                if (att) skin.attachments[{slot, attName}] = std::move(att);
+            }
+        }
+        _d.skins.push_back(std::move(skin));
+    }
+
+    std::shared_ptr<Attachment> readAttachment(const std::string& key, const JsonValue& a) {
+        requireObject(a, "attachment \"" + key + "\"");
+        auto att = std::make_shared<Attachment>();
+        att->name = str(a, "name", key);
+        att->path = str(a, "path", att->name);
+        std::string type = str(a, "type", "region");
+        att->color = colorMember(a, "color", Color4F());
+        if (type == "region") {
+            att->type = AttachmentType::Region;
+            att->x = num(a, "x", 0) * _scale;
+            att->y = num(a, "y", 0) * _scale;
+            att->rotation = num(a, "rotation", 0);
+            att->scaleX = num(a, "scaleX", 1);
+            att->scaleY = num(a, "scaleY", 1);
+            att->width = num(a, "width", 32) * _scale;
+            att->height = num(a, "height", 32) * _scale;
+            return att;
+        }
+        if (type == "mesh" || type == "skinnedmesh" || type == "weightedmesh") {
+            att->type = AttachmentType::Mesh;
+            const JsonValue* uvs = arrayMember(a, "uvs");
+            const JsonValue* tris = arrayMember(a, "triangles");
+            const JsonValue* verts = arrayMember(a, "vertices");
+            if (!uvs || !tris || !verts) fail("mesh \"" + key + "\" needs uvs, triangles and vertices");
+            att->regionUVs = floatArray(*uvs, "uvs");
+            if (att->regionUVs.size() % 2 != 0) fail("mesh \"" + key + "\" has an odd number of uvs");
+            att->vertexCount = static_cast<int>(att->regionUVs.size() / 2);
+            if (att->vertexCount > 65535) fail("mesh \"" + key + "\" has too many vertices");
+            readVertices(*att, *verts, key);
+            for (const auto& t : tris->GetArray()) {
+                if (!t.IsInt() || t.GetInt() < 0 || t.GetInt() >= att->vertexCount)
+                    fail("mesh \"" + key + "\" has a triangle index out of range");
+                att->triangles.push_back(static_cast<uint16_t>(t.GetInt()));
+            }
+            if (att->triangles.size() % 3 != 0) fail("mesh \"" + key + "\" has a partial triangle");
+            att->hullLength = integer(a, "hull", 0) * 2;
+            if (att->hullLength < 0 || att->hullLength > att->vertexCount * 2)
+                fail("mesh \"" + key + "\" has a hull longer than its vertices");
+            att->width = num(a, "width", 0) * _scale;
+            att->height = num(a, "height", 0) * _scale;
+            return att;
+        }
+        if (type == "boundingbox") {
+            att->type = AttachmentType::BoundingBox;
+            const JsonValue* verts = arrayMember(a, "vertices");
+            if (!verts) fail("bounding box \"" + key + "\" has no vertices");
+            att->vertexCount = integer(a, "vertexCount", static_cast<int>(verts->Size() / 2));
+            if (att->vertexCount < 0 || att->vertexCount > 65535) fail("bounding box \"" + key + "\" has a bad vertex count");
+            readVertices(*att, *verts, key);
+            return att;
+        }
+        return nullptr;  // kinds the engine does not draw (paths, points, clipping, linked meshes) are skipped
+    }
+
+    /// Unweighted when there are exactly two numbers per vertex; otherwise bone-weighted records.
+    void readVertices(Attachment& att, const JsonValue& verts, const std::string& key) {
+        std::vector<float> v = floatArray(verts, "vertices");
+        if (v.size() == static_cast<size_t>(att.vertexCount) * 2) {
+            for (float& f : v) f *= _scale;
+            att.vertices = std::move(v);
+            att.weighted = false;
+            return;
+        }
+        att.weighted = true;
+        size_t i = 0;
+        for (int n = 0; n < att.vertexCount; ++n) {
+            if (i >= v.size()) fail("mesh \"" + key + "\" has too few weighted vertices");
+            float countF = v[i++];
+            int count = static_cast<int>(countF);
+            if (countF != static_cast<float>(count) || count < 0 || count > static_cast<int>(_d.bones.size()))
+                fail("mesh \"" + key + "\" has a bad bone count");
+            if (v.size() - i < static_cast<size_t>(count) * 4) fail("mesh \"" + key + "\" has a truncated weighted vertex");
+            for (int b = 0; b < count; ++b, i += 4) {
+                int bone = static_cast<int>(v[i]);
+                if (v[i] != static_cast<float>(bone) || bone < 0 || bone >= static_cast<int>(_d.bones.size()))
+                    fail("mesh \"" + key + "\" weights an unknown bone");
+                v[i + 1] *= _scale;
+                v[i + 2] *= _scale;
+            }
+        }
+        if (i != v.size()) fail("mesh \"" + key + "\" has more vertex data than its uvs describe");
+        att.vertices = std::move(v);
+    }
+
+    void readEvents(const JsonValue& events) {
+        for (const auto& m : events.GetObject()) {
+            requireObject(m.value, "an event");
+            EventData e;
+            e.name = m.name.GetString();
+            e.intValue = integer(m.value, "int", 0);
+            e.floatValue = num(m.value, "float", 0);
+            e.stringValue = str(m.value, "string", "");
+            _d.events.push_back(std::move(e));
+        }
+    }
+
+    void readAnimation(const std::string& name, const JsonValue& a) {
+        requireObject(a, "animation \"" + name + "\"");
+        if (_d.findAnimation(name)) fail("animation \"" + name + "\" is defined twice");
+        Animation anim;
+        anim.name = name;
+        float duration = 0;
+        auto seeTime = [&](float t) { duration = std::max(duration, t); };
+
+        if (const JsonValue* bones = objectMember(a, "bones")) {
+            for (const auto& bm : bones->GetObject()) {
+                std::string boneName = bm.name.GetString();
+                int bone = _d.findBone(boneName);
+                if (bone < 0) fail("animation \"" + name + "\" keys an unknown bone \"" + boneName + "\"");
+                requireObject(bm.value, "bone \"" + boneName + "\" of animation \"" + name + "\"");
+                for (const auto& tm : bm.value.GetObject()) {
+                    std::string kind = tm.name.GetString();
+                    BoneTimeline tl;
+                    tl.bone = bone;
+                    float def = 0, scale = 1;
+                    if (kind == "rotate") tl.property = BoneProperty::Rotate;
+                    else if (kind == "translate") { tl.property = BoneProperty::Translate; scale = _scale; }
+                    else if (kind == "scale") { tl.property = BoneProperty::Scale; def = 1; }
+                    else if (kind == "shear") tl.property = BoneProperty::Shear;
+                    else continue;
+                    if (!tm.value.IsArray()) fail("timeline \"" + kind + "\" is not an array");
+                    for (const auto& k : tm.value.GetArray()) {
+                        requireObject(k, "a key");
+                        BoneTimeline::Key key;
+                        key.time = keyTime(k);
+                        if (tl.property == BoneProperty::Rotate) {
+                            key.x = num(k, "angle", num(k, "value", 0));
+                        } else {
+                            key.x = num(k, "x", def) * scale;
+                            key.y = num(k, "y", def) * scale;
+                        }
+                        key.curve = readCurve(k);
+                        seeTime(key.time);
+                        tl.keys.push_back(key);
+                    }
+                    sortKeys(tl.keys);
+                    if (!tl.keys.empty()) anim.boneTimelines.push_back(std::move(tl));
+                }
+            }
+        }
+
+        if (const JsonValue* slots = objectMember(a, "slots")) {
+            for (const auto& sm : slots->GetObject()) {
+                std::string slotName = sm.name.GetString();
+                int slot = _d.findSlot(slotName);
+                if (slot < 0) fail("animation \"" + name + "\" keys an unknown slot \"" + slotName + "\"");
+                requireObject(sm.value, "slot \"" + slotName + "\" of animation \"" + name + "\"");
+                for (const auto& tm : sm.value.GetObject()) {
+                    std::string kind = tm.name.GetString();
+                    if (kind == "attachment") {
+                        if (!tm.value.IsArray()) fail("attachment timeline is not an array");
+                        AttachmentTimeline tl;
+                        tl.slot = slot;
+                        for (const auto& k : tm.value.GetArray()) {
+                            requireObject(k, "a key");
+                            AttachmentTimeline::Key key;
+                            key.time = keyTime(k);
+                            key.name = str(k, "name", "");
+                            seeTime(key.time);
+                            tl.keys.push_back(std::move(key));
+                        }
+                        sortKeys(tl.keys);
+                        if (!tl.keys.empty()) anim.attachmentTimelines.push_back(std::move(tl));
+                    } else if (kind == "color" || kind == "rgba") {
+                        if (!tm.value.IsArray()) fail("colour timeline is not an array");
+                        ColorTimeline tl;
+                        tl.slot = slot;
+                        for (const auto& k : tm.value.GetArray()) {
+                            requireObject(k, "a key");
+                            ColorTimeline::Key key;
+                            key.time = keyTime(k);
+                            key.color = colorMember(k, kind == "rgba" ? "color" : "color", Color4F());
+                            key.curve = readCurve(k);
+                            seeTime(key.time);
+                            tl.keys.push_back(key);
+                        }
+                        sortKeys(tl.keys);
+                        if (!tl.keys.empty()) anim.colorTimelines.push_back(std::move(tl));
+                    }
+                }
+            }
+        }
+
+        const JsonValue* drawOrder = arrayMember(a, "drawOrder");
+        if (!drawOrder) drawOrder = arrayMember(a, "draworder");
+        if (drawOrder) readDrawOrder(anim, *drawOrder, seeTime);
+
+        if (const JsonValue* events = arrayMember(a, "events")) {
+            for (const auto& k : events->GetArray()) {
+                requireObject(k, "an event key");
+                EventKey ek;
+                ek.time = keyTime(k);
+                std::string en = str(k, "name", "");
+                ek.event = _d.findEvent(en);
+                if (ek.event < 0) fail("animation \"" + name + "\" fires an unknown event \"" + en + "\"");
+                const EventData& ed = _d.events[static_cast<size_t>(ek.event)];
+                ek.intValue = integer(k, "int", ed.intValue);
+                ek.floatValue = num(k, "float", ed.floatValue);
+                ek.stringValue = str(k, "string", ed.stringValue);
+                seeTime(ek.time);
+                anim.events.push_back(std::move(ek));
+            }
+            sortKeys(anim.events);
+        }
+        anim.duration = duration;
+        _d.animations.push_back(std::move(anim));
+    }
+
+    template <class F>
+    void readDrawOrder(Animation& anim, const JsonValue& keys, F&& seeTime) {
+        const int slotCount = static_cast<int>(_d.slots.size());
+        for (const auto& k : keys.GetArray()) {
+            requireObject(k, "a draw-order key");
+            DrawOrderKey key;
+            key.time = keyTime(k);
+            seeTime(key.time);
+            if (const JsonValue* offsets = arrayMember(k, "offsets")) {
+                // Slots named in the offsets move by their offset; the others keep their order in the gaps.
+                std::vector<int> order(static_cast<size_t>(slotCount), -1);
+                std::vector<int> unchanged;
+                int original = 0;
+                for (const auto& o : offsets->GetArray()) {
+                    requireObject(o, "a draw-order offset");
+                    int slot = _d.findSlot(str(o, "slot", ""));
+                    if (slot < 0) fail("a draw-order key names an unknown slot");
+                    if (slot < original) fail("draw-order offsets are not in slot order");
+                    while (original != slot) unchanged.push_back(original++);
+                    int target = original + integer(o, "offset", 0);
+                    if (target < 0 || target >= slotCount || order[static_cast<size_t>(target)] != -1)
+                        fail("a draw-order offset moves a slot out of range");
+                    order[static_cast<size_t>(target)] = original++;
+                }
+                while (original < slotCount) unchanged.push_back(original++);
+                size_t u = unchanged.size();
+                for (int i = slotCount - 1; i >= 0; --i)
+                    if (order[static_cast<size_t>(i)] == -1) {
+                        if (u == 0) fail("a draw-order key is inconsistent");
+                        order[static_cast<size_t>(i)] = unchanged[--u];
+                    }
+                key.order = std::move(order);
+            }
+            anim.drawOrder.push_back(std::move(key));
+        }
+        sortKeys(anim.drawOrder);
+    }
+
+    SkeletonData& _d;
+    float _scale;
+};
+
+}  // namespace
+
+const Attachment* Skin::find(int slotIndex, const std::string& n) const {
+    auto it = attachments.find({slotIndex, n});
+    return it == attachments.end() ? nullptr : it->second.get();
+}
+
+int SkeletonData::findBone(const std::string& n) const {
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+int SkeletonData::findSlot(const std::string& n) const {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+const Skin* SkeletonData::findSkin(const std::string& n) const {
+    for (const auto& s : skins)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+const Animation* SkeletonData::findAnimation(const std::string& n) const {
+    for (const auto& a : animations)
+        if (a.name == n) return &a;
+    return nullptr;
+}
+
+int SkeletonData::findEvent(const std::string& n) const {
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+float Curve::apply(float t) const {
+    if (type == Type::Linear) return t;
+    if (type == Type::Stepped) return t >= 1.0f ? 1.0f : 0.0f;
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    // Find the bezier parameter s whose x is t (x is monotonic as the time control points lie in
+    // [0, 1]), then return its y.
+    auto bez = [](float p1, float p2, float s) {
+        float inv = 1 - s;
+        return 3 * inv * inv * s * p1 + 3 * inv * s * s * p2 + s * s * s;
+    };
+    float lo = 0, hi = 1, s = t;
+    for (int i = 0; i < 40; ++i) {
+        s = (lo + hi) * 0.5f;
+        float x = bez(cx1, cx2, s);
+        if (std::fabs(x - t) < 1e-6f) break;
+        if (x < t) lo = s;
+        else hi = s;
+    }
+    return bez(cy1, cy2, s);
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::readJson(const std::string& text, float scale,
+                                                     const std::string& sourceName) {
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        log("%s: scale %g is not a positive number", sourceName.c_str(), static_cast<double>(scale));
+        return nullptr;
+    }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        log("%s: not valid JSON at offset %zu: %s", sourceName.c_str(), doc.GetErrorOffset(),
+            rapidjson::GetParseError_En(doc.GetParseError()));
+        return nullptr;
+    }
+    auto data = std::make_shared<SkeletonData>();
+    try {
+        Reader(*data, scale).read(doc);
+    } catch (const ReadError& e) {
+        log("%s: %s", sourceName.c_str(), e.what.c_str());
+        return nullptr;
+    }
+    return data;
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::readJsonFile(const std::string& path, float scale) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log("skeleton: cannot open \"%s\"", path.c_str());
+        return nullptr;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    auto data = readJson(ss.str(), scale, path);
+    if (data) {
+        auto slash = path.find_last_of('/');
+        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        data->name = base.substr(0, base.find_last_of('.'));
+    }
+    return data;
+}
+
+}  // namespace engine::skeleton

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonData.h"
+
+using namespace engine::skeleton;
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(ND_SOURCE_DIR) + "/tests/engine/skeleton/fixtures/" + name; }
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TEST(SkeletonJson, ReadsBonesSlotsSkinsAndScale) {
+    auto d = SkeletonData::readJsonFile(fixture("hero.json"), 0.5f);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->name, "hero");
+    EXPECT_FLOAT_EQ(d->width, 60);
+    EXPECT_FLOAT_EQ(d->height, 100);
+    ASSERT_EQ(d->bones.size(), 4u);
+    const BoneData& head = d->bones[static_cast<size_t>(d->findBone("head"))];
+    EXPECT_EQ(head.parent, d->findBone("body"));
+    EXPECT_FLOAT_EQ(head.x, 40);
+    EXPECT_FLOAT_EQ(head.length, 20);
+    EXPECT_FLOAT_EQ(head.rotation, -90);
+    EXPECT_EQ(d->bones[0].parent, -1);
+
+    ASSERT_EQ(d->slots.size(), 5u);
+    const SlotData& hat = d->slots[2];
+    EXPECT_EQ(hat.name, "hat");
+    EXPECT_EQ(hat.bone, d->findBone("head"));
+    EXPECT_TRUE(hat.attachment.empty());
+    EXPECT_FLOAT_EQ(hat.color.g, 128 / 255.f);
+    EXPECT_FLOAT_EQ(hat.color.a, 192 / 255.f);
+    EXPECT_EQ(d->slots[4].blend, BlendMode::Additive);
+
+    const Skin* skin = d->defaultSkin();
+    ASSERT_TRUE(skin);
+    const Attachment* body = skin->find(0, "body");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->type, AttachmentType::Region);
+    EXPECT_EQ(body->path, "body");
+    EXPECT_FLOAT_EQ(body->x, 20);
+    EXPECT_FLOAT_EQ(body->rotation, -90);
+    EXPECT_FLOAT_EQ(body->width, 30);
+    EXPECT_FLOAT_EQ(body->height, 40);
+    const Attachment* sad = skin->find(1, "head-sad");
+    ASSERT_TRUE(sad);
+    EXPECT_EQ(sad->path, "head-sad");
+
+    const Attachment* cape = skin->find(3, "cape");
+    ASSERT_TRUE(cape);
+    EXPECT_EQ(cape->type, AttachmentType::Mesh);
+    EXPECT_FALSE(cape->weighted);
+    EXPECT_EQ(cape->vertexCount, 4);
+    EXPECT_EQ(cape->hullLength, 8);
+    EXPECT_EQ(cape->triangles.size(), 6u);
+    EXPECT_FLOAT_EQ(cape->vertices[3], 15);
+
+    const Attachment* sleeve = skin->find(4, "sleeve");
+    ASSERT_TRUE(sleeve);
+    EXPECT_TRUE(sleeve->weighted);
+    EXPECT_EQ(sleeve->vertexCount, 3);
+    EXPECT_EQ(sleeve->vertices.size(), 19u);
+    EXPECT_FLOAT_EQ(sleeve->vertices[7], 25);  // x of the second vertex, scaled
+    EXPECT_FLOAT_EQ(sleeve->vertices[9], 1);   // weights are not scaled
+    EXPECT_EQ(skin->find(4, "glove"), nullptr) << "attachment kinds the engine does not use are skipped";
+}
+
+TEST(SkeletonJson, ReadsAnimationsEventsAndCurves) {
+    auto d = SkeletonData::readJsonFile(fixture("hero.json"));
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->events.size(), 1u);
+    EXPECT_EQ(d->events[0].intValue, 3);
+    const Animation* a = d->findAnimation("a");
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->duration, 1.0f);
+    ASSERT_EQ(a->events.size(), 1u);
+    EXPECT_FLOAT_EQ(a->events[0].time, 0.5f);
+    EXPECT_EQ(a->events[0].intValue, 3) << "values not given on the key come from the event";
+    EXPECT_EQ(a->events[0].stringValue, "right");
+    EXPECT_EQ(a->boneTimelines.size(), 3u);
+    ASSERT_EQ(a->attachmentTimelines.size(), 1u);
+    EXPECT_EQ(a->attachmentTimelines[0].keys[1].name, "") << "a null name hides the attachment";
+    ASSERT_EQ(a->colorTimelines.size(), 1u);
+    EXPECT_FLOAT_EQ(a->colorTimelines[0].keys[1].color.a, 0);
+    ASSERT_EQ(a->drawOrder.size(), 2u);
+    EXPECT_EQ(a->drawOrder[0].order, (std::vector<int>{1, 2, 0, 3, 4}));
+    EXPECT_TRUE(a->drawOrder[1].order.empty());
+
+    for (const auto& tl : a->boneTimelines) {
+        if (tl.property == BoneProperty::Rotate) {
+            EXPECT_EQ(tl.keys[1].curve.type, Curve::Type::Stepped);
+        } else {
+            // Both the array form and the c2/c3/c4 form give the same bezier.
+            EXPECT_EQ(tl.keys[0].curve.type, Curve::Type::Bezier);
+            EXPECT_FLOAT_EQ(tl.keys[0].curve.cx1, 0.25f);
+            EXPECT_FLOAT_EQ(tl.keys[0].curve.cx2, 0.75f);
+        }
+    }
+    EXPECT_FLOAT_EQ(d->findAnimation("b")->duration, 0.5f);
+    EXPECT_FLOAT_EQ(d->findAnimation("idle")->duration, 2.0f);
+}
+
+TEST(SkeletonJson, CurvesEase) {
+    Curve linear, stepped, ease;
+    stepped.type = Curve::Type::Stepped;
+    ease.type = Curve::Type::Bezier;
+    ease.cx1 = 0.42f; ease.cy1 = 0; ease.cx2 = 0.58f; ease.cy2 = 1;
+    EXPECT_FLOAT_EQ(linear.apply(0.3f), 0.3f);
+    EXPECT_FLOAT_EQ(stepped.apply(0.99f), 0.0f);
+    EXPECT_NEAR(ease.apply(0.5f), 0.5f, 1e-4);
+    EXPECT_LT(ease.apply(0.2f), 0.2f);
+    EXPECT_GT(ease.apply(0.8f), 0.8f);
+    EXPECT_FLOAT_EQ(ease.apply(1.0f), 1.0f);
+}
+
+TEST(SkeletonJson, ReadsTheArrayFormOfSkins) {
+    const char* json = R"({
+      "bones": [ { "name": "root" } ],
+      "slots": [ { "name": "s", "bone": "root", "attachment": "a" } ],
+      "skins": [ { "name": "red", "attachments": { "s": { "a": { "width": 4, "height": 4 } } } },
+                 { "name": "default", "attachments": { "s": { "a": { "width": 8, "height": 2 } } } } ],
+      "future": { "anything": [1, 2, 3] }
+    })";
+    auto d = SkeletonData::readJson(json);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->skins.size(), 2u);
+    EXPECT_EQ(d->skins[0].name, "default");
+    EXPECT_FLOAT_EQ(d->defaultSkin()->find(0, "a")->width, 8);
+    EXPECT_FLOAT_EQ(d->findSkin("red")->find(0, "a")->width, 4);
+}
+
+TEST(SkeletonJson, MalformedFilesAreClearErrors) {
+    struct Case { const char* json; const char* message; };
+    const Case cases[] = {
+        {"", "not valid JSON"},
+        {"{\"bones\": [ {\"name\": \"a\"} ] ", "not valid JSON"},
+        {"[1, 2]", "not an object"},
+        {R"({"bones": [ {"name": "a", "parent": "b"} ]})", "unknown parent"},
+        {R"({"bones": [ {"name": "a"}, {"name": "a"} ]})", "defined twice"},
+        {R"({"bones": [ {"name": "a", "x": "far"} ]})", "\"x\" is not a number"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "z"} ]})", "unknown bone"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a", "color": "red"} ]})", "colour"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a"} ],
+            "skins": { "default": { "s": { "m": { "type": "mesh", "uvs": [0,0,1,1], "triangles": [0,1,5],
+            "vertices": [0,0,1,1] } } } }})", "triangle index out of range"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a"} ],
+            "skins": { "default": { "s": { "m": { "type": "mesh", "uvs": [0,0,1,1], "triangles": [0,1,1],
+            "vertices": [1, 7, 0, 0, 1, 1, 0, 0, 0, 1] } } } }})", "weights an unknown bone"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a"} ],
+            "skins": { "default": { "s": { "m": { "type": "mesh", "uvs": [0,0,1,1], "triangles": [0,1,1],
+            "vertices": [1, 0, 0, 0, 1, 1, 0, 0] } } } }})", "truncated weighted vertex"},
+        {R"({"bones": [ {"name": "a"} ], "animations": { "x": { "bones": { "q": { "rotate": [] } } } }})", "unknown bone"},
+        {R"({"bones": [ {"name": "a"} ], "animations": { "x": { "events": [ {"time": 1, "name": "nope"} ] } }})", "unknown event"},
+        {R"({"bones": [ {"name": "a"} ], "animations": { "x": { "bones": { "a": { "rotate": [ {"time": -1} ] } } } }})", "negative time"},
+        {R"({"bones": [ {"name": "a"} ], "animations": { "x": { "bones": { "a": { "rotate": [ {"curve": "wobbly"} ] } } } }})", "unknown curve"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a"} ],
+            "animations": { "x": { "drawOrder": [ { "offsets": [ {"slot": "s", "offset": 3} ] } ] } }})", "out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        ndtest::LogCapture logs;
+        EXPECT_EQ(SkeletonData::readJson(c.json, 1.0f, "bad.json"), nullptr);
+        EXPECT_TRUE(logs.contains("bad.json")) << "the log names the file";
+        EXPECT_TRUE(logs.contains(c.message));
+    }
+    ndtest::LogCapture logs;
+    EXPECT_EQ(SkeletonData::readJsonFile(fixture("missing.json")), nullptr);
+    EXPECT_TRUE(logs.contains("missing.json"));
+}
+
+TEST(Atlas, ReadsPagesAndRegions) {
+    auto atlas = Atlas::readFile(fixture("hero.atlas"));
+    ASSERT_TRUE(atlas);
+    ASSERT_EQ(atlas->pages().size(), 2u);
+    const AtlasPage& p0 = atlas->pages()[0];
+    EXPECT_EQ(p0.name, "hero.png");
+    EXPECT_EQ(p0.width, 128);
+    EXPECT_EQ(p0.height, 64);
+    EXPECT_EQ(p0.minFilter, AtlasFilter::Linear);
+    EXPECT_FALSE(p0.repeatX);
+    const AtlasPage& p1 = atlas->pages()[1];
+    EXPECT_EQ(p1.magFilter, AtlasFilter::Nearest);
+    EXPECT_TRUE(p1.repeatX && p1.repeatY);
+    EXPECT_EQ(atlas->pageFiles()[1], fixture("hero2.png"));
+
+    const AtlasRegion* hat = atlas->findRegion("hat");
+    ASSERT_TRUE(hat);
+    EXPECT_TRUE(hat->rotate);
+    EXPECT_EQ(hat->page, 0);
+    EXPECT_EQ(hat->width, 40);
+    EXPECT_EQ(hat->height, 20);
+    EXPECT_FLOAT_EQ(hat->u, 104 / 128.f);
+    EXPECT_FLOAT_EQ(hat->u2, 124 / 128.f) << "a rotated region covers height x width on its page";
+    EXPECT_FLOAT_EQ(hat->v2, 40 / 64.f);
+
+    const AtlasRegion* sad = atlas->findRegion("head-sad");
+    ASSERT_TRUE(sad);
+    EXPECT_EQ(sad->page, 1);
+    EXPECT_EQ(sad->originalWidth, 40);
+    EXPECT_EQ(sad->offsetX, 2);
+    EXPECT_EQ(sad->offsetY, 4);
+    const AtlasRegion* cape = atlas->findRegion("cape");
+    ASSERT_TRUE(cape);
+    EXPECT_EQ(cape->originalWidth, 32) << "a region without orig is untrimmed";
+    const AtlasRegion* sleeve = atlas->findRegion("sleeve");
+    ASSERT_TRUE(sleeve);
+    EXPECT_EQ(sleeve->x, 40);
+    EXPECT_EQ(sleeve->height, 8);
+    EXPECT_EQ(atlas->findRegion("nothing"), nullptr);
+}
+
+TEST(Atlas, MalformedAtlasesAreClearErrors) {
+    const char* cases[] = {
+        "size: 2, 2\n",
+        "page.png\nsize: 2, x\n",
+        "page.png\nsize: 16, 16\nr\n  xy: 10, 10\n  size: 8, 8\n",
+        "page.png\nsize: 16, 16\nfilter: Fuzzy, Linear\n",
+        "page.png\nsize: 16, 16\nr\n  rotate: 45\n",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        ndtest::LogCapture logs;
+        EXPECT_EQ(Atlas::parse(text, "", "bad.atlas"), nullptr);
+        EXPECT_TRUE(logs.contains("bad.atlas"));
+    }
+}
