@@ -10,6 +10,7 @@
 // Writing maps ints to <integer>, floats and doubles to <real> (shortest text that reads back to
 // the same value), bools to <true/>/<false/>, strings to <string>, vectors to <array>, maps (and
 // int-keyed maps, keys as text) to <dict>. Null values are left out (in a dict, with their key).
+// As everywhere in XML, a line end inside text ("\r\n" or "\r") reads back as "\n".
 #include <string>
 
 #include "engine/core/Math.h"
