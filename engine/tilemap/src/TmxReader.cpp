@@ -1,0 +1,584 @@
+#include "engine/tilemap/TmxReader.h"
+
+#include <zlib.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxNesting = 32;       // nested layer groups and class properties
+constexpr size_t kMaxTilesets = 1024;
+constexpr uint32_t kGidLimit = 0x10000000u;  // GIDs live below the flip bits
+
+bool defaultReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > TmxReader::kMaxFileBytes) return false;
+    in.seekg(0, std::ios::beg);
+    out.resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(out.data(), size)) return false;
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string joinPath(const std::string& folder, const std::string& file) {
+    if (file.empty() || file[0] == '/' || folder.empty()) return file;
+    if (folder.back() == '/') return folder + file;
+    return folder + "/" + file;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string trimmed(const char* s) {
+    std::string t(s);
+    size_t b = 0, e = t.size();
+    while (b < e && isSpace(t[b])) ++b;
+    while (e > b && isSpace(t[e - 1])) --e;
+    return t.substr(b, e - b);
+}
+
+bool parseLong(const std::string& text, long long& out) {
+    std::string t = trimmed(text.c_str());
+    if (t.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(t.c_str(), &end, 10);
+    if (errno != 0 || end != t.c_str() + t.size()) return false;
+    out = v;
+    return true;
+}
+
+bool parseFloat(const std::string& text, float& out) {
+    std::string t = trimmed(text.c_str());
+    if (t.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 1e30) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+int base64Value(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+/// Strict base64: whitespace is skipped, '=' only as trailing padding.
+bool decodeBase64(const char* text, std::vector<uint8_t>& out) {
+    out.clear();
+    uint32_t acc = 0;
+    int bits = 0, quad = 0, padding = 0;
+    for (const char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (isSpace(static_cast<char>(c))) continue;
+        if (c == '=') {
+            ++padding;
+            ++quad;
+            if (padding > 2) return false;
+            continue;
+        }
+        if (padding > 0) return false;
+        int v = base64Value(c);
+        if (v < 0) return false;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        ++quad;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+        }
+    }
+    // Without padding a trailing group of one character is impossible; with padding the groups
+    // must be complete.
+    if (padding > 0 && quad % 4 != 0) return false;
+    if (quad % 4 == 1) return false;
+    return true;
+}
+
+/// Inflates exactly `expected` bytes (zlib or gzip stream); anything else is an error.
+bool inflateExact(const std::vector<uint8_t>& in, bool gzip, size_t expected, std::vector<uint8_t>& out,
+                  std::string& why) {
+    out.assign(expected, 0);
+    z_stream zs{};
+    if (inflateInit2(&zs, gzip ? 15 + 16 : 15) != Z_OK) {
+        why = "cannot start decompression";
+        return false;
+    }
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(expected);
+    int rc = inflate(&zs, Z_FINISH);
+    bool ok = false;
+    if (rc == Z_STREAM_END) {
+        ok = zs.total_out == expected;
+        if (!ok) why = "decompressed data is " + std::to_string(zs.total_out) + " bytes, expected " +
+                       std::to_string(expected);
+    } else if (rc == Z_BUF_ERROR && zs.avail_out == 0) {
+        why = "decompressed data is larger than the layer";
+    } else {
+        why = std::string("corrupt compressed data") + (zs.msg ? std::string(" (") + zs.msg + ")" : "");
+    }
+    inflateEnd(&zs);
+    return ok;
+}
+
+class Parser {
+public:
+    Parser(TmxMap& map, const TmxReader::FileReader& reader) : _map(map), _reader(reader) {}
+
+    bool parseDocument(const std::string& xml) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size());
+        if (!res) return fail(std::string("bad XML: ") + res.description() + " at offset " +
+                              std::to_string(res.offset));
+        pugi::xml_node root = doc.child("map");
+        if (!root) return fail("no <map> element");
+        return parseMap(root);
+    }
+
+    std::string error;
+
+private:
+    bool fail(const std::string& why) {
+        if (error.empty()) error = why;
+        return false;
+    }
+
+    bool intAttr(pugi::xml_node n, const char* name, int& out, bool required, long long lo, long long hi) {
+        pugi::xml_attribute a = n.attribute(name);
+        if (!a) {
+            if (required) return fail(std::string("<") + n.name() + "> has no " + name);
+            return true;
+        }
+        long long v = 0;
+        if (!parseLong(a.value(), v) || v < lo || v > hi)
+            return fail(std::string("<") + n.name() + "> has a bad " + name + " '" + a.value() + "'");
+        out = static_cast<int>(v);
+        return true;
+    }
+
+    bool uintAttr(pugi::xml_node n, const char* name, uint32_t& out) {
+        pugi::xml_attribute a = n.attribute(name);
+        if (!a) return true;
+        long long v = 0;
+        if (!parseLong(a.value(), v) || v < 0 || v > 0xFFFFFFFFll)
+            return fail(std::string("<") + n.name() + "> has a bad " + name + " '" + a.value() + "'");
+        out = static_cast<uint32_t>(v);
+        return true;
+    }
+
+    bool floatAttr(pugi::xml_node n, const char* name, float& out) {
+        pugi::xml_attribute a = n.attribute(name);
+        if (!a) return true;
+        if (!parseFloat(a.value(), out))
+            return fail(std::string("<") + n.name() + "> has a bad " + name + " '" + a.value() + "'");
+        return true;
+    }
+
+    bool boolAttr(pugi::xml_node n, const char* name, bool& out) {
+        pugi::xml_attribute a = n.attribute(name);
+        if (!a) return true;
+        long long v = 0;
+        if (!parseLong(a.value(), v)) return fail(std::string("<") + n.name() + "> has a bad " + name);
+        out = v != 0;
+        return true;
+    }
+
+    bool parseProperties(pugi::xml_node owner, ValueMap& out, int depth = 0) {
+        if (depth > kMaxNesting) return fail("properties nested too deeply");
+        for (pugi::xml_node props : owner.children("properties")) {
+            for (pugi::xml_node p : props.children("property")) {
+                std::string name = p.attribute("name").value();
+                if (name.empty()) return fail("a property has no name");
+                std::string type = p.attribute("type").value();
+                pugi::xml_attribute va = p.attribute("value");
+                std::string text = va ? va.value() : p.text().get();
+                if (type == "int" || type == "object") {
+                    long long v = 0;
+                    if (!parseLong(text, v) || v < INT32_MIN || v > INT32_MAX)
+                        return fail("property '" + name + "' is not an int");
+                    out[name] = Value(static_cast<int>(v));
+                } else if (type == "float") {
+                    float f = 0;
+                    if (!parseFloat(text, f)) return fail("property '" + name + "' is not a float");
+                    out[name] = Value(f);
+                } else if (type == "bool") {
+                    out[name] = Value(text == "true" || text == "1");
+                } else if (type == "class") {
+                    ValueMap inner;
+                    if (!parseProperties(p, inner, depth + 1)) return false;
+                    out[name] = Value(std::move(inner));
+                } else {
+                    out[name] = Value(text);  // string, color, file
+                }
+            }
+        }
+        return true;
+    }
+
+    bool parseMap(pugi::xml_node root) {
+        std::string orientation = root.attribute("orientation").value();
+        if (!orientation.empty() && orientation != "orthogonal")
+            return fail("unsupported orientation '" + orientation + "'");
+        bool infinite = false;
+        if (!boolAttr(root, "infinite", infinite)) return false;
+        if (infinite) return fail("infinite maps are not supported");
+        int tw = 0, th = 0;
+        if (!intAttr(root, "width", _map.width, true, 0, INT32_MAX) ||
+            !intAttr(root, "height", _map.height, true, 0, INT32_MAX) ||
+            !intAttr(root, "tilewidth", tw, true, 1, TmxReader::kMaxTileDimension) ||
+            !intAttr(root, "tileheight", th, true, 1, TmxReader::kMaxTileDimension))
+            return false;
+        if (static_cast<uint64_t>(_map.width) * static_cast<uint64_t>(_map.height) > TmxReader::kMaxLayerTiles)
+            return fail("map of " + std::to_string(_map.width) + "x" + std::to_string(_map.height) +
+                        " tiles is larger than allowed");
+        _map.tileSize = Size(static_cast<float>(tw), static_cast<float>(th));
+        if (!parseProperties(root, _map.properties)) return false;
+
+        for (pugi::xml_node ts : root.children("tileset"))
+            if (!parseTileset(ts)) return false;
+        std::stable_sort(_map.tilesets.begin(), _map.tilesets.end(),
+                         [](const TmxTileset& a, const TmxTileset& b) { return a.firstGid < b.firstGid; });
+        for (size_t i = 1; i < _map.tilesets.size(); ++i) {
+            const TmxTileset& prev = _map.tilesets[i - 1];
+            if (prev.firstGid + static_cast<uint32_t>(prev.tileCount) > _map.tilesets[i].firstGid)
+                return fail("tilesets '" + prev.name + "' and '" + _map.tilesets[i].name + "' overlap");
+        }
+        if (!parseLayerContainer(root, Vec2::ZERO, 0)) return false;
+        return validateGids();
+    }
+
+    bool parseLayerContainer(pugi::xml_node parent, Vec2 offset, int depth) {
+        if (depth > kMaxNesting) return fail("layer groups nested too deeply");
+        for (pugi::xml_node n : parent.children()) {
+            std::string tag = n.name();
+            if (tag == "layer") {
+                if (!parseLayer(n, offset)) return false;
+            } else if (tag == "objectgroup") {
+                if (!parseObjectGroup(n, offset)) return false;
+            } else if (tag == "group") {
+                Vec2 groupOffset;
+                if (!floatAttr(n, "offsetx", groupOffset.x) || !floatAttr(n, "offsety", groupOffset.y))
+                    return false;
+                if (!parseLayerContainer(n, offset + groupOffset, depth + 1)) return false;
+            }
+            // image layers and editor-only elements are not used by the game
+        }
+        return true;
+    }
+
+    bool parseTileset(pugi::xml_node ts) {
+        if (_map.tilesets.size() >= kMaxTilesets) return fail("too many tilesets");
+        TmxTileset t;
+        long long first = 0;
+        if (!ts.attribute("firstgid") || !parseLong(ts.attribute("firstgid").value(), first) || first < 1 ||
+            first >= kGidLimit)
+            return fail("a tileset has a bad firstgid");
+        t.firstGid = static_cast<uint32_t>(first);
+        std::string folder = _map.resourcePath;
+        pugi::xml_document external;
+        pugi::xml_node node = ts;
+        if (const char* src = ts.attribute("source").value(); *src) {
+            t.source = joinPath(_map.resourcePath, src);
+            std::string text;
+            if (!_reader || !_reader(t.source, text)) return fail("cannot read tileset file '" + t.source + "'");
+            pugi::xml_parse_result res = external.load_buffer(text.data(), text.size());
+            if (!res) return fail("bad XML in tileset '" + t.source + "': " + res.description());
+            node = external.child("tileset");
+            if (!node) return fail("tileset file '" + t.source + "' has no <tileset>");
+            folder = folderOf(t.source);
+        }
+        t.name = node.attribute("name").value();
+        int tw = 0, th = 0;
+        if (!intAttr(node, "tilewidth", tw, true, 1, TmxReader::kMaxTileDimension) ||
+            !intAttr(node, "tileheight", th, true, 1, TmxReader::kMaxTileDimension) ||
+            !intAttr(node, "spacing", t.spacing, false, 0, 4096) ||
+            !intAttr(node, "margin", t.margin, false, 0, 4096) ||
+            !intAttr(node, "tilecount", t.tileCount, false, 0, kGidLimit - 1) ||
+            !intAttr(node, "columns", t.columns, false, 0, kGidLimit - 1))
+            return false;
+        t.tileSize = Size(static_cast<float>(tw), static_cast<float>(th));
+        if (pugi::xml_node off = node.child("tileoffset")) {
+            if (!floatAttr(off, "x", t.tileOffset.x) || !floatAttr(off, "y", t.tileOffset.y)) return false;
+        }
+        if (pugi::xml_node img = node.child("image")) {
+            std::string src = img.attribute("source").value();
+            if (src.empty()) return fail("tileset '" + t.name + "' has an image without a source");
+            t.imageSource = joinPath(folder, src);
+            int iw = 0, ih = 0;
+            if (!intAttr(img, "width", iw, false, 0, 1 << 16) || !intAttr(img, "height", ih, false, 0, 1 << 16))
+                return false;
+            t.imageSize = Size(static_cast<float>(iw), static_cast<float>(ih));
+            if (t.tileCount == 0 && iw > 0 && ih > 0) {
+                int cols = (iw - 2 * t.margin + t.spacing) / (tw + t.spacing);
+                int rows = (ih - 2 * t.margin + t.spacing) / (th + t.spacing);
+                if (cols > 0 && rows > 0) t.tileCount = cols * rows;
+                if (t.columns == 0) t.columns = std::max(cols, 0);
+            }
+        }
+        // Per-tile properties; a tileset without a count (image collections) is as large as its
+        // highest tile id.
+        bool countKnown = t.tileCount > 0;
+        std::vector<std::pair<uint32_t, ValueMap>> props;
+        for (pugi::xml_node tile : node.children("tile")) {
+            int id = -1;
+            if (!intAttr(tile, "id", id, true, 0, kGidLimit - 1)) return false;
+            if (countKnown && id >= t.tileCount)
+                return fail("tile id " + std::to_string(id) + " is past the end of tileset '" + t.name + "'");
+            if (!countKnown) t.tileCount = std::max(t.tileCount, id + 1);
+            ValueMap p;
+            if (!parseProperties(tile, p)) return false;
+            if (!p.empty()) props.emplace_back(static_cast<uint32_t>(id), std::move(p));
+        }
+        if (static_cast<uint64_t>(t.firstGid) + static_cast<uint64_t>(t.tileCount) > kGidLimit)
+            return fail("tileset '" + t.name + "' runs past the largest GID");
+        for (auto& [id, p] : props) _map.tileProperties[t.firstGid + id] = std::move(p);
+        _map.tilesets.push_back(std::move(t));
+        return true;
+    }
+
+    bool parseLayer(pugi::xml_node n, Vec2 offset) {
+        TmxLayer layer;
+        layer.name = n.attribute("name").value();
+        layer.width = _map.width;
+        layer.height = _map.height;
+        if (!intAttr(n, "id", layer.id, false, INT32_MIN, INT32_MAX) ||
+            !intAttr(n, "width", layer.width, false, 0, INT32_MAX) ||
+            !intAttr(n, "height", layer.height, false, 0, INT32_MAX) || !floatAttr(n, "opacity", layer.opacity) ||
+            !boolAttr(n, "visible", layer.visible) || !floatAttr(n, "offsetx", layer.offset.x) ||
+            !floatAttr(n, "offsety", layer.offset.y))
+            return false;
+        layer.opacity = clampf(layer.opacity, 0.0f, 1.0f);
+        layer.offset += offset;
+        const std::string where = "layer '" + layer.name + "'";
+        uint64_t cells = static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
+        if (cells > TmxReader::kMaxLayerTiles) return fail(where + " is larger than allowed");
+        if (_totalTiles + cells > TmxReader::kMaxTotalTiles) return fail("the map's layers hold too many tiles");
+        _totalTiles += cells;
+        if (!parseProperties(n, layer.properties)) return false;
+
+        pugi::xml_node data = n.child("data");
+        if (!data) return fail(where + " has no <data>");
+        if (data.child("chunk")) return fail(where + " uses chunks (infinite maps are not supported)");
+        std::string encoding = data.attribute("encoding").value();
+        std::string compression = data.attribute("compression").value();
+        layer.tiles.assign(static_cast<size_t>(cells), 0);
+
+        if (encoding.empty()) {
+            if (!compression.empty()) return fail(where + ": compression without an encoding");
+            size_t i = 0;
+            for (pugi::xml_node tile : data.children("tile")) {
+                if (i >= cells) return fail(where + " has more tiles than its size");
+                uint32_t gid = 0;
+                if (!uintAttr(tile, "gid", gid)) return false;
+                layer.tiles[i++] = gid;
+            }
+            if (i != cells) return fail(where + " has " + std::to_string(i) + " tiles, expected " +
+                                        std::to_string(cells));
+        } else if (encoding == "csv") {
+            if (!compression.empty()) return fail(where + ": CSV data cannot be compressed");
+            if (!parseCsv(data.text().get(), layer.tiles, where)) return false;
+        } else if (encoding == "base64") {
+            std::vector<uint8_t> raw;
+            if (!decodeBase64(data.text().get(), raw)) return fail(where + " has bad base64 data");
+            std::vector<uint8_t> bytes;
+            size_t expected = static_cast<size_t>(cells) * 4;
+            if (compression.empty()) {
+                bytes = std::move(raw);
+            } else if (compression == "zlib" || compression == "gzip") {
+                std::string why;
+                if (!inflateExact(raw, compression == "gzip", expected, bytes, why)) return fail(where + ": " + why);
+            } else {
+                return fail(where + " uses unknown compression '" + compression + "'");
+            }
+            if (bytes.size() != expected)
+                return fail(where + " has " + std::to_string(bytes.size()) + " bytes of tile data, expected " +
+                            std::to_string(expected));
+            for (size_t i = 0; i < cells; ++i) {
+                const uint8_t* b = &bytes[i * 4];
+                layer.tiles[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+            }
+        } else {
+            return fail(where + " uses unknown encoding '" + encoding + "'");
+        }
+        _map.layers.push_back(std::move(layer));
+        return true;
+    }
+
+    bool parseCsv(const char* text, std::vector<uint32_t>& tiles, const std::string& where) {
+        size_t i = 0;
+        const char* p = text;
+        while (true) {
+            while (isSpace(*p)) ++p;
+            if (!*p) break;
+            if (*p < '0' || *p > '9') return fail(where + " has bad CSV data");
+            uint64_t v = 0;
+            while (*p >= '0' && *p <= '9') {
+                v = v * 10 + static_cast<uint64_t>(*p - '0');
+                if (v > 0xFFFFFFFFull) return fail(where + " has a GID too large in its CSV data");
+                ++p;
+            }
+            if (i >= tiles.size()) return fail(where + " has more tiles than its size");
+            tiles[i++] = static_cast<uint32_t>(v);
+            while (isSpace(*p)) ++p;
+            if (*p == ',') {
+                ++p;
+            } else if (*p) {
+                return fail(where + " has bad CSV data");
+            }
+        }
+        if (i != tiles.size())
+            return fail(where + " has " + std::to_string(i) + " tiles, expected " + std::to_string(tiles.size()));
+        return true;
+    }
+
+    bool parsePoints(const char* text, std::vector<Vec2>& out) {
+        // "x,y x,y ..." with y down; stored with y up.
+        std::string s(text);
+        size_t pos = 0;
+        while (pos < s.size()) {
+            while (pos < s.size() && isSpace(s[pos])) ++pos;
+            if (pos >= s.size()) break;
+            size_t end = pos;
+            while (end < s.size() && !isSpace(s[end])) ++end;
+            std::string pair = s.substr(pos, end - pos);
+            size_t comma = pair.find(',');
+            Vec2 v;
+            if (comma == std::string::npos || !parseFloat(pair.substr(0, comma), v.x) ||
+                !parseFloat(pair.substr(comma + 1), v.y))
+                return false;
+            out.emplace_back(v.x, -v.y);
+            pos = end;
+        }
+        return true;
+    }
+
+    bool parseObjectGroup(pugi::xml_node n, Vec2 offset) {
+        TmxObjectGroup group;
+        group.name = n.attribute("name").value();
+        Vec2 own;
+        if (!intAttr(n, "id", group.id, false, INT32_MIN, INT32_MAX) || !floatAttr(n, "opacity", group.opacity) ||
+            !boolAttr(n, "visible", group.visible) || !floatAttr(n, "offsetx", own.x) ||
+            !floatAttr(n, "offsety", own.y))
+            return false;
+        own += offset;
+        group.offset = Vec2(own.x, -own.y);
+        if (!parseProperties(n, group.properties)) return false;
+        const float mapHeight = _map.pixelSize().height;
+        for (pugi::xml_node o : n.children("object")) {
+            TmxObject obj;
+            obj.name = o.attribute("name").value();
+            obj.type = o.attribute("type") ? o.attribute("type").value() : o.attribute("class").value();
+            if (!intAttr(o, "id", obj.id, false, INT32_MIN, INT32_MAX) || !floatAttr(o, "x", obj.x) ||
+                !floatAttr(o, "y", obj.y) || !floatAttr(o, "width", obj.width) ||
+                !floatAttr(o, "height", obj.height) || !floatAttr(o, "rotation", obj.rotation) ||
+                !uintAttr(o, "gid", obj.gid) || !boolAttr(o, "visible", obj.visible))
+                return false;
+            if (o.attribute("gid")) {
+                obj.shape = TmxObject::Shape::Tile;
+            } else if (o.child("ellipse")) {
+                obj.shape = TmxObject::Shape::Ellipse;
+            } else if (o.child("point")) {
+                obj.shape = TmxObject::Shape::Point;
+            } else if (pugi::xml_node poly = o.child("polygon")) {
+                obj.shape = TmxObject::Shape::Polygon;
+                if (!parsePoints(poly.attribute("points").value(), obj.points))
+                    return fail("object '" + obj.name + "' has bad polygon points");
+            } else if (pugi::xml_node line = o.child("polyline")) {
+                obj.shape = TmxObject::Shape::Polyline;
+                if (!parsePoints(line.attribute("points").value(), obj.points))
+                    return fail("object '" + obj.name + "' has bad polyline points");
+            }
+            // Into layer space: y up from the bottom of the map. Rectangles and ellipses are
+            // given by their top-left corner in the file, tile objects by their bottom-left one.
+            switch (obj.shape) {
+                case TmxObject::Shape::Rectangle:
+                case TmxObject::Shape::Ellipse: obj.y = mapHeight - obj.y - obj.height; break;
+                default: obj.y = mapHeight - obj.y; break;
+            }
+            if (!parseProperties(o, obj.properties)) return false;
+            group.objects.push_back(std::move(obj));
+        }
+        _map.objectGroups.push_back(std::move(group));
+        return true;
+    }
+
+    bool validateGids() {
+        for (const TmxLayer& layer : _map.layers) {
+            for (size_t i = 0; i < layer.tiles.size(); ++i) {
+                uint32_t gid = tileGidWithoutFlags(layer.tiles[i]);
+                if (gid != 0 && !_map.tilesetForGid(gid))
+                    return fail("layer '" + layer.name + "' has GID " + std::to_string(gid) + " at (" +
+                                std::to_string(i % layer.width) + ", " + std::to_string(i / layer.width) +
+                                ") that no tileset holds");
+            }
+        }
+        for (const TmxObjectGroup& g : _map.objectGroups)
+            for (const TmxObject& o : g.objects)
+                if (o.shape == TmxObject::Shape::Tile && !_map.tilesetForGid(o.gid))
+                    return fail("object '" + o.name + "' has GID " + std::to_string(tileGidWithoutFlags(o.gid)) +
+                                " that no tileset holds");
+        return true;
+    }
+
+    TmxMap& _map;
+    const TmxReader::FileReader& _reader;
+    uint64_t _totalTiles = 0;
+};
+
+}  // namespace
+
+TmxReader::TmxReader() : _reader(defaultReadFile) {}
+
+bool TmxReader::readFile(const std::string& path, TmxMap& out) {
+    std::string text;
+    if (!_reader || !_reader(path, text)) {
+        out = TmxMap{};
+        _error = "cannot read the file";
+        log("TMX %s: %s", path.c_str(), _error.c_str());
+        return false;
+    }
+    return read(text, folderOf(path), path, out);
+}
+
+bool TmxReader::readString(const std::string& xml, const std::string& resourcePath, TmxMap& out) {
+    return read(xml, resourcePath, std::string(), out);
+}
+
+bool TmxReader::read(const std::string& xml, const std::string& resourcePath, const std::string& filename,
+                     TmxMap& out) {
+    out = TmxMap{};
+    out.resourcePath = resourcePath;
+    out.filename = filename;
+    Parser parser(out, _reader);
+    _error.clear();
+    if (parser.parseDocument(xml)) return true;
+    _error = parser.error.empty() ? "unreadable map" : parser.error;
+    log("TMX %s: %s", filename.empty() ? "(text)" : filename.c_str(), _error.c_str());
+    out = TmxMap{};
+    return false;
+}
+
+}  // namespace engine

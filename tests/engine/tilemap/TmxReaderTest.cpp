@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "engine/tilemap/TmxReader.h"
+
+using namespace engine;
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(ND_SOURCE_DIR) + "/tests/engine/tilemap/maps/" + name; }
+
+}  // namespace
+
+class TmxEncodings : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TmxEncodings, EveryDataEncodingReadsTheSameMap) {
+    TmxReader reader;
+    TmxMap map;
+    ASSERT_TRUE(reader.readFile(fixture(std::string(GetParam()) + ".tmx"), map)) << reader.lastError();
+
+    EXPECT_EQ(map.width, 4);
+    EXPECT_EQ(map.height, 3);
+    EXPECT_EQ(map.tileSize, Size(16, 16));
+    EXPECT_EQ(map.properties.at("music").asString(), "race.mp3");
+    EXPECT_EQ(map.properties.at("laps").getType(), Value::Type::INTEGER);
+    EXPECT_EQ(map.properties.at("laps").asInt(), 3);
+
+    ASSERT_EQ(map.layers.size(), 1u);
+    const TmxLayer& layer = map.layers[0];
+    EXPECT_EQ(layer.name, "ground");
+    EXPECT_FLOAT_EQ(layer.properties.at("speed").asFloat(), 0.5f);
+    const std::vector<uint32_t> raw = {1, 2, 3, 4, 5, 0, 0x80000002, 6, 0x40000001, 7, 8, 0xA0000003};
+    EXPECT_EQ(layer.tiles, raw);
+    EXPECT_EQ(layer.gidAt(2, 1), 2u);
+    EXPECT_EQ(layer.flagsAt(2, 1), uint32_t(kTileFlippedHorizontally));
+    EXPECT_EQ(layer.gidAt(3, 2), 3u);
+    EXPECT_EQ(layer.flagsAt(3, 2), uint32_t(kTileFlippedHorizontally | kTileFlippedDiagonally));
+    EXPECT_EQ(layer.gidAt(9, 9), 0u);  // outside the layer
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TmxEncodings, ::testing::Values("xml", "csv", "base64", "zlib", "gzip"));
+
+TEST(TmxReader, TilesetsEmbeddedAndExternal) {
+    TmxReader reader;
+    TmxMap map;
+    ASSERT_TRUE(reader.readFile(fixture("csv.tmx"), map)) << reader.lastError();
+    ASSERT_EQ(map.tilesets.size(), 2u);
+
+    const TmxTileset& ground = map.tilesets[0];
+    EXPECT_EQ(ground.firstGid, 1u);
+    EXPECT_EQ(ground.tileCount, 4);
+    EXPECT_EQ(ground.imageSource, fixture("ground.png"));
+    EXPECT_EQ(ground.imageSize, Size(64, 16));
+    EXPECT_EQ(ground.rectForGid(3), Rect(32, 0, 16, 16));
+
+    // The external set has no tile count: it comes from its 34x34 image with 2 pixels spacing,
+    // and its image path is relative to the .tsx file.
+    const TmxTileset& water = map.tilesets[1];
+    EXPECT_EQ(water.name, "water");
+    EXPECT_EQ(water.firstGid, 5u);
+    EXPECT_EQ(water.source, fixture("water.tsx"));
+    EXPECT_EQ(water.imageSource, fixture("tiles/water.png"));
+    EXPECT_EQ(water.spacing, 2);
+    EXPECT_EQ(water.tileCount, 4);
+    EXPECT_EQ(water.rectForGid(8), Rect(18, 18, 16, 16));
+    EXPECT_EQ(map.tilesetForGid(6), &water);
+    EXPECT_EQ(map.tilesetForGid(0x80000004), &ground);  // flip bits are ignored
+    EXPECT_EQ(map.tilesetForGid(9), nullptr);
+}
+
+TEST(TmxReader, TilePropertiesByGid) {
+    TmxReader reader;
+    TmxMap map;
+    ASSERT_TRUE(reader.readFile(fixture("base64.tmx"), map)) << reader.lastError();
+    const ValueMap* rock = map.propertiesForGid(3);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->at("solid").getType(), Value::Type::BOOLEAN);
+    EXPECT_TRUE(rock->at("solid").asBool());
+    EXPECT_EQ(rock->at("name").asString(), "rock");
+    EXPECT_EQ(rock->at("cost").asInt(), 3);
+    EXPECT_EQ(map.propertiesForGid(3 | kTileFlippedVertically), rock);
+    // The external tileset's first tile is GID 5 in this map.
+    ASSERT_NE(map.propertiesForGid(5), nullptr);
+    EXPECT_EQ(map.propertiesForGid(5)->at("kind").asString(), "water");
+    EXPECT_EQ(map.propertiesForGid(1), nullptr);
+}
+
+TEST(TmxReader, ObjectsAreInLayerSpaceWithYUp) {
+    TmxReader reader;
+    TmxMap map;
+    ASSERT_TRUE(reader.readFile(fixture("xml.tmx"), map)) << reader.lastError();
+    const TmxObjectGroup* spawns = map.findObjectGroup("spawns");
+    ASSERT_NE(spawns, nullptr);
+    ASSERT_EQ(spawns->objects.size(), 3u);
+
+    // The map is 48 pixels high; the rectangle's top-left corner at y 8 (down) with height 16
+    // puts its bottom-left corner at y 24 (up).
+    const TmxObject* start = spawns->findObject("start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->type, "spawn");
+    EXPECT_FLOAT_EQ(start->x, 16);
+    EXPECT_FLOAT_EQ(start->y, 24);
+    EXPECT_FLOAT_EQ(start->width, 32);
+    EXPECT_FLOAT_EQ(start->height, 16);
+
+    ValueMap asMap = spawns->getObject("start");
+    EXPECT_FLOAT_EQ(asMap.at("y").asFloat(), 24);
+    EXPECT_EQ(asMap.at("name").asString(), "start");
+    EXPECT_EQ(asMap.at("type").asString(), "spawn");
+    EXPECT_FLOAT_EQ(asMap.at("speed").asFloat(), 1.5f);
+
+    const TmxObject* goal = spawns->findObject("goal");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->shape, TmxObject::Shape::Point);
+    EXPECT_FLOAT_EQ(goal->y, 8);
+
+    const TmxObject* wall = spawns->findObject("wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->shape, TmxObject::Shape::Polygon);
+    EXPECT_FLOAT_EQ(wall->y, 0);
+    ASSERT_EQ(wall->points.size(), 3u);
+    EXPECT_EQ(wall->points[2], Vec2(16, 16));
+    EXPECT_EQ(spawns->getObjects().size(), 3u);
+    EXPECT_TRUE(spawns->getObject("nobody").empty());
+}
+
+namespace {
+
+// A 2x2 map with one 4-tile set; the layer data goes in %DATA%.
+std::string smallMap(const std::string& data, const std::string& tileset =
+                                                   R"(<tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2"><image source="t.png" width="16" height="16"/></tileset>)",
+                     const std::string& mapAttrs = R"(orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8")") {
+    return R"(<?xml version="1.0"?><map )" + mapAttrs + ">" + tileset +
+           R"(<layer name="l" width="2" height="2">)" + data + "</layer></map>";
+}
+
+struct BadMap {
+    const char* what;
+    std::string xml;
+    const char* error;  // part of the expected message
+};
+
+}  // namespace
+
+TEST(TmxReader, SmallMapReads) {
+    TmxReader reader;
+    TmxMap map;
+    ASSERT_TRUE(reader.readString(smallMap(R"(<data encoding="csv">1,2,3,4</data>)"), "", map)) << reader.lastError();
+    EXPECT_EQ(map.layers[0].tiles, (std::vector<uint32_t>{1, 2, 3, 4}));
+}
+
+TEST(TmxReader, MalformedMapsAreErrors) {
+    const std::string csv = R"(<data encoding="csv">1,2,3,4</data>)";
+    auto withObjects = [&](const std::string& objects) {
+        std::string xml = smallMap(csv);
+        return xml.replace(xml.find("</map>"), 6, "<objectgroup name=\"o\">" + objects + "</objectgroup></map>");
+    };
+    const std::vector<BadMap> cases = {
+        {"not XML", "<map width=", "bad XML"},
+        {"no map element", "<?xml version=\"1.0\"?><tileset/>", "no <map>"},
+        {"empty input", "", "bad XML"},
+        {"isometric", smallMap(csv, "", R"(width="2" height="2" tilewidth="8" tileheight="8" orientation="isometric")"),
+         "orientation"},
+        {"negative width", smallMap(csv, "", R"(width="-2" height="2" tilewidth="8" tileheight="8")"), "bad width"},
+        {"huge map", smallMap(csv, "", R"(width="100000" height="100000" tilewidth="8" tileheight="8")"), "larger"},
+        {"zero tile size", smallMap(csv, "", R"(width="2" height="2" tilewidth="0" tileheight="8")"), "tilewidth"},
+        {"text width", smallMap(csv, "", R"(width="two" height="2" tilewidth="8" tileheight="8")"), "bad width"},
+        {"infinite", smallMap(csv, "", R"(width="2" height="2" tilewidth="8" tileheight="8" infinite="1")"), "infinite"},
+        {"huge layer", smallMap(csv).replace(smallMap(csv).find("name=\"l\" width=\"2\" height=\"2\""), 29, "name=\"l\" width=\"2000\" height=\"1000\""),
+         "larger"},
+        {"no data", smallMap(""), "no <data>"},
+        {"unknown encoding", smallMap(R"(<data encoding="hex">01020304</data>)"), "unknown encoding"},
+        {"unknown compression", smallMap(R"(<data encoding="base64" compression="zstd">AQAAAAIAAAADAAAABAAAAA==</data>)"),
+         "unknown compression"},
+        {"bad base64 character", smallMap(R"(<data encoding="base64">AQAAAAIA*AADAAAABAAAAA==</data>)"), "bad base64"},
+        {"base64 padding inside", smallMap(R"(<data encoding="base64">AQ==AAIAAAADAAAABAAAAA==</data>)"), "bad base64"},
+        {"base64 too short", smallMap(R"(<data encoding="base64">AQAAAAIAAAADAAAA</data>)"), "expected 16"},
+        {"base64 too long", smallMap(R"(<data encoding="base64">AQAAAAIAAAADAAAABAAAAAUAAAA=</data>)"), "expected 16"},
+        {"zlib garbage", smallMap(R"(<data encoding="base64" compression="zlib">AQAAAAIAAAADAAAABAAAAA==</data>)"),
+         "corrupt"},
+        // zlib stream of 20 bytes (one tile too many) and of 12 bytes (one too few)
+        {"zlib too long", smallMap(R"(<data encoding="base64" compression="zlib">eJxjZGBgYAJiZiBmAWJWIAYAAKAAEA==</data>)"),
+         "larger"},
+        {"zlib too short", smallMap(R"(<data encoding="base64" compression="zlib">eJxjZGBgYAJiZiAGAAA0AAc=</data>)"),
+         "expected 16"},
+        {"gzip given zlib", smallMap(R"(<data encoding="base64" compression="gzip">eJxjZGBgYAJiZiBmAWIAAGAACw==</data>)"),
+         "corrupt"},
+        {"csv too short", smallMap(R"(<data encoding="csv">1,2,3</data>)"), "expected 4"},
+        {"csv too long", smallMap(R"(<data encoding="csv">1,2,3,4,1</data>)"), "more tiles"},
+        {"csv junk", smallMap(R"(<data encoding="csv">1,2,x,4</data>)"), "bad CSV"},
+        {"csv negative", smallMap(R"(<data encoding="csv">1,-2,3,4</data>)"), "bad CSV"},
+        {"csv overflow", smallMap(R"(<data encoding="csv">1,2,3,99999999999</data>)"), "too large"},
+        {"xml too few", smallMap(R"(<data><tile gid="1"/><tile gid="1"/></data>)"), "expected 4"},
+        {"xml too many", smallMap(R"(<data><tile/><tile/><tile/><tile/><tile/></data>)"), "more tiles"},
+        {"xml bad gid", smallMap(R"(<data><tile gid="a"/><tile/><tile/><tile/></data>)"), "bad gid"},
+        {"gid past tilesets", smallMap(R"(<data encoding="csv">1,2,3,5</data>)"), "no tileset holds"},
+        {"flipped gid past tilesets", smallMap(R"(<data encoding="csv">1,2,3,2147483653</data>)"), "no tileset holds"},
+        {"gid without tileset", smallMap(csv, ""), "no tileset holds"},
+        {"chunks", smallMap(R"(<data encoding="csv"><chunk x="0" y="0" width="2" height="2">1,2,3,4</chunk></data>)"),
+         "chunks"},
+        {"missing tileset file", smallMap(csv, R"(<tileset firstgid="1" source="nowhere.tsx"/>)"), "cannot read"},
+        {"bad firstgid", smallMap(csv, R"(<tileset firstgid="0" tilewidth="8" tileheight="8" tilecount="4"/>)"),
+         "firstgid"},
+        {"overlapping tilesets",
+         smallMap(csv, R"(<tileset firstgid="1" name="a" tilewidth="8" tileheight="8" tilecount="4"/><tileset firstgid="3" name="b" tilewidth="8" tileheight="8" tilecount="4"/>)"),
+         "overlap"},
+        {"tileset past largest gid",
+         smallMap(csv, R"(<tileset firstgid="268435455" name="a" tilewidth="8" tileheight="8" tilecount="4"/>)"),
+         "largest GID"},
+        {"tile id past tileset",
+         smallMap(csv, R"(<tileset firstgid="1" name="a" tilewidth="8" tileheight="8" tilecount="4"><tile id="4"/></tileset>)"),
+         "past the end"},
+        {"bad int property",
+         smallMap(R"(<properties><property name="n" type="int" value="many"/></properties>)" + csv), "not an int"},
+        {"bad object coordinate", withObjects(R"(<object name="p" x="nan" y="0"/>)"), "bad x"},
+        {"bad polygon", withObjects(R"(<object name="p" x="0" y="0"><polygon points="0,0 1"/></object>)"), "polygon"},
+        {"tile object past tilesets", withObjects(R"(<object name="p" gid="9" x="0" y="0"/>)"), "no tileset holds"},
+    };
+    for (const BadMap& c : cases) {
+        SCOPED_TRACE(c.what);
+        ndtest::LogCapture log;
+        TmxReader reader;
+        TmxMap map;
+        EXPECT_FALSE(reader.readString(c.xml, "", map));
+        EXPECT_NE(reader.lastError().find(c.error), std::string::npos) << reader.lastError();
+        EXPECT_TRUE(log.contains("TMX")) << "the failure is logged";
+        EXPECT_TRUE(map.layers.empty() && map.tilesets.empty());
+    }
+}
+
+TEST(TmxReader, MissingFileIsAnError) {
+    ndtest::LogCapture log;
+    TmxReader reader;
+    TmxMap map;
+    EXPECT_FALSE(reader.readFile(fixture("absent.tmx"), map));
+    EXPECT_TRUE(log.contains("absent.tmx"));
+}
