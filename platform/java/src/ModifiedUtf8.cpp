@@ -123,6 +123,17 @@ std::string modifiedUtf8ToUtf8(std::string_view modified) {
     return out;
 }
 
+std::string toValidUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const int32_t cp = decodeOne(utf8, pos, false);
+        appendUtf8(out, cp == kInvalid ? kReplacement : cp);
+    }
+    return out;
+}
+
 bool isValidUtf8(std::string_view utf8) {
     size_t pos = 0;
     while (pos < utf8.size())

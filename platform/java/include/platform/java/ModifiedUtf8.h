@@ -17,6 +17,9 @@ std::string utf8ToModifiedUtf8(std::string_view utf8);
 /// modified UTF-8 but which some producers write, are read for the character they plainly encode.
 std::string modifiedUtf8ToUtf8(std::string_view modified);
 
+/// `utf8` with every ill-formed piece replaced by U+FFFD (well-formed text comes back unchanged).
+std::string toValidUtf8(std::string_view utf8);
+
 /// True when `utf8` is well-formed UTF-8 (no surrogates, no overlongs, nothing past U+10FFFF).
 bool isValidUtf8(std::string_view utf8);
 
