@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/FileUtils.h"
+
+using namespace engine;
+
+namespace {
+
+struct FakeOutput : AudioOutput {
+    std::vector<std::string>* log;
+    explicit FakeOutput(std::vector<std::string>* l) : log(l) {}
+    void playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan, float gain) override {
+        log->push_back("play " + std::to_string(id) + " " + path.substr(path.rfind('/') + 1) + (loop ? " loop" : "") +
+                       " p" + std::to_string(pitch) + " n" + std::to_string(pan) + " g" + std::to_string(gain));
+    }
+    void stopEffect(unsigned id) override { log->push_back("stop " + std::to_string(id)); }
+    void pauseEffect(unsigned id) override { log->push_back("pause " + std::to_string(id)); }
+    void resumeEffect(unsigned id) override { log->push_back("resume " + std::to_string(id)); }
+    void setEffectsVolume(float v) override { log->push_back("fxvol " + std::to_string(v)); }
+    void playMusic(const std::string& path, bool loop) override {
+        log->push_back("music " + path.substr(path.rfind('/') + 1) + (loop ? " loop" : ""));
+    }
+    void stopMusic() override { log->push_back("music stop"); }
+    void pauseMusic() override { log->push_back("music pause"); }
+    void resumeMusic() override { log->push_back("music resume"); }
+    void setMusicVolume(float v) override { log->push_back("musvol " + std::to_string(v)); }
+};
+
+struct AudioTest : ::testing::Test {
+    void SetUp() override {
+        auto dir = ndtest::testFolder();
+        for (const char* name : {"click.ogg", "splash.ogg", "theme.mp3", "park.mp3"}) std::ofstream(dir / name) << "x";
+        FileUtils::getInstance()->setDefaultResourceRootPath(dir.string());
+    }
+    void TearDown() override {
+        AudioEngine::destroyInstance();
+        FileUtils::destroyInstance();
+    }
+    AudioEngine* audio = AudioEngine::getInstance();
+};
+
+}  // namespace
+
+TEST_F(AudioTest, EffectsGetFreshIdsAndKeepTheirState) {
+    unsigned a = audio->playEffect("click.ogg");
+    unsigned b = audio->playEffect("splash.ogg", true, 1.5f, -0.5f, 0.25f);
+    unsigned c = audio->playEffect("click.ogg");
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u);
+    EXPECT_EQ(c, 3u);
+    EXPECT_EQ(audio->getActiveEffects(), (std::vector<unsigned>{1, 2, 3}));
+
+    audio->pauseEffect(b);
+    EXPECT_EQ(audio->getEffectState(b), AudioEngine::EffectState::Paused);
+    audio->resumeEffect(a);  // not paused: nothing changes
+    EXPECT_TRUE(audio->isEffectPlaying(a));
+    audio->stopEffect(a);
+    EXPECT_EQ(audio->getEffectState(a), AudioEngine::EffectState::None);
+    audio->stopEffect(a);    // twice, or an id never given: harmless
+    audio->stopEffect(999);
+    audio->pauseAllEffects();
+    EXPECT_EQ(audio->getEffectState(c), AudioEngine::EffectState::Paused);
+    audio->resumeAllEffects();
+    EXPECT_TRUE(audio->isEffectPlaying(b));
+    EXPECT_TRUE(audio->isEffectPlaying(c));
+    audio->effectFinished(c);
+    EXPECT_EQ(audio->getActiveEffects(), (std::vector<unsigned>{2}));
+    audio->stopAllEffects();
+    EXPECT_TRUE(audio->getActiveEffects().empty());
+    EXPECT_EQ(audio->playEffect("click.ogg"), 4u);  // ids are never reused
+
+    const auto& calls = audio->getCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[1].function, "playEffect");
+    EXPECT_EQ(calls[1].file, "splash.ogg");
+    EXPECT_TRUE(calls[1].loop);
+    EXPECT_FLOAT_EQ(calls[1].pitch, 1.5f);
+    EXPECT_FLOAT_EQ(calls[1].pan, -0.5f);
+    EXPECT_FLOAT_EQ(calls[1].gain, 0.25f);
+    EXPECT_EQ(calls[1].id, 2u);
+    auto stops = audio->getCalls("stopEffect");
+    ASSERT_EQ(stops.size(), 3u);
+    EXPECT_EQ(stops[2].id, 999u);
+    EXPECT_EQ(audio->getPlayedEffects(),
+              (std::vector<std::string>{"click.ogg", "splash.ogg", "click.ogg", "click.ogg"}));
+    audio->clearCalls();
+    EXPECT_TRUE(audio->getCalls().empty());
+}
+
+TEST_F(AudioTest, MissingFilesPlayNothingButAreRecorded) {
+    ndtest::LogCapture capture;
+    EXPECT_EQ(audio->playEffect("nope.ogg"), 0u);
+    EXPECT_EQ(audio->playEffect(""), 0u);
+    audio->playMusic("nope.mp3");
+    audio->preloadEffect("nope.ogg");
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_FALSE(audio->isEffectPreloaded("nope.ogg"));
+    EXPECT_TRUE(audio->getActiveEffects().empty());
+    EXPECT_TRUE(capture.contains("nope.ogg"));
+    EXPECT_TRUE(capture.contains("without a file name"));
+    EXPECT_EQ(audio->getCalls().size(), 4u);
+    EXPECT_EQ(audio->getCalls()[0].id, 0u);
+
+    audio->setCheckFiles(false);  // tests without sound files
+    EXPECT_EQ(audio->playEffect("nope.ogg"), 1u);
+}
+
+TEST_F(AudioTest, MusicPlaysOneTrackAtATime) {
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->pauseMusic();  // nothing plays: nothing happens
+    EXPECT_FALSE(audio->isMusicPaused());
+    audio->playMusic("theme.mp3");
+    EXPECT_TRUE(audio->isMusicPlaying());
+    EXPECT_TRUE(audio->isMusicLooping());
+    EXPECT_EQ(audio->getMusicFile(), "theme.mp3");
+    audio->pauseMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_TRUE(audio->isMusicPaused());
+    audio->playMusic("park.mp3", false);  // replaces the paused track and plays
+    EXPECT_TRUE(audio->isMusicPlaying());
+    EXPECT_FALSE(audio->isMusicLooping());
+    EXPECT_EQ(audio->getMusicFile(), "park.mp3");
+    audio->pauseMusic();
+    audio->resumeMusic();
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->stopMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_EQ(audio->getMusicFile(), "");
+    audio->resumeMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+
+    auto plays = audio->getCalls("playMusic");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_TRUE(plays[0].loop);
+    EXPECT_FALSE(plays[1].loop);
+}
+
+TEST_F(AudioTest, VolumesStayInRangeAndTheRecordKeepsWhatWasPassed) {
+    struct Case { float given, kept; };
+    const Case cases[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        audio->setEffectsVolume(c.given);
+        audio->setMusicVolume(c.given);
+        EXPECT_FLOAT_EQ(audio->getEffectsVolume(), c.kept);
+        EXPECT_FLOAT_EQ(audio->getMusicVolume(), c.kept);
+    }
+    audio->setMusicVolume(0.3f);
+    audio->setMusicVolume(std::nanf(""));  // NaN keeps the volume it had
+    EXPECT_FLOAT_EQ(audio->getMusicVolume(), 0.3f);
+    auto sets = audio->getCalls("setEffectsVolume");
+    ASSERT_EQ(sets.size(), 4u);
+    EXPECT_FLOAT_EQ(sets[1].volume, 1.5f);
+
+    audio->preloadEffect("click.ogg");
+    EXPECT_TRUE(audio->isEffectPreloaded("click.ogg"));
+    audio->unloadEffect("click.ogg");
+    EXPECT_FALSE(audio->isEffectPreloaded("click.ogg"));
+}
+
+TEST_F(AudioTest, AnOutputHearsTheSameCallsWithValuesInRange) {
+    std::vector<std::string> out;
+    audio->setOutput(std::make_unique<FakeOutput>(&out));
+    unsigned id = audio->playEffect("click.ogg", false, 0.0f, 3.0f, 2.0f);
+    audio->pauseEffect(id);
+    audio->pauseEffect(id);  // already paused: the output hears it once
+    audio->resumeEffect(id);
+    audio->stopAllEffects();
+    audio->playMusic("theme.mp3");
+    audio->pauseMusic();
+    audio->resumeMusic();
+    audio->stopMusic();
+    audio->stopMusic();
+    EXPECT_EQ(out, (std::vector<std::string>{"play 1 click.ogg p1.000000 n1.000000 g1.000000", "pause 1", "resume 1",
+                                             "stop 1", "music theme.mp3 loop", "music pause", "music resume",
+                                             "music stop"}));
+}
+
+TEST_F(AudioTest, TheRecordKeepsTheRecentCalls) {
+    audio->setCheckFiles(false);
+    for (size_t i = 0; i < AudioEngine::kMaxRecordedCalls + 5; ++i) audio->stopEffect(static_cast<unsigned>(i));
+    EXPECT_LE(audio->getCalls().size(), AudioEngine::kMaxRecordedCalls);
+    EXPECT_EQ(audio->getCalls().back().id, AudioEngine::kMaxRecordedCalls + 4);
+}
