@@ -1,0 +1,1 @@
+nd_bench(render render.cpp LIBS engine::render)

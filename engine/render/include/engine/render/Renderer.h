@@ -1,0 +1,119 @@
+#pragma once
+// The CPU renderer every node draws through.
+//
+// It fills triangles into the current target, a premultiplied RGBA8888 texture addressed with y up
+// (pixel row 0 at the bottom). A vertex goes through the node's transform, then the target's
+// projection, which maps world (design) coordinates onto target pixels. The fragment colour is the
+// texel (premultiplied) times the vertex colour, optionally turned grey, then blended with the
+// target by the blend factors, as a GPU would with the same state.
+//
+// Rasterisation samples pixel centres with 8 bits of sub-pixel precision and a top-left style fill
+// rule, so two triangles sharing an edge never touch a pixel twice.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Texture2D;
+
+enum class BlendFactor : uint8_t {
+    ZERO,
+    ONE,
+    SRC_COLOR,
+    ONE_MINUS_SRC_COLOR,
+    SRC_ALPHA,
+    ONE_MINUS_SRC_ALPHA,
+    DST_ALPHA,
+    ONE_MINUS_DST_ALPHA,
+    DST_COLOR,
+    ONE_MINUS_DST_COLOR,
+};
+
+struct BlendFunc {
+    BlendFactor src = BlendFactor::ONE;
+    BlendFactor dst = BlendFactor::ONE_MINUS_SRC_ALPHA;
+    constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+
+    static const BlendFunc DISABLE;                  ///< ONE, ZERO
+    static const BlendFunc ALPHA_PREMULTIPLIED;      ///< ONE, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ALPHA_NON_PREMULTIPLIED;  ///< SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ADDITIVE;                 ///< SRC_ALPHA, ONE
+};
+
+/// (r*a, g*a, b*a, a): how a tint with opacity goes onto premultiplied pixels.
+Color4B premultiplied(Color4B c);
+
+struct Vertex {
+    float x = 0, y = 0, z = 0;
+    float u = 0, v = 0;  ///< texture coordinates, 0..1 across the texture (beyond wraps or clamps)
+    Color4B color;       ///< multiplies the texel as it is (premultiply it for premultiplied blending)
+};
+
+/// Per-draw options.
+enum RenderFlags : uint32_t {
+    RENDER_GREYSCALE = 1u << 0,  ///< the fragment's colour is replaced by its luminance
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Projection that maps the design-space rectangle `viewport` onto a target of the given pixels.
+    static Mat4 orthographic(const Rect& viewport, int pixelsWide, int pixelsHigh);
+
+    /// Makes `target` the current target with its projection, keeping the previous one (and its
+    /// scissor) to come back to at endTarget. Nothing draws while no target is set.
+    void beginTarget(Texture2D* target, const Mat4& projection);
+    void endTarget();
+    Texture2D* getTarget() const;
+    const Mat4& getProjection() const;
+    size_t targetDepth() const;
+
+    /// Fills the target (within the scissor, when one is set) with a straight-alpha colour.
+    void clear(const Color4F& color);
+    void clear(Color4B color);
+
+    /// Scissor in world coordinates (transformed by the projection); nested rectangles intersect.
+    void pushScissor(const Rect& worldRect);
+    void popScissor();
+    bool isScissorEnabled() const;
+    /// The current clip in target pixels (x0, y0, width, height); the whole target without scissor.
+    Rect getScissorPixels() const;
+
+    /// Triangles `indices` (three per triangle) over `vertices`, in node space under `transform`.
+    void drawTriangles(const Mat4& transform, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                       size_t indexCount, const Texture2D* texture, BlendFunc blend, uint32_t flags = 0);
+    /// A quad given as bottom-left, bottom-right, top-left, top-right.
+    void drawQuad(const Mat4& transform, const Vertex quad[4], const Texture2D* texture, BlendFunc blend,
+                  uint32_t flags = 0);
+    /// An untextured rectangle in node space, one colour (straight alpha; premultiplied here).
+    void drawSolidRect(const Mat4& transform, const Rect& rect, Color4B color,
+                       BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED);
+
+    struct Stats {
+        uint64_t triangles = 0;
+        uint64_t pixels = 0;  ///< pixels blended
+    };
+    const Stats& stats() const { return _stats; }
+    void resetStats() { _stats = {}; }
+
+private:
+    struct TargetState;
+    struct ClipBox { int x0, y0, x1, y1; };
+    ClipBox currentClip() const;
+    void rasterise(const float (*pix)[2], const Vertex* v[3], const Texture2D* texture, BlendFunc blend,
+                   uint32_t flags);
+
+    std::vector<TargetState> _targets;
+    Stats _stats;
+};
+
+}  // namespace engine

@@ -1,0 +1,584 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+const BlendFunc BlendFunc::DISABLE{BlendFactor::ONE, BlendFactor::ZERO};
+const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFactor::ONE, BlendFactor::ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{BlendFactor::SRC_ALPHA, BlendFactor::ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ADDITIVE{BlendFactor::SRC_ALPHA, BlendFactor::ONE};
+
+namespace {
+
+// x / 255, rounded; exact for 0 <= x <= 255 * 255.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+inline uint32_t div255sat(uint32_t x) { return x >= 255u * 255u ? 255u : div255(x); }
+
+inline uint32_t ch(uint32_t p, int c) { return (p >> (8 * c)) & 0xffu; }
+inline uint32_t alphaOf(uint32_t p) { return p >> 24; }
+
+inline uint32_t modulate(uint32_t t, uint32_t c) {
+    return div255(ch(t, 0) * ch(c, 0)) | div255(ch(t, 1) * ch(c, 1)) << 8 | div255(ch(t, 2) * ch(c, 2)) << 16 |
+           div255(ch(t, 3) * ch(c, 3)) << 24;
+}
+
+inline uint32_t greyOf(uint32_t p) {
+    uint32_t l = (ch(p, 0) * 77 + ch(p, 1) * 150 + ch(p, 2) * 29 + 128) >> 8;
+    return l | l << 8 | l << 16 | (p & 0xff000000u);
+}
+
+uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int c) {
+    switch (f) {
+        case BlendFactor::ZERO: return 0;
+        case BlendFactor::ONE: return 255;
+        case BlendFactor::SRC_COLOR: return ch(s, c);
+        case BlendFactor::ONE_MINUS_SRC_COLOR: return 255 - ch(s, c);
+        case BlendFactor::SRC_ALPHA: return alphaOf(s);
+        case BlendFactor::ONE_MINUS_SRC_ALPHA: return 255 - alphaOf(s);
+        case BlendFactor::DST_ALPHA: return alphaOf(d);
+        case BlendFactor::ONE_MINUS_DST_ALPHA: return 255 - alphaOf(d);
+        case BlendFactor::DST_COLOR: return ch(d, c);
+        case BlendFactor::ONE_MINUS_DST_COLOR: return 255 - ch(d, c);
+    }
+    return 0;
+}
+
+// The blend pairs the game draws with get their own loops; anything else goes the general way.
+enum BlendMode { B_REPLACE, B_PREMUL, B_STRAIGHT, B_DST_ALPHA, B_ERASE, B_GENERIC };
+
+BlendMode modeOf(BlendFunc f) {
+    using F = BlendFactor;
+    if (f.dst == F::ZERO && f.src == F::ONE) return B_REPLACE;
+    if (f.dst == F::ONE_MINUS_SRC_ALPHA) {
+        switch (f.src) {
+            case F::ONE: return B_PREMUL;
+            case F::SRC_ALPHA: return B_STRAIGHT;
+            case F::DST_ALPHA: return B_DST_ALPHA;
+            case F::ZERO: return B_ERASE;
+            default: break;
+        }
+    }
+    return B_GENERIC;
+}
+
+// Two channels at a time in one 32-bit word (R and B, then G and A): every channel times its own
+// factor, rounded like div255. Each 16-bit lane holds at most 255 * 255 + 255, so lanes never carry.
+constexpr uint32_t kLanes = 0x00ff00ffu;
+inline uint32_t lanesDiv255(uint32_t rb, uint32_t ag) {
+    rb += 0x00800080u;
+    ag += 0x00800080u;
+    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
+    return rb | ag;
+}
+inline uint32_t scale(uint32_t p, uint32_t f) { return lanesDiv255((p & kLanes) * f, ((p >> 8) & kLanes) * f); }
+inline uint32_t addSaturate(uint32_t a, uint32_t b) {
+    uint32_t rb = (a & kLanes) + (b & kLanes);
+    uint32_t ag = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+    return (rb & kLanes) | (ag & kLanes) << 8;
+}
+
+template <int Mode>
+inline uint32_t blend(uint32_t s, uint32_t d, BlendFunc bf) {
+    const uint32_t sa = alphaOf(s), ia = 255 - sa;
+    if constexpr (Mode == B_REPLACE) {
+        return s;
+    } else if constexpr (Mode == B_PREMUL) {
+        if (sa == 255) return s;
+        return addSaturate(s, scale(d, ia));
+    } else if constexpr (Mode == B_STRAIGHT) {
+        return lanesDiv255((s & kLanes) * sa + (d & kLanes) * ia, ((s >> 8) & kLanes) * sa + ((d >> 8) & kLanes) * ia);
+    } else if constexpr (Mode == B_ERASE) {
+        return scale(d, ia);
+    } else {
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c) {
+            uint32_t sc = ch(s, c), dc = ch(d, c), v;
+            if constexpr (Mode == B_DST_ALPHA) v = div255sat(sc * alphaOf(d) + dc * ia);
+            else v = div255sat(sc * factor(bf.src, s, d, c) + dc * factor(bf.dst, s, d, c));
+            out |= v << (8 * c);
+        }
+        return out;
+    }
+}
+
+// Whether a fragment leaves the destination as it is, so the write can be skipped.
+template <int Mode>
+inline bool keepsDestination(uint32_t s) {
+    if constexpr (Mode == B_PREMUL || Mode == B_STRAIGHT) return s == 0;
+    else return false;
+}
+
+inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+enum SampleMode { S_NONE, S_NEAREST, S_LINEAR };
+
+struct TexView {
+    const uint32_t* px = nullptr;
+    int w = 0, h = 0;
+    bool repeatS = false, repeatT = false;
+    Texture2D::Filter minify = Texture2D::Filter::LINEAR, magnify = Texture2D::Filter::LINEAR;
+};
+
+inline int wrapIndex(int64_t i, int n, bool repeat) {
+    if (repeat) {
+        int64_t m = i % n;
+        return int(m < 0 ? m + n : m);
+    }
+    return int(i < 0 ? 0 : i >= n ? n - 1 : i);
+}
+
+inline uint32_t sampleNearest(const TexView& t, int64_t s, int64_t u) {
+    int x = wrapIndex(s >> 16, t.w, t.repeatS);
+    int y = wrapIndex(u >> 16, t.h, t.repeatT);
+    return t.px[size_t(y) * size_t(t.w) + size_t(x)];
+}
+
+// Linear blend of two pixels, f in 0..256 (weight of q), channels rounded.
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
+    if (p == q) return p;
+    uint32_t g = 256 - f;
+    uint32_t rb = ((p & kLanes) * g + (q & kLanes) * f + 0x00800080u) >> 8;
+    uint32_t ag = ((p >> 8) & kLanes) * g + ((q >> 8) & kLanes) * f + 0x00800080u;
+    return (rb & kLanes) | (ag & ~kLanes);
+}
+
+inline uint32_t sampleLinear(const TexView& t, int64_t s, int64_t u) {
+    s -= 32768;
+    u -= 32768;
+    int64_t sx = s >> 16, sy = u >> 16;
+    uint32_t fx = uint32_t((s >> 8) & 0xff), fy = uint32_t((u >> 8) & 0xff);
+    int x0 = wrapIndex(sx, t.w, t.repeatS), x1 = wrapIndex(sx + 1, t.w, t.repeatS);
+    int y0 = wrapIndex(sy, t.h, t.repeatT), y1 = wrapIndex(sy + 1, t.h, t.repeatT);
+    const uint32_t* r0 = t.px + size_t(y0) * size_t(t.w);
+    const uint32_t* r1 = t.px + size_t(y1) * size_t(t.w);
+    return lerp(lerp(r0[x0], r0[x1], fx), lerp(r1[x0], r1[x1], fx), fy);
+}
+
+struct Span {
+    int64_t s = 0, t = 0, ds = 0, dt = 0;        // texel coordinates, 16.16
+    float r = 0, g = 0, b = 0, a = 0;            // colour, when it varies
+    float dr = 0, dg = 0, db = 0, da = 0;
+    uint32_t color = 0xffffffffu;                // colour, when constant
+    bool constColor = true;
+    bool grey = false;
+};
+
+inline uint32_t toByte(float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); }
+
+// Texel fetches whose coordinates stay inside the picture for the whole span need no wrapping.
+inline uint32_t fetchInside(const TexView& t, int64_t s, int64_t u) {
+    return t.px[size_t(u >> 16) * size_t(t.w) + size_t(s >> 16)];
+}
+inline uint32_t sampleLinearInside(const TexView& t, int64_t s, int64_t u) {
+    s -= 32768;
+    u -= 32768;
+    size_t x0 = size_t(s >> 16), y0 = size_t(u >> 16);
+    uint32_t fx = uint32_t((s >> 8) & 0xff), fy = uint32_t((u >> 8) & 0xff);
+    const uint32_t* r0 = t.px + y0 * size_t(t.w) + x0;
+    const uint32_t* r1 = r0 + t.w;
+    return lerp(lerp(r0[0], r0[1], fx), lerp(r1[0], r1[1], fx), fy);
+}
+
+template <int Mode, int Sample, bool Inside>
+void fillSpanLoop(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc bf) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t src;
+        if constexpr (Sample == S_NONE) src = 0xffffffffu;
+        else if constexpr (Sample == S_NEAREST) src = Inside ? fetchInside(tex, sp.s, sp.t) : sampleNearest(tex, sp.s, sp.t);
+        else src = Inside ? sampleLinearInside(tex, sp.s, sp.t) : sampleLinear(tex, sp.s, sp.t);
+        if constexpr (Sample != S_NONE) {
+            sp.s += sp.ds;
+            sp.t += sp.dt;
+        }
+        uint32_t color = sp.color;
+        if (!sp.constColor) {
+            color = toByte(sp.r) | toByte(sp.g) << 8 | toByte(sp.b) << 16 | toByte(sp.a) << 24;
+            sp.r += sp.dr; sp.g += sp.dg; sp.b += sp.db; sp.a += sp.da;
+        }
+        if (color != 0xffffffffu) src = modulate(src, color);
+        if (sp.grey) src = greyOf(src);
+        if (keepsDestination<Mode>(src)) continue;
+        dst[i] = blend<Mode>(src, dst[i], bf);
+    }
+}
+
+// The pixels i in [lo, hi) of a span for which v + dv * i stays within [minV, maxV].
+inline void insideRange(int64_t v, int64_t dv, int64_t minV, int64_t maxV, int64_t& lo, int64_t& hi) {
+    if (dv == 0) {
+        if (v < minV || v > maxV) hi = lo;
+        return;
+    }
+    if (dv > 0) {
+        lo = std::max(lo, ceilDiv(minV - v, dv));
+        hi = std::min(hi, floorDiv(maxV - v, dv) + 1);
+    } else {
+        lo = std::max(lo, ceilDiv(v - maxV, -dv));
+        hi = std::min(hi, floorDiv(v - minV, -dv) + 1);
+    }
+}
+
+template <int Mode, int Sample>
+void fillSpan(uint32_t* dst, int count, Span sp, const TexView& texRef, BlendFunc bf) {
+    const TexView tex = texRef;  // a local copy: stores to dst may not alias it
+    if constexpr (Sample != S_NONE) {
+        // split the span where its samples need no wrapping: clamped edges, fast middle
+        const int64_t lowest = Sample == S_LINEAR ? 32768 : 0;
+        const int64_t tail = Sample == S_LINEAR ? 32769 : 1;
+        int64_t lo = 0, hi = count;
+        insideRange(sp.s, sp.ds, lowest, (int64_t(tex.w) << 16) - tail, lo, hi);
+        insideRange(sp.t, sp.dt, lowest, (int64_t(tex.h) << 16) - tail, lo, hi);
+        if (hi - lo >= 4) {
+            auto advance = [&](Span& x, int64_t n) {
+                x.s += x.ds * n;
+                x.t += x.dt * n;
+                if (!x.constColor) {
+                    x.r += x.dr * float(n); x.g += x.dg * float(n); x.b += x.db * float(n); x.a += x.da * float(n);
+                }
+            };
+            fillSpanLoop<Mode, Sample, false>(dst, int(lo), sp, tex, bf);
+            Span mid = sp;
+            advance(mid, lo);
+            fillSpanLoop<Mode, Sample, true>(dst + lo, int(hi - lo), mid, tex, bf);
+            Span end = sp;
+            advance(end, hi);
+            fillSpanLoop<Mode, Sample, false>(dst + hi, int(count - hi), end, tex, bf);
+            return;
+        }
+    }
+    fillSpanLoop<Mode, Sample, false>(dst, count, sp, tex, bf);
+}
+
+using SpanFn = void (*)(uint32_t*, int, Span, const TexView&, BlendFunc);
+
+template <int Mode>
+SpanFn pickSample(int sample) {
+    switch (sample) {
+        case S_NEAREST: return fillSpan<Mode, S_NEAREST>;
+        case S_LINEAR: return fillSpan<Mode, S_LINEAR>;
+        default: return fillSpan<Mode, S_NONE>;
+    }
+}
+
+SpanFn pickSpan(BlendMode mode, int sample) {
+    switch (mode) {
+        case B_REPLACE: return pickSample<B_REPLACE>(sample);
+        case B_PREMUL: return pickSample<B_PREMUL>(sample);
+        case B_STRAIGHT: return pickSample<B_STRAIGHT>(sample);
+        case B_DST_ALPHA: return pickSample<B_DST_ALPHA>(sample);
+        case B_ERASE: return pickSample<B_ERASE>(sample);
+        default: return pickSample<B_GENERIC>(sample);
+    }
+}
+
+
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = 1 << kSubBits;
+constexpr float kMaxCoord = float(1 << 20);  // pixels; anything further out is clamped
+
+inline uint32_t packColor(Color4B c) { return Texture2D::pack(c.r, c.g, c.b, c.a); }
+
+}  // namespace
+
+Color4B premultiplied(Color4B c) {
+    auto m = [&](uint8_t v) { return uint8_t(div255(uint32_t(v) * c.a)); };
+    return Color4B(m(c.r), m(c.g), m(c.b), c.a);
+}
+
+struct Renderer::TargetState {
+    RefPtr<Texture2D> target;
+    Mat4 projection;
+    std::vector<ClipBox> scissors;
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+Mat4 Renderer::orthographic(const Rect& viewport, int pixelsWide, int pixelsHigh) {
+    float sx = viewport.size.width != 0 ? float(pixelsWide) / viewport.size.width : 1.f;
+    float sy = viewport.size.height != 0 ? float(pixelsHigh) / viewport.size.height : 1.f;
+    return Mat4::scaling(sx, sy) * Mat4::translation(-viewport.origin.x, -viewport.origin.y);
+}
+
+void Renderer::beginTarget(Texture2D* target, const Mat4& projection) {
+    if (!target) ENGINE_MISUSE("Renderer::beginTarget without a texture");
+    _targets.push_back(TargetState{RefPtr<Texture2D>(target), projection, {}});
+}
+
+void Renderer::endTarget() {
+    if (_targets.empty()) {
+        ENGINE_MISUSE("Renderer::endTarget without beginTarget");
+        return;
+    }
+    if (auto* t = _targets.back().target.get()) t->touch();
+    _targets.pop_back();
+}
+
+size_t Renderer::targetDepth() const { return _targets.size(); }
+
+Texture2D* Renderer::getTarget() const { return _targets.empty() ? nullptr : _targets.back().target.get(); }
+
+const Mat4& Renderer::getProjection() const {
+    static const Mat4 identity;
+    return _targets.empty() ? identity : _targets.back().projection;
+}
+
+Renderer::ClipBox Renderer::currentClip() const {
+    Texture2D* t = getTarget();
+    if (!t) return {0, 0, 0, 0};
+    ClipBox box{0, 0, t->getPixelsWide(), t->getPixelsHigh()};
+    const auto& s = _targets.back().scissors;
+    if (!s.empty()) {
+        box.x0 = std::max(box.x0, s.back().x0);
+        box.y0 = std::max(box.y0, s.back().y0);
+        box.x1 = std::min(box.x1, s.back().x1);
+        box.y1 = std::min(box.y1, s.back().y1);
+    }
+    return box;
+}
+
+void Renderer::pushScissor(const Rect& worldRect) {
+    if (_targets.empty()) {
+        ENGINE_MISUSE("Renderer::pushScissor without a target");
+        return;
+    }
+    Rect px = getProjection().transformRect(worldRect);
+    auto rnd = [](float v) { return int(std::lround(clampf(v, -kMaxCoord, kMaxCoord))); };
+    ClipBox box{rnd(px.getMinX()), rnd(px.getMinY()), rnd(px.getMaxX()), rnd(px.getMaxY())};
+    auto& s = _targets.back().scissors;
+    if (!s.empty()) {
+        box.x0 = std::max(box.x0, s.back().x0);
+        box.y0 = std::max(box.y0, s.back().y0);
+        box.x1 = std::min(box.x1, s.back().x1);
+        box.y1 = std::min(box.y1, s.back().y1);
+    }
+    box.x1 = std::max(box.x1, box.x0);
+    box.y1 = std::max(box.y1, box.y0);
+    s.push_back(box);
+}
+
+void Renderer::popScissor() {
+    if (_targets.empty() || _targets.back().scissors.empty()) {
+        ENGINE_MISUSE("Renderer::popScissor without pushScissor");
+        return;
+    }
+    _targets.back().scissors.pop_back();
+}
+
+bool Renderer::isScissorEnabled() const { return !_targets.empty() && !_targets.back().scissors.empty(); }
+
+Rect Renderer::getScissorPixels() const {
+    ClipBox b = currentClip();
+    return Rect(float(b.x0), float(b.y0), float(b.x1 - b.x0), float(b.y1 - b.y0));
+}
+
+void Renderer::clear(const Color4F& c) {
+    auto b = [](float v) { return uint8_t(std::lround(clampf(v, 0.f, 1.f) * 255.f)); };
+    clear(Color4B(b(c.r), b(c.g), b(c.b), b(c.a)));
+}
+
+void Renderer::clear(Color4B color) {
+    Texture2D* t = getTarget();
+    if (!t) return;
+    uint32_t v = packColor(premultiplied(color));
+    ClipBox box = currentClip();
+    for (int y = box.y0; y < box.y1; ++y)
+        std::fill(t->data() + size_t(y) * size_t(t->getPixelsWide()) + size_t(box.x0),
+                  t->data() + size_t(y) * size_t(t->getPixelsWide()) + size_t(box.x1), v);
+}
+
+void Renderer::drawQuad(const Mat4& transform, const Vertex quad[4], const Texture2D* texture, BlendFunc blend,
+                        uint32_t flags) {
+    static const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    drawTriangles(transform, quad, 4, idx, 6, texture, blend, flags);
+}
+
+void Renderer::drawSolidRect(const Mat4& transform, const Rect& r, Color4B color, BlendFunc blend) {
+    Color4B pm = premultiplied(color);
+    Vertex q[4];
+    q[0].x = r.getMinX(); q[0].y = r.getMinY();
+    q[1].x = r.getMaxX(); q[1].y = r.getMinY();
+    q[2].x = r.getMinX(); q[2].y = r.getMaxY();
+    q[3].x = r.getMaxX(); q[3].y = r.getMaxY();
+    for (auto& v : q) v.color = pm;
+    drawQuad(transform, q, nullptr, blend);
+}
+
+void Renderer::drawTriangles(const Mat4& transform, const Vertex* vertices, size_t vertexCount,
+                             const uint16_t* indices, size_t indexCount, const Texture2D* texture, BlendFunc blend,
+                             uint32_t flags) {
+    if (!getTarget() || !vertices || !indices) return;
+    if (texture && (texture->getPixelsWide() == 0 || texture == getTarget())) {
+        if (texture == getTarget()) ENGINE_MISUSE("Renderer: a texture cannot be drawn into itself");
+        return;
+    }
+    const Mat4 m = getProjection() * transform;
+    for (size_t i = 0; i + 3 <= indexCount; i += 3) {
+        const Vertex* v[3];
+        float pix[3][2];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            uint16_t id = indices[i + size_t(k)];
+            if (id >= vertexCount) {
+                ENGINE_MISUSE("Renderer: vertex index out of range");
+                return;
+            }
+            v[k] = &vertices[id];
+            const float x = v[k]->x, y = v[k]->y, z = v[k]->z;
+            float cx = m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12];
+            float cy = m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13];
+            float cw = m.m[3] * x + m.m[7] * y + m.m[11] * z + m.m[15];
+            if (!(cw > 1e-6f)) { ok = false; break; }
+            cx /= cw;
+            cy /= cw;
+            if (!std::isfinite(cx) || !std::isfinite(cy)) { ok = false; break; }
+            pix[k][0] = clampf(cx, -kMaxCoord, kMaxCoord);
+            pix[k][1] = clampf(cy, -kMaxCoord, kMaxCoord);
+        }
+        if (ok) rasterise(pix, v, texture, blend, flags);
+    }
+}
+
+void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Texture2D* texture, BlendFunc blend,
+                         uint32_t flags) {
+    Texture2D* target = getTarget();
+    const ClipBox clip = currentClip();
+    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
+
+    int order[3] = {0, 1, 2};
+    int64_t X[3], Y[3];
+    for (int k = 0; k < 3; ++k) {
+        X[k] = std::llround(double(pix[k][0]) * kSub);
+        Y[k] = std::llround(double(pix[k][1]) * kSub);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        std::swap(order[1], order[2]);
+        area = -area;
+    }
+    const Vertex* v[3] = {vin[order[0]], vin[order[1]], vin[order[2]]};
+
+    // Bounding box in pixels whose centres may be inside.
+    int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    int x0 = int(std::max<int64_t>(clip.x0, floorDiv(minX - kSub / 2, kSub)));
+    int x1 = int(std::min<int64_t>(clip.x1, floorDiv(maxX - kSub / 2, kSub) + 1));
+    int y0 = int(std::max<int64_t>(clip.y0, floorDiv(minY - kSub / 2, kSub)));
+    int y1 = int(std::min<int64_t>(clip.y1, floorDiv(maxY - kSub / 2, kSub) + 1));
+    if (x1 <= x0 || y1 <= y0) return;
+
+    // Edge k runs opposite vertex k; its function is positive inside and equals `area` at vertex k.
+    struct Edge { int64_t dx, dy, ax, ay, bias; } e[3];
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        e[k].dx = X[b] - X[a];
+        e[k].dy = Y[b] - Y[a];
+        e[k].ax = X[a];
+        e[k].ay = Y[a];
+        // pixels exactly on a left or top edge belong to this triangle, others to the neighbour
+        e[k].bias = (e[k].dy < 0 || (e[k].dy == 0 && e[k].dx < 0)) ? 0 : 1;
+    }
+
+    // Attributes: texel coordinates and colour, as planes over the barycentric weights.
+    TexView tex;
+    int sample = S_NONE;
+    if (texture) {
+        tex.px = texture->data();
+        tex.w = texture->getPixelsWide();
+        tex.h = texture->getPixelsHigh();
+        const auto& p = texture->getTexParameters();
+        tex.repeatS = p.wrapS == Texture2D::Wrap::REPEAT;
+        tex.repeatT = p.wrapT == Texture2D::Wrap::REPEAT;
+        tex.minify = p.minFilter;
+        tex.magnify = p.magFilter;
+    }
+    double attr[3][6];
+    for (int k = 0; k < 3; ++k) {
+        attr[k][0] = double(v[k]->u) * tex.w;
+        attr[k][1] = double(v[k]->v) * tex.h;
+        attr[k][2] = v[k]->color.r;
+        attr[k][3] = v[k]->color.g;
+        attr[k][4] = v[k]->color.b;
+        attr[k][5] = v[k]->color.a;
+    }
+    const double inv = 1.0 / double(area);
+    double dAttr[6];  // change per pixel step in x
+    for (int j = 0; j < 6; ++j) {
+        double sum = 0;
+        for (int k = 0; k < 3; ++k) sum += attr[k][j] * double(-e[k].dy * kSub);
+        dAttr[j] = sum * inv;
+    }
+
+    if (texture) {
+        // more than one texel a pixel in either direction: the picture is shrunk
+        double dsdy = 0, dtdy = 0;
+        for (int k = 0; k < 3; ++k) {
+            dsdy += attr[k][0] * double(e[k].dx * kSub);
+            dtdy += attr[k][1] * double(e[k].dx * kSub);
+        }
+        double step = std::max({std::fabs(dAttr[0]), std::fabs(dAttr[1]), std::fabs(dsdy * inv), std::fabs(dtdy * inv)});
+        Texture2D::Filter f = step > 1.0 ? tex.minify : tex.magnify;
+        sample = f == Texture2D::Filter::NEAREST ? S_NEAREST : S_LINEAR;
+    }
+
+    Span base;
+    base.grey = (flags & RENDER_GREYSCALE) != 0;
+    base.constColor = v[0]->color == v[1]->color && v[0]->color == v[2]->color;
+    base.color = packColor(v[0]->color);
+    const SpanFn fill = pickSpan(modeOf(blend), sample);
+    const int tw = target->getPixelsWide();
+
+    for (int py = y0; py < y1; ++py) {
+        const int64_t Py = int64_t(py) * kSub + kSub / 2;
+        int64_t lo = x0, hi = x1;
+        int64_t Erow[3], A[3];
+        for (int k = 0; k < 3; ++k) {
+            // E(px) = dx * (Py - ay) - dy * (Px - ax) with Px = px * kSub + kSub / 2
+            Erow[k] = e[k].dx * (Py - e[k].ay) - e[k].dy * (kSub / 2 - e[k].ax);
+            A[k] = -e[k].dy * kSub;
+            const int64_t t = e[k].bias;
+            if (A[k] > 0) lo = std::max(lo, ceilDiv(t - Erow[k], A[k]));
+            else if (A[k] < 0) hi = std::min(hi, floorDiv(Erow[k] - t, -A[k]) + 1);
+            else if (Erow[k] < t) { lo = hi; break; }
+        }
+        if (lo >= hi) continue;
+        Span sp = base;
+        double a0[6];
+        for (int j = 0; j < 6; ++j) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k) sum += attr[k][j] * double(Erow[k] + A[k] * lo);
+            a0[j] = sum * inv;
+        }
+        if (texture) {
+            sp.s = std::llround(a0[0] * 65536.0);
+            sp.t = std::llround(a0[1] * 65536.0);
+            sp.ds = std::llround(dAttr[0] * 65536.0);
+            sp.dt = std::llround(dAttr[1] * 65536.0);
+        }
+        if (!sp.constColor) {
+            sp.r = float(a0[2]); sp.g = float(a0[3]); sp.b = float(a0[4]); sp.a = float(a0[5]);
+            sp.dr = float(dAttr[2]); sp.dg = float(dAttr[3]); sp.db = float(dAttr[4]); sp.da = float(dAttr[5]);
+        }
+        uint32_t* row = target->data() + size_t(py) * size_t(tw);
+        fill(row + lo, int(hi - lo), sp, tex, blend);
+        _stats.pixels += uint64_t(hi - lo);
+    }
+    ++_stats.triangles;
+}
+
+}  // namespace engine

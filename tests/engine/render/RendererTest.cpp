@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+using namespace engine;
+
+namespace engine {
+inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
+    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+}  // namespace engine
+
+namespace {
+
+// A small target whose design space equals its pixels.
+struct Canvas {
+    RefPtr<Texture2D> target;
+    Renderer renderer;
+    Canvas(int w, int h, Color4B fill = Color4B(0, 0, 0, 0)) {
+        target = Texture2D::create();
+        target->initBlank(w, h, fill);
+        renderer.beginTarget(target.get(), Renderer::orthographic(Rect(0, 0, float(w), float(h)), w, h));
+    }
+    Color4B at(int x, int y) const { return target->pixelAt(x, y); }
+    int covered() const {
+        int n = 0;
+        for (int y = 0; y < target->getPixelsHigh(); ++y)
+            for (int x = 0; x < target->getPixelsWide(); ++x) n += at(x, y).a != 0;
+        return n;
+    }
+};
+
+// bottom-left, bottom-right, top-left, top-right; the picture's top row (v = 0) at the top
+void rectQuad(Vertex q[4], const Rect& r, Color4B c, float u1 = 1, float v1 = 1) {
+    q[0] = {r.getMinX(), r.getMinY(), 0, 0, v1, c};
+    q[1] = {r.getMaxX(), r.getMinY(), 0, u1, v1, c};
+    q[2] = {r.getMinX(), r.getMaxY(), 0, 0, 0, c};
+    q[3] = {r.getMaxX(), r.getMaxY(), 0, u1, 0, c};
+}
+
+RefPtr<Texture2D> textureOf(int w, int h, std::vector<uint32_t> px) {
+    RefPtr<Texture2D> t = Texture2D::create();
+    t->initWithPixels(reinterpret_cast<const uint8_t*>(px.data()), w, h);
+    return t;
+}
+
+}  // namespace
+
+TEST(Renderer, BlendPairsFollowTheGpuEquations) {
+    using F = BlendFactor;
+    struct Case { BlendFunc f; Color4B expect; };
+    // destination: premultiplied blue at alpha 200; source fragment (100, 50, 0, 128)
+    const Case cases[] = {
+        {{F::ONE, F::ZERO}, {100, 50, 0, 128}},
+        {{F::ONE, F::ONE_MINUS_SRC_ALPHA}, {100, 50, 100, 228}},
+        {{F::SRC_ALPHA, F::ONE_MINUS_SRC_ALPHA}, {50, 25, 100, 164}},
+        {{F::DST_ALPHA, F::ONE_MINUS_SRC_ALPHA}, {78, 39, 100, 200}},
+        {{F::ZERO, F::ONE_MINUS_SRC_ALPHA}, {0, 0, 100, 100}},
+        {{F::ONE, F::ONE}, {100, 50, 200, 255}},
+        {{F::DST_COLOR, F::ZERO}, {0, 0, 0, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.f.src) << "," << int(c.f.dst));
+        Canvas cv(4, 4, Color4B(0, 0, 200, 200));
+        Vertex q[4];
+        rectQuad(q, Rect(1, 1, 2, 2), Color4B(100, 50, 0, 128));
+        cv.renderer.drawQuad(Mat4::identity(), q, nullptr, c.f);
+        EXPECT_EQ(cv.at(1, 1), c.expect);
+        EXPECT_EQ(cv.at(2, 2), c.expect);
+        EXPECT_EQ(cv.at(0, 0), Color4B(0, 0, 200, 200));
+        EXPECT_EQ(cv.at(3, 3), Color4B(0, 0, 200, 200));
+    }
+}
+
+TEST(Renderer, TintAndOpacityMultiplyTheTexel) {
+    Canvas cv(2, 1);
+    auto tex = textureOf(1, 1, {Texture2D::pack(200, 100, 50, 200)});
+    Vertex q[4];
+    rectQuad(q, Rect(0, 0, 1, 1), premultiplied(Color4B(255, 255, 255, 128)));
+    cv.renderer.drawQuad(Mat4::identity(), q, tex.get(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_EQ(cv.at(0, 0), Color4B(100, 50, 25, 100));
+    // a red tint at full opacity keeps only the red channel
+    rectQuad(q, Rect(1, 0, 1, 1), premultiplied(Color4B(255, 0, 0, 255)));
+    cv.renderer.drawQuad(Mat4::identity(), q, tex.get(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_EQ(cv.at(1, 0), Color4B(200, 0, 0, 200));
+    // premultiplied() itself
+    EXPECT_EQ(premultiplied(Color4B(255, 128, 0, 128)), Color4B(128, 64, 0, 128));
+}
+
+TEST(Renderer, CoversPixelCentresExactlyOnce) {
+    {   // a quad on whole pixels covers exactly its pixels
+        Canvas cv(8, 8);
+        cv.renderer.drawSolidRect(Mat4::identity(), Rect(2, 3, 4, 2), Color4B::WHITE);
+        EXPECT_EQ(cv.covered(), 8);
+        EXPECT_EQ(cv.at(2, 3).a, 255);
+        EXPECT_EQ(cv.at(5, 4).a, 255);
+        EXPECT_EQ(cv.at(6, 4).a, 0);
+        EXPECT_EQ(cv.at(2, 5).a, 0);
+    }
+    {   // half-pixel edges: a centre on the left or top edge is in, on the right or bottom edge out
+        Canvas cv(4, 4);
+        cv.renderer.drawSolidRect(Mat4::identity(), Rect(0.5f, 0.5f, 2, 2), Color4B::WHITE);
+        EXPECT_EQ(cv.covered(), 4);
+        EXPECT_EQ(cv.at(0, 1).a, 255);
+        EXPECT_EQ(cv.at(1, 2).a, 255);
+        EXPECT_EQ(cv.at(0, 0).a, 0);
+        EXPECT_EQ(cv.at(2, 2).a, 0);
+    }
+    {   // additive blending shows any pixel touched twice: the quad's diagonal and a fan of
+        // triangles around a centre must each be drawn once
+        Canvas cv(16, 16);
+        const Color4B c(10, 10, 10, 10);
+        cv.renderer.drawSolidRect(Mat4::identity(), Rect(0, 0, 16, 16), c, {BlendFactor::ONE, BlendFactor::ONE});
+        Vertex fan[9];
+        fan[0] = {8.3f, 7.7f, 0, 0, 0, c};
+        for (int k = 0; k < 8; ++k) {
+            float ang = k * kPi / 4 + 0.1f;
+            fan[k + 1] = {8.3f + 7 * std::cos(ang), 7.7f + 7 * std::sin(ang), 0, 0, 0, c};
+        }
+        uint16_t idx[24];
+        for (int k = 0; k < 8; ++k) {
+            idx[k * 3] = 0;
+            idx[k * 3 + 1] = uint16_t(k + 1);
+            idx[k * 3 + 2] = uint16_t((k + 1) % 8 + 1);
+        }
+        cv.renderer.drawTriangles(Mat4::identity(), fan, 9, idx, 24, nullptr, {BlendFactor::ONE, BlendFactor::ONE});
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                auto a = cv.at(x, y).a;
+                EXPECT_TRUE(a == 10 || a == 20) << x << "," << y << " " << int(a);
+            }
+        EXPECT_EQ(cv.at(8, 7).a, 20);
+    }
+}
+
+TEST(Renderer, RotatedScaledAndTiltedGeometry) {
+    {   // a 4x4 square rotated 45 degrees and scaled 2: a diamond of half-diagonal 5.66 px
+        Canvas cv(32, 32);
+        Mat4 m = Mat4::translation(16, 16) * Mat4::rotationZ(degreesToRadians(45)) * Mat4::scaling(2, 2);
+        cv.renderer.drawSolidRect(m, Rect(-2, -2, 4, 4), Color4B::WHITE);
+        EXPECT_EQ(cv.at(16, 16).a, 255);
+        EXPECT_EQ(cv.at(20, 16).a, 255);  // centre (4.5, 0.5) off the middle: inside
+        EXPECT_EQ(cv.at(16, 11).a, 255);
+        EXPECT_EQ(cv.at(21, 16).a, 0);    // (5.5, 0.5): outside
+        EXPECT_EQ(cv.at(16, 10).a, 0);
+        EXPECT_EQ(cv.at(20, 20).a, 0);    // the bounding box corner stays empty
+        EXPECT_EQ(cv.at(12, 12).a, 0);
+        EXPECT_NEAR(cv.covered(), 64, 4);
+    }
+    {   // rotation about x: a quad 8 high tilted by 60 degrees is seen 4 high
+        Canvas cv(8, 16);
+        Mat4 m = Mat4::rotationX(degreesToRadians(60));
+        cv.renderer.drawSolidRect(m, Rect(0, 0, 8, 8), Color4B::WHITE);
+        EXPECT_EQ(cv.covered(), 32);
+        EXPECT_EQ(cv.at(0, 3).a, 255);
+        EXPECT_EQ(cv.at(0, 4).a, 0);
+    }
+    {   // a design space twice the target's pixels
+        RefPtr<Texture2D> t = Texture2D::create();
+        t->initBlank(4, 4);
+        Renderer r;
+        r.beginTarget(t.get(), Renderer::orthographic(Rect(0, 0, 8, 8), 4, 4));
+        r.drawSolidRect(Mat4::identity(), Rect(4, 4, 4, 4), Color4B::WHITE);
+        EXPECT_EQ(t->pixelAt(2, 2).a, 255);
+        EXPECT_EQ(t->pixelAt(1, 1).a, 0);
+    }
+}
+
+TEST(Renderer, SamplesTexturesNearestLinearClampRepeat) {
+    const uint32_t A = Texture2D::pack(255, 0, 0, 255), B = Texture2D::pack(0, 0, 255, 255);
+    const uint32_t C = Texture2D::pack(0, 255, 0, 255), D = Texture2D::pack(255, 255, 255, 255);
+    {   // 2x2 picture on 4x4 pixels: its first row (v = 0) lands at the top
+        Canvas cv(4, 4);
+        auto tex = textureOf(2, 2, {A, B, C, D});
+        tex->setAliasTexParameters();
+        Vertex q[4];
+        rectQuad(q, Rect(0, 0, 4, 4), Color4B::WHITE);
+        cv.renderer.drawQuad(Mat4::identity(), q, tex.get(), BlendFunc::DISABLE);
+        EXPECT_EQ(cv.at(0, 3), Color4B(255, 0, 0, 255));
+        EXPECT_EQ(cv.at(3, 2), Color4B(0, 0, 255, 255));
+        EXPECT_EQ(cv.at(1, 1), Color4B(0, 255, 0, 255));
+        EXPECT_EQ(cv.at(2, 0), Color4B(255, 255, 255, 255));
+    }
+    {   // bilinear between black and white, edges clamped
+        Canvas cv(4, 1);
+        auto tex = textureOf(2, 1, {Texture2D::pack(0, 0, 0, 255), Texture2D::pack(255, 255, 255, 255)});
+        Vertex q[4];
+        rectQuad(q, Rect(0, 0, 4, 1), Color4B::WHITE);
+        cv.renderer.drawQuad(Mat4::identity(), q, tex.get(), BlendFunc::DISABLE);
+        EXPECT_EQ(cv.at(0, 0).r, 0);
+        EXPECT_EQ(cv.at(1, 0).r, 64);
+        EXPECT_EQ(cv.at(2, 0).r, 191);
+        EXPECT_EQ(cv.at(3, 0).r, 255);
+    }
+    {   // texture coordinates past 1: repeat tiles, clamp stretches the edge
+        auto tex = textureOf(2, 1, {A, B});
+        tex->setAliasTexParameters();
+        for (bool repeat : {true, false}) {
+            SCOPED_TRACE(repeat);
+            Canvas cv(4, 1);
+            auto p = tex->getTexParameters();
+            p.wrapS = repeat ? Texture2D::Wrap::REPEAT : Texture2D::Wrap::CLAMP_TO_EDGE;
+            tex->setTexParameters(p);
+            Vertex q[4];
+            rectQuad(q, Rect(0, 0, 4, 1), Color4B::WHITE, 2.0f, 1.0f);
+            cv.renderer.drawQuad(Mat4::identity(), q, tex.get(), BlendFunc::DISABLE);
+            EXPECT_EQ(cv.at(0, 0).r, 255);
+            EXPECT_EQ(cv.at(1, 0).b, 255);
+            EXPECT_EQ(cv.at(2, 0).r, repeat ? 255 : 0);
+            EXPECT_EQ(cv.at(3, 0).b, 255);
+        }
+    }
+}
+
+TEST(Renderer, GreyscaleAndVertexColourGradients) {
+    Canvas cv(4, 1);
+    auto tex = textureOf(1, 1, {Texture2D::pack(255, 0, 0, 255)});
+    Vertex q[4];
+    rectQuad(q, Rect(0, 0, 1, 1), Color4B::WHITE);
+    cv.renderer.drawQuad(Mat4::identity(), q, tex.get(), BlendFunc::ALPHA_PREMULTIPLIED, RENDER_GREYSCALE);
+    EXPECT_EQ(cv.at(0, 0), Color4B(77, 77, 77, 255));
+    // colours interpolate across the quad: black on the left, white on the right
+    rectQuad(q, Rect(1, 0, 3, 1), Color4B::BLACK);
+    q[1].color = q[3].color = Color4B::WHITE;
+    cv.renderer.drawQuad(Mat4::identity(), q, nullptr, BlendFunc::DISABLE);
+    EXPECT_EQ(cv.at(1, 0).r, 43);   // centre 1/6 of the way
+    EXPECT_EQ(cv.at(2, 0).r, 128);  // half way
+    EXPECT_EQ(cv.at(3, 0).r, 213);
+}
+
+TEST(Renderer, ScissorRectanglesNestAndPop) {
+    Canvas cv(10, 10);
+    cv.renderer.pushScissor(Rect(2, 2, 4, 4));
+    EXPECT_TRUE(cv.renderer.isScissorEnabled());
+    cv.renderer.pushScissor(Rect(4, 4, 10, 10));
+    EXPECT_EQ(cv.renderer.getScissorPixels(), Rect(4, 4, 2, 2));
+    cv.renderer.drawSolidRect(Mat4::identity(), Rect(0, 0, 10, 10), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(cv.covered(), 4);
+    EXPECT_EQ(cv.at(4, 4).r, 255);
+    EXPECT_EQ(cv.at(5, 5).r, 255);
+    cv.renderer.popScissor();
+    cv.renderer.clear(Color4B(0, 255, 0, 255));  // clearing honours the scissor too
+    EXPECT_EQ(cv.covered(), 16);
+    EXPECT_EQ(cv.at(2, 2).g, 255);
+    EXPECT_EQ(cv.at(4, 4).g, 255);
+    cv.renderer.popScissor();
+    EXPECT_FALSE(cv.renderer.isScissorEnabled());
+    cv.renderer.drawSolidRect(Mat4::identity(), Rect(0, 0, 10, 10), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(cv.covered(), 100);
+}
+
+TEST(Renderer, RenderTargetsStackAndKeepRowsBottomUp) {
+    Canvas screen(4, 4);
+    RefPtr<Texture2D> offscreen = Texture2D::create();
+    offscreen->initBlank(4, 4);
+    screen.renderer.pushScissor(Rect(0, 0, 1, 1));
+    screen.renderer.beginTarget(offscreen.get(), Renderer::orthographic(Rect(0, 0, 4, 4), 4, 4));
+    EXPECT_FALSE(screen.renderer.isScissorEnabled());  // a new target starts unclipped
+    // a bar along the bottom of the off-screen picture
+    screen.renderer.drawSolidRect(Mat4::identity(), Rect(0, 0, 4, 1), Color4B(255, 0, 0, 255));
+    screen.renderer.endTarget();
+    EXPECT_TRUE(screen.renderer.isScissorEnabled());
+    EXPECT_EQ(screen.covered(), 0);
+    EXPECT_EQ(offscreen->pixelAt(0, 0), Color4B(255, 0, 0, 255));  // memory row 0 is the bottom
+    RefPtr<Image> img(offscreen->newImage(/*topDown=*/true));
+    img->release();
+    ASSERT_TRUE(img);
+    const uint8_t* last = img->getData() + 3 * 4 * 4;  // the picture's bottom row is its last
+    EXPECT_EQ(last[0], 255);
+    EXPECT_EQ(img->getData()[0], 0);
+
+    // drawing the off-screen texture un-flipped shows the bar at the top of the screen
+    screen.renderer.popScissor();
+    Vertex q[4];
+    rectQuad(q, Rect(0, 0, 4, 4), Color4B::WHITE);
+    offscreen->setAliasTexParameters();
+    screen.renderer.drawQuad(Mat4::identity(), q, offscreen.get(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_EQ(screen.at(0, 3).r, 255);
+    EXPECT_EQ(screen.at(0, 0).a, 0);
+}
+
+TEST(Renderer, BadGeometryDrawsNothing) {
+    Canvas cv(4, 4);
+    const float inf = std::numeric_limits<float>::infinity();
+    Vertex v[3] = {{0, 0, 0, 0, 0, Color4B::WHITE}, {inf, 0, 0, 0, 0, Color4B::WHITE}, {0, NAN, 0, 0, 0, Color4B::WHITE}};
+    const uint16_t idx[3] = {0, 1, 2};
+    cv.renderer.drawTriangles(Mat4::identity(), v, 3, idx, 3, nullptr, BlendFunc::DISABLE);
+    // a degenerate (zero-area) triangle and one far outside the target
+    Vertex line[3] = {{0, 0, 0, 0, 0, Color4B::WHITE}, {4, 4, 0, 0, 0, Color4B::WHITE}, {2, 2, 0, 0, 0, Color4B::WHITE}};
+    cv.renderer.drawTriangles(Mat4::identity(), line, 3, idx, 3, nullptr, BlendFunc::DISABLE);
+    Vertex far[3] = {{-1e9f, -1e9f, 0, 0, 0, Color4B::WHITE}, {-1e9f + 5, -1e9f, 0, 0, 0, Color4B::WHITE},
+                     {-1e9f, -1e9f + 5, 0, 0, 0, Color4B::WHITE}};
+    cv.renderer.drawTriangles(Mat4::identity(), far, 3, idx, 3, nullptr, BlendFunc::DISABLE);
+    EXPECT_EQ(cv.covered(), 0);
+    // a huge triangle that covers the target still fills it
+    Vertex big[3] = {{-1e7f, -1e7f, 0, 0, 0, Color4B::WHITE}, {1e7f, -1e7f, 0, 0, 0, Color4B::WHITE},
+                     {0, 1e7f, 0, 0, 0, Color4B::WHITE}};
+    cv.renderer.drawTriangles(Mat4::identity(), big, 3, idx, 3, nullptr, BlendFunc::DISABLE);
+    EXPECT_EQ(cv.covered(), 16);
+}
