@@ -17,14 +17,15 @@ void Ref::retain() {
 }
 
 void Ref::release() {
-    if (_referenceCount == 0) {
-        ENGINE_MISUSE("release below zero");
+    if (_referenceCount == 0 || _referenceCount <= _pendingAutoreleases) {
+        ENGINE_MISUSE("release below zero (the remaining references belong to the autorelease pool)");
         return;
     }
     if (--_referenceCount == 0) delete this;
 }
 
 Ref* Ref::autorelease() {
+    ++_pendingAutoreleases;
     AutoreleasePool::current().addObject(this);
     return this;
 }
@@ -41,7 +42,10 @@ void AutoreleasePool::clear() {
     _clearing = true;
     std::vector<Ref*> objects;
     objects.swap(_objects);
-    for (Ref* o : objects) o->release();
+    for (Ref* o : objects) {
+        --o->_pendingAutoreleases;
+        o->release();
+    }
     _clearing = false;
 }
 

@@ -17,8 +17,9 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     void retain();
-    /// Drops one reference; deletes the object when none is left. Releasing an object whose
-    /// count is already zero is reported as misuse and does nothing.
+    /// Drops one reference; deletes the object when none is left. A release that would take
+    /// references the autorelease pool still holds (for example releasing a created object that was
+    /// never retained) is reported as misuse and does nothing: the pool frees the object as usual.
     void release();
     Ref* autorelease();
     uint32_t getReferenceCount() const { return _referenceCount; }
@@ -29,6 +30,7 @@ protected:
 
 private:
     uint32_t _referenceCount = 1;
+    uint32_t _pendingAutoreleases = 0;  // references the pool holds
     friend class AutoreleasePool;
 };
 
@@ -85,3 +87,15 @@ T* createObject(Args&&... args) {
 }
 
 }  // namespace engine
+
+/// Inside a class body: `static T* create()` = new T, init(), autorelease; nullptr when init fails.
+#define ENGINE_CREATE_FUNC(T)                  \
+    static T* create() {                       \
+        T* obj = new T();                      \
+        if (obj->init()) {                     \
+            obj->autorelease();                \
+            return obj;                        \
+        }                                      \
+        delete obj;                            \
+        return nullptr;                        \
+    }

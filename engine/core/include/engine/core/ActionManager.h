@@ -1,0 +1,63 @@
+#pragma once
+// Runs every action of every node, once per tick (before any other per-frame update).
+//
+// Targets are stepped in the order they got their first action, and a target's actions in the order
+// they were run. An action run during a tick gets its first step on the next tick. The manager keeps a
+// reference to each action and to each target with actions; a finished or stopped action is released.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager : public Ref {
+public:
+    ActionManager();
+    ~ActionManager() override;
+
+    /// Starts `action` on `target` (startWithTarget at once). `paused` applies when the target has no
+    /// actions yet; otherwise the target keeps its current pause state.
+    void addAction(Action* action, Node* target, bool paused);
+
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    /// The first action with `tag` on `target`.
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    /// One tick: steps every action of every running target.
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target = nullptr;
+        std::vector<Action*> actions;  // null slots are actions removed during the tick
+        std::vector<uint64_t> born;    // tick each action was added on
+        bool paused = false;
+        bool dead = false;
+    };
+    Element* find(const Node* target) const;
+    void removeAt(Element* e, size_t index);
+    void killElement(Element* e);
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> _elements;
+    std::unordered_map<const Node*, Element*> _byTarget;
+    uint64_t _tick = 0;
+    bool _ticking = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#pragma once
+// The scheduler: per-frame updates and timers, ticked once per frame by the director.
+//
+// Rules (pinned by tests in tests/engine/core):
+// - A tick runs, in this order: per-frame updates (lowest priority value first; equal priorities in the
+//   order they were scheduled), then timers (in the order they were scheduled), then the functions queued
+//   with performFunctionInEngineThread. The action manager is itself a per-frame update with the system
+//   priority, so actions step before every other update.
+// - Anything scheduled during a tick starts on the next tick.
+// - A timer fires on the first tick at or past its delay (delay 0: the next tick), then every `interval`
+//   seconds; `repeat` k means k + 1 calls in all (REPEAT_FOREVER: until unscheduled). The dt handed to a
+//   timer is the time since its last call (the first call after a delay gets the whole delay); the dt of
+//   a per-frame update is the frame's dt. Paused targets do not accumulate time.
+// - A keyed callback is unique per (key, target): scheduling it again while it is pending does nothing.
+//   A selector scheduled again on the same target keeps its place and takes the new interval, repeat and
+//   delay.
+// - Targets are plain pointers. Nodes pause their target when they exit and resume it when they enter;
+//   any other pointer (a service, a manager) is a global target, paused only if someone pauses it.
+//   A target that derives from Ref is retained for the length of each of its callbacks, so a callback
+//   may remove (and release) its own node.
+// - The time scale multiplies every dt handed out by the tick.
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+/// A member function of an engine object taking the dt, as timers call it.
+using SEL_SCHEDULE = void (Ref::*)(float);
+
+/// Turns `&MyNode::tick` into a selector the scheduler can store.
+template <class T>
+SEL_SCHEDULE scheduleSelector(void (T::*method)(float)) {
+    static_assert(std::is_base_of_v<Ref, T>, "selectors belong to engine objects");
+    return static_cast<SEL_SCHEDULE>(method);
+}
+
+class Scheduler : public Ref {
+public:
+    using Callback = std::function<void(float)>;
+    static constexpr unsigned REPEAT_FOREVER = UINT_MAX;
+    /// Priority of the engine's own per-frame work (the action manager): before everything else.
+    static constexpr int PRIORITY_SYSTEM = INT_MIN;
+
+    Scheduler();
+    ~Scheduler() override;
+
+    /// One frame: dt in seconds (before the time scale).
+    void update(float dt);
+
+    void setTimeScale(float scale) { _timeScale = scale; }
+    float getTimeScale() const { return _timeScale; }
+
+    // ---- keyed callbacks -------------------------------------------------------------------------
+    /// Calls `callback` every `interval` seconds (0: every frame), `repeat` + 1 times, the first time
+    /// after `delay`. Does nothing when `key` is already scheduled on `target`.
+    template <class T>
+    void schedule(Callback callback, T* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key) {
+        scheduleKey(std::move(callback), target, asRef(target), interval, repeat, delay, paused, key);
+    }
+    /// Repeats for ever.
+    template <class T>
+    void schedule(Callback callback, T* target, float interval, bool paused, const std::string& key) {
+        scheduleKey(std::move(callback), target, asRef(target), interval, REPEAT_FOREVER, 0, paused, key);
+    }
+    template <class T>
+    void scheduleOnce(Callback callback, T* target, float delay, const std::string& key) {
+        scheduleKey(std::move(callback), target, asRef(target), 0, 0, delay, isTargetPaused(target), key);
+    }
+    void unschedule(const std::string& key, const void* target);
+    bool isScheduled(const std::string& key, const void* target) const;
+
+    // ---- selectors -------------------------------------------------------------------------------
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused);
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
+        schedule(selector, target, interval, REPEAT_FOREVER, 0, paused);
+    }
+    void unschedule(SEL_SCHEDULE selector, Ref* target);
+    bool isScheduled(SEL_SCHEDULE selector, const Ref* target) const;
+
+    // ---- per-frame updates -----------------------------------------------------------------------
+    /// One per target; scheduling again while scheduled does nothing.
+    template <class T>
+    void scheduleUpdate(T* target, int priority, bool paused, Callback callback) {
+        scheduleUpdateImpl(target, asRef(target), priority, paused, std::move(callback));
+    }
+    /// Calls target->update(dt) every frame.
+    template <class T>
+    void scheduleUpdate(T* target, int priority, bool paused) {
+        scheduleUpdateImpl(target, asRef(target), priority, paused, [target](float dt) { target->update(dt); });
+    }
+    void unscheduleUpdate(const void* target);
+    bool isUpdateScheduled(const void* target) const;
+
+    // ---- targets ---------------------------------------------------------------------------------
+    void unscheduleAllForTarget(const void* target);
+    /// Everything except the engine's system-priority updates.
+    void unscheduleAll();
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+    bool isTargetPaused(const void* target) const;
+
+    /// Thread-safe: `fn` runs on the engine thread during the next tick, after the timers.
+    void performFunctionInEngineThread(std::function<void()> fn);
+
+    /// Number of live timers and updates (for tests and diagnostics).
+    size_t timerCount() const;
+    size_t updateCount() const;
+
+private:
+    struct TargetInfo;
+    struct Timer {
+        const void* target = nullptr;
+        Ref* ref = nullptr;
+        std::string key;
+        SEL_SCHEDULE selector = nullptr;
+        Callback callback;
+        double interval = 0, delay = 0, elapsed = 0;
+        unsigned repeat = 0, timesExecuted = 0;
+        bool dead = false;
+        uint64_t bornTick = 0;
+        TargetInfo* info = nullptr;
+    };
+    struct UpdateEntry {
+        const void* target = nullptr;
+        Ref* ref = nullptr;
+        int priority = 0;
+        Callback callback;
+        bool dead = false;
+        uint64_t bornTick = 0;
+        TargetInfo* info = nullptr;
+    };
+    struct TargetInfo {
+        bool paused = false;
+        std::vector<Timer*> timers;
+        UpdateEntry* update = nullptr;
+    };
+
+    template <class T>
+    static Ref* asRef(T* target) {
+        if constexpr (std::is_base_of_v<Ref, T>) return static_cast<Ref*>(target);
+        else return nullptr;
+    }
+    void scheduleKey(Callback cb, const void* target, Ref* ref, float interval, unsigned repeat, float delay,
+                     bool paused, const std::string& key);
+    void scheduleUpdateImpl(const void* target, Ref* ref, int priority, bool paused, Callback cb);
+    TargetInfo& infoFor(const void* target, bool paused);
+    TargetInfo* findInfo(const void* target) const;
+    void killTimer(Timer* t);
+    void killUpdate(UpdateEntry* u);
+    void dropInfoIfEmpty(const void* target);
+    void sweep();
+
+    float _timeScale = 1.0f;
+    uint64_t _tick = 0;
+    bool _ticking = false;
+    std::vector<std::unique_ptr<Timer>> _timers;
+    std::list<std::unique_ptr<UpdateEntry>> _updates;
+    std::unordered_map<const void*, TargetInfo> _targets;
+    std::mutex _queueMutex;
+    std::vector<std::function<void()>> _queued;
+};
+
+}  // namespace engine

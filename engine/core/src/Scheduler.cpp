@@ -1,0 +1,319 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+// Frame times are sums of floats: a timer due at 0.5 s must fire on the 30th frame of 1/60 s even when
+// the sum lands a hair below.
+constexpr double kTimeEpsilon = 1e-6;
+
+// Keeps a Ref-derived target alive while its callback runs.
+struct KeepAlive {
+    explicit KeepAlive(Ref* r) : ref(r) { if (ref) ref->retain(); }
+    ~KeepAlive() { if (ref) ref->release(); }
+    Ref* ref;
+};
+}  // namespace
+
+Scheduler::Scheduler() = default;
+
+Scheduler::~Scheduler() = default;
+
+Scheduler::TargetInfo& Scheduler::infoFor(const void* target, bool paused) {
+    auto it = _targets.find(target);
+    if (it != _targets.end()) return it->second;
+    TargetInfo& info = _targets[target];
+    info.paused = paused;
+    return info;
+}
+
+Scheduler::TargetInfo* Scheduler::findInfo(const void* target) const {
+    auto it = _targets.find(target);
+    return it == _targets.end() ? nullptr : const_cast<TargetInfo*>(&it->second);
+}
+
+void Scheduler::dropInfoIfEmpty(const void* target) {
+    auto it = _targets.find(target);
+    if (it != _targets.end() && it->second.timers.empty() && !it->second.update && !it->second.paused)
+        _targets.erase(it);
+}
+
+void Scheduler::scheduleKey(Callback cb, const void* target, Ref* ref, float interval, unsigned repeat,
+                            float delay, bool paused, const std::string& key) {
+    if (!target || !cb) {
+        ENGINE_MISUSE("schedule without a target or a callback");
+        return;
+    }
+    if (key.empty()) {
+        ENGINE_MISUSE("schedule of a callback without a key");
+        return;
+    }
+    TargetInfo& info = infoFor(target, paused);
+    for (Timer* t : info.timers)
+        if (!t->selector && t->key == key) return;  // still pending: one per key and target
+    auto timer = std::make_unique<Timer>();
+    timer->target = target;
+    timer->ref = ref;
+    timer->key = key;
+    timer->callback = std::move(cb);
+    timer->interval = std::max(0.0f, interval);
+    timer->repeat = repeat;
+    timer->delay = std::max(0.0f, delay);
+    timer->bornTick = _tick;
+    timer->info = &info;
+    info.timers.push_back(timer.get());
+    _timers.push_back(std::move(timer));
+}
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
+                         bool paused) {
+    if (!target || !selector) {
+        ENGINE_MISUSE("schedule without a target or a selector");
+        return;
+    }
+    TargetInfo& info = infoFor(target, paused);
+    for (Timer* t : info.timers)
+        if (t->selector == selector) {
+            t->interval = std::max(0.0f, interval);
+            t->repeat = repeat;
+            t->delay = std::max(0.0f, delay);
+            return;
+        }
+    auto timer = std::make_unique<Timer>();
+    timer->target = target;
+    timer->ref = target;
+    timer->selector = selector;
+    timer->interval = std::max(0.0f, interval);
+    timer->repeat = repeat;
+    timer->delay = std::max(0.0f, delay);
+    timer->bornTick = _tick;
+    timer->info = &info;
+    info.timers.push_back(timer.get());
+    _timers.push_back(std::move(timer));
+}
+
+void Scheduler::killTimer(Timer* t) {
+    if (t->dead) return;
+    t->dead = true;
+    if (t->info) {
+        auto& v = t->info->timers;
+        v.erase(std::remove(v.begin(), v.end(), t), v.end());
+    }
+    t->info = nullptr;
+    if (!_ticking) sweep();
+}
+
+void Scheduler::killUpdate(UpdateEntry* u) {
+    if (u->dead) return;
+    u->dead = true;
+    if (u->info && u->info->update == u) u->info->update = nullptr;
+    u->info = nullptr;
+    if (!_ticking) sweep();
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    TargetInfo* info = findInfo(target);
+    if (!info) return;
+    for (Timer* t : info->timers)
+        if (!t->selector && t->key == key) {
+            killTimer(t);
+            break;
+        }
+    dropInfoIfEmpty(target);
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    TargetInfo* info = findInfo(target);
+    if (!info) return false;
+    for (Timer* t : info->timers)
+        if (!t->selector && t->key == key) return true;
+    return false;
+}
+
+void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
+    TargetInfo* info = findInfo(target);
+    if (!info) return;
+    for (Timer* t : info->timers)
+        if (t->selector == selector) {
+            killTimer(t);
+            break;
+        }
+    dropInfoIfEmpty(target);
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
+    TargetInfo* info = findInfo(target);
+    if (!info) return false;
+    for (Timer* t : info->timers)
+        if (t->selector == selector) return true;
+    return false;
+}
+
+void Scheduler::scheduleUpdateImpl(const void* target, Ref* ref, int priority, bool paused, Callback cb) {
+    if (!target || !cb) {
+        ENGINE_MISUSE("scheduleUpdate without a target or a callback");
+        return;
+    }
+    TargetInfo& info = infoFor(target, paused);
+    if (info.update) return;
+    auto entry = std::make_unique<UpdateEntry>();
+    entry->target = target;
+    entry->ref = ref;
+    entry->priority = priority;
+    entry->callback = std::move(cb);
+    entry->bornTick = _tick;
+    entry->info = &info;
+    info.update = entry.get();
+    // After every live entry of the same or a lower priority: equal priorities keep scheduling order.
+    auto pos = std::find_if(_updates.begin(), _updates.end(),
+                            [priority](const std::unique_ptr<UpdateEntry>& e) { return e->priority > priority; });
+    _updates.insert(pos, std::move(entry));
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+    TargetInfo* info = findInfo(target);
+    if (!info || !info->update) return;
+    killUpdate(info->update);
+    dropInfoIfEmpty(target);
+}
+
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    TargetInfo* info = findInfo(target);
+    return info && info->update;
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    auto it = _targets.find(target);
+    if (it == _targets.end()) return;
+    bool wasTicking = _ticking;
+    _ticking = true;  // sweep once at the end
+    std::vector<Timer*> timers = it->second.timers;
+    for (Timer* t : timers) killTimer(t);
+    if (it->second.update) killUpdate(it->second.update);
+    _ticking = wasTicking;
+    _targets.erase(it);
+    if (!_ticking) sweep();
+}
+
+void Scheduler::unscheduleAll() {
+    std::vector<const void*> targets;
+    for (auto& [target, info] : _targets) {
+        if (info.update && info.update->priority == PRIORITY_SYSTEM) {
+            bool wasTicking = _ticking;
+            _ticking = true;
+            std::vector<Timer*> timers = info.timers;
+            for (Timer* t : timers) killTimer(t);
+            _ticking = wasTicking;
+        } else {
+            targets.push_back(target);
+        }
+    }
+    for (const void* t : targets) unscheduleAllForTarget(t);
+    if (!_ticking) sweep();
+}
+
+void Scheduler::pauseTarget(const void* target) {
+    if (!target) return;
+    infoFor(target, true).paused = true;
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    TargetInfo* info = findInfo(target);
+    if (!info) return;
+    info->paused = false;
+    dropInfoIfEmpty(target);
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    TargetInfo* info = findInfo(target);
+    return info && info->paused;
+}
+
+void Scheduler::performFunctionInEngineThread(std::function<void()> fn) {
+    if (!fn) return;
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _queued.push_back(std::move(fn));
+}
+
+size_t Scheduler::timerCount() const {
+    size_t n = 0;
+    for (auto& t : _timers) n += t->dead ? 0 : 1;
+    return n;
+}
+
+size_t Scheduler::updateCount() const {
+    size_t n = 0;
+    for (auto& u : _updates) n += u->dead ? 0 : 1;
+    return n;
+}
+
+void Scheduler::sweep() {
+    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+                  _timers.end());
+    _updates.remove_if([](const std::unique_ptr<UpdateEntry>& u) { return u->dead; });
+}
+
+void Scheduler::update(float rawDt) {
+    if (_ticking) {
+        ENGINE_MISUSE("Scheduler::update called from inside a tick");
+        return;
+    }
+    const float dt = rawDt * _timeScale;
+    ++_tick;
+    _ticking = true;
+
+    // Per-frame updates. Entries inserted during the walk are born this tick and wait for the next one.
+    for (auto it = _updates.begin(); it != _updates.end(); ++it) {
+        UpdateEntry* u = it->get();
+        if (u->dead || u->bornTick == _tick || !u->info || u->info->paused) continue;
+        KeepAlive keep(u->ref);
+        Callback cb = u->callback;  // the entry may be unscheduled by its own call
+        cb(dt);
+    }
+
+    // Timers, in scheduling order; those added during the walk are beyond `count`.
+    const size_t count = _timers.size();
+    for (size_t i = 0; i < count; ++i) {
+        Timer* t = _timers[i].get();
+        if (t->dead || t->bornTick == _tick || !t->info || t->info->paused) continue;
+        t->elapsed += dt;
+        // The first call waits for the delay when there is one, else for one interval.
+        const double due = (t->timesExecuted == 0 && t->delay > 0) ? t->delay : t->interval;
+        if (t->elapsed + kTimeEpsilon < due) continue;
+        const float callDt = static_cast<float>(t->elapsed);
+        t->elapsed = 0;
+        ++t->timesExecuted;
+        const bool last = t->repeat != REPEAT_FOREVER && t->timesExecuted > t->repeat;
+        KeepAlive keep(t->ref);
+        if (t->selector) {
+            Ref* target = t->ref;
+            SEL_SCHEDULE sel = t->selector;
+            if (last) killTimer(t);
+            (target->*sel)(callDt);
+        } else {
+            Callback cb = t->callback;
+            if (last) killTimer(t);
+            cb(callDt);
+        }
+    }
+
+    std::vector<std::function<void()>> queued;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        queued.swap(_queued);
+    }
+    for (auto& fn : queued) fn();
+
+    _ticking = false;
+    sweep();
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (it->second.timers.empty() && !it->second.update && !it->second.paused) it = _targets.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace engine
