@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cctype>
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine::network {
 
@@ -48,6 +50,7 @@ struct HttpClient::Job {
     std::vector<char> body;
     std::vector<std::string> headers;
     Settings settings;
+    HttpClient::Dispatcher dispatcher;  // chosen at send, on the engine thread
 };
 
 struct HttpClient::Shared {
@@ -244,6 +247,14 @@ void HttpClient::send(HttpRequest* request) {
         std::lock_guard lock(_shared->mutex);
         job->settings = _shared->settings;
         dispatcher = _shared->dispatcher;
+        if (!dispatcher) {
+            // The director's scheduler, looked up here on the engine thread; it lives as long as the process.
+            Scheduler* scheduler = Director::getInstance()->getScheduler();
+            dispatcher = [scheduler](std::function<void()> fn) {
+                scheduler->performFunctionInEngineThread(std::move(fn));
+            };
+        }
+        job->dispatcher = dispatcher;
         if (isHttpUrl(job->url)) {
             _shared->queue.push_back(job);
             job.reset();
@@ -265,7 +276,6 @@ void HttpClient::workerLoop() {
     CURL* curl = curl_easy_init();
     for (;;) {
         std::shared_ptr<Job> job;
-        Dispatcher dispatcher;
         {
             std::unique_lock lock(shared->mutex);
             shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
@@ -280,10 +290,7 @@ void HttpClient::workerLoop() {
         } else {
             result.error = "the HTTP library could not start a transfer";
         }
-        {
-            std::lock_guard lock(shared->mutex);
-            dispatcher = shared->dispatcher;
-        }
+        Dispatcher dispatcher = job->dispatcher;
         deliver(shared, std::move(job), std::move(result), dispatcher);
     }
     if (curl) curl_easy_cleanup(curl);
@@ -293,11 +300,6 @@ namespace {
 
 void deliver(const std::shared_ptr<HttpClient::Shared>& shared, std::shared_ptr<HttpClient::Job> job, Result result,
              const HttpClient::Dispatcher& dispatcher) {
-    if (!dispatcher) {
-        static std::atomic<bool> logged{false};
-        if (!logged.exchange(true)) engine::log("http: no engine-thread dispatcher; responses are dropped");
-        return;
-    }
     auto payload = std::make_shared<Result>(std::move(result));
     dispatcher([shared, job, payload] {
         HttpRequest* request = job->request;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/core/Director.h"
 #include "engine/network/HttpClient.h"
 
 using namespace engine::network;
@@ -102,27 +103,32 @@ protected:
     void SetUp() override {
         ASSERT_GT(server.port(), 0) << "the test server did not start";
         client = HttpClient::getInstance();
-        client->setDispatcher([this](std::function<void()> fn) {
-            std::lock_guard lock(queueMutex);
-            queue.push_back(std::move(fn));
-        });
         client->setTimeoutForConnect(2000ms);
         client->setTimeoutForRead(3000ms);
     }
     void TearDown() override {
         HttpClient::destroyInstance();
         pump();
-        engine::AutoreleasePool::current().clear();
     }
 
-    // Runs what the workers handed to the engine thread (this thread).
+    // One frame on the engine thread (this thread): the scheduler runs what the workers handed over;
+    // then whatever a test's own dispatcher queued runs too.
     void pump() {
+        engine::Director::getInstance()->mainLoop(1.f / 60);
         std::vector<std::function<void()>> ready;
         {
             std::lock_guard lock(queueMutex);
             ready.swap(queue);
         }
+        ownQueueRuns += ready.size();
         for (auto& fn : ready) fn();
+    }
+
+    void useOwnQueue() {
+        client->setDispatcher([this](std::function<void()> fn) {
+            std::lock_guard lock(queueMutex);
+            queue.push_back(std::move(fn));
+        });
     }
 
     void runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 8000ms) {
@@ -167,6 +173,7 @@ protected:
     std::thread::id engineThread = std::this_thread::get_id();
     std::mutex queueMutex;
     std::vector<std::function<void()>> queue;
+    size_t ownQueueRuns = 0;
     std::vector<std::unique_ptr<Outcome>> outcomes;
 };
 
@@ -187,6 +194,15 @@ TEST_F(HttpClientTest, GetDeliversStatusBodyTagAndUrlOnTheEngineThread) {
     ASSERT_TRUE(redirected.delivered);
     EXPECT_TRUE(redirected.succeeded);
     EXPECT_EQ(redirected.body, "hello nurse");
+}
+
+TEST_F(HttpClientTest, AHostMayDeliverThroughItsOwnQueue) {
+    useOwnQueue();
+    Outcome& ok = fetch(server.url("/ok"), "own queue");
+    runUntil([&] { return ok.delivered; });
+    EXPECT_TRUE(ok.onEngineThread);
+    EXPECT_TRUE(ok.succeeded) << ok.error;
+    EXPECT_EQ(ownQueueRuns, 1u);
 }
 
 TEST_F(HttpClientTest, PostSendsItsBody) {
