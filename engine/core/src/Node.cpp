@@ -15,8 +15,8 @@ namespace {
 uint64_t g_arrivalCounter = 0;
 
 std::vector<NodeTargetObserver*>& observers() {
-    static std::vector<NodeTargetObserver*> list;
-    return list;
+    static auto* list = new std::vector<NodeTargetObserver*>();  // outlives every node
+    return *list;
 }
 
 template <class F>

@@ -35,6 +35,10 @@ AutoreleasePool& AutoreleasePool::current() {
     return pool;
 }
 
+AutoreleasePool::~AutoreleasePool() {
+    while (!_objects.empty()) clear();
+}
+
 void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
 
 void AutoreleasePool::clear() {

@@ -38,6 +38,8 @@ private:
 class AutoreleasePool {
 public:
     static AutoreleasePool& current();
+    /// Releases what is left when the process ends.
+    ~AutoreleasePool();
     void addObject(Ref* object);
     /// Releases every object once (objects autoreleased while draining wait for the next drain).
     void clear();

@@ -1,0 +1,1 @@
+nd_bench(core core.cpp LIBS engine::core)
