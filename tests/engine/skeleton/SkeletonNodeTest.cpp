@@ -15,6 +15,11 @@ using namespace engine::skeleton;
 
 namespace {
 
+// Autoreleased objects are freed when the pool drains; tests drain it as they end.
+struct DrainPool {
+    ~DrainPool() { AutoreleasePool::current().clear(); }
+};
+
 std::string fixture(const std::string& name) { return std::string(ND_SOURCE_DIR) + "/tests/engine/skeleton/fixtures/" + name; }
 
 struct Box {
@@ -71,6 +76,7 @@ struct Canvas {
 }
 
 struct HeroNode : ::testing::Test {
+    DrainPool drain;
     std::shared_ptr<SkeletonData> data = SkeletonData::readJsonFile(fixture("hero.json"));
     std::shared_ptr<Atlas> atlas = Atlas::readFile(fixture("hero.atlas"));
     RefPtr<Texture2D> tex0, tex1;
@@ -179,6 +185,7 @@ TEST_F(HeroNode, TicksItsTracksWhileRunning) {
 }
 
 TEST(SkeletonNodeFiles, LoadsSkeletonAtlasAndPagesFromFiles) {
+    DrainPool drain;
     auto dir = ndtest::testFolder();
     std::filesystem::copy_file(fixture("hero.json"), dir / "hero.json");
     std::filesystem::copy_file(fixture("hero.atlas"), dir / "hero.atlas");
