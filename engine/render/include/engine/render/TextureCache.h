@@ -1,0 +1,36 @@
+#pragma once
+// Textures by file: each picture is decoded once and shared while anything uses it.
+#include <map>
+#include <string>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    /// The texture of a picture file (found through the search paths); nullptr (logged) when the
+    /// file is missing or not a picture.
+    Texture2D* addImage(const std::string& path);
+    /// A texture made from an image, kept under `key`.
+    Texture2D* addImage(const Image* image, const std::string& key);
+    Texture2D* getTextureForKey(const std::string& key) const;
+    /// Drops the textures nobody else holds.
+    void removeUnusedTextures();
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    size_t count() const { return _textures.size(); }
+
+private:
+    std::string keyFor(const std::string& path) const;
+    std::map<std::string, RefPtr<Texture2D>> _textures;
+};
+
+}  // namespace engine
