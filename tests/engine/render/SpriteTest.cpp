@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/render/CpuFrameSurface.h"
 #include "engine/render/Image.h"
+#include "engine/render/Label.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -237,4 +238,26 @@ TEST(CpuFrameSurface, DrawsTheRunningSceneAndTakesScreenshots) {
     EXPECT_EQ(shot.getWidth(), 20);
     EXPECT_EQ(shot.getData()[(8 * 20 + 1) * 4], 255);  // row 1 from the bottom is row 8 from the top
     d->setFrameSurface(nullptr);
+}
+
+TEST(Label, MissingFontStillShowsVisibleGlyphs) {
+    ndtest::LogCapture logs;
+    Label* l = Label::createWithTTF("Hello", "fonts/NotInThePack.ttf", 24);
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(logs.contains("not available"));
+    const Size size = l->getContentSize();
+    EXPECT_GT(size.width, 40);
+    EXPECT_GT(size.height, 20);
+    l->setAnchorPoint(Vec2::ZERO);
+    l->setColor(Color3B(255, 0, 0));
+    auto rt = drawn(l, int(size.width), int(size.height));
+    int red = 0;
+    for (int y = 0; y < int(size.height); ++y)
+        for (int x = 0; x < int(size.width); ++x) red += at(rt.get(), x, y) == Color4B(255, 0, 0, 255);
+    EXPECT_GT(red, 50);
+    l->setString("Hello, nurse");
+    EXPECT_GT(l->getContentSize().width, size.width);
+    l->setDimensions(60, 0);
+    EXPECT_EQ(l->getContentSize().width, 60);
+    EXPECT_GE(l->getStringNumLines(), 2);
 }

@@ -1,0 +1,102 @@
+#include "engine/render/Label.h"
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+Label* make(const std::string& text, const std::string& font, float size, const Size& dim, TextHAlignment h,
+            TextVAlignment v) {
+    FontDefinition def;
+    def.fontName = font;
+    def.fontSize = size;
+    def.dimensions = dim;
+    def.alignment = h;
+    def.vertAlignment = v;
+    auto* l = new Label();
+    if (l->initWithDefinition(text, def)) return static_cast<Label*>(l->autorelease());
+    delete l;
+    return nullptr;
+}
+}  // namespace
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dim,
+                            TextHAlignment h, TextVAlignment v) {
+    return make(text, fontFile, fontSize, dim, h, v);
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dim, TextHAlignment h, TextVAlignment v) {
+    return make(text, font, fontSize, dim, h, v);
+}
+
+bool Label::initWithDefinition(const std::string& text, const FontDefinition& def) {
+    if (!Sprite::init()) return false;
+    _text = text;
+    _def = def;
+    relayout();
+    return _texture != nullptr;
+}
+
+void Label::relayout() {
+    TextBitmap bm;
+    if (!FontCache::getInstance().renderText(_text, _def, bm)) {
+        _texture = nullptr;
+        setContentSize(Size::ZERO);
+        _lines = 0;
+        return;
+    }
+    RefPtr<Texture2D> tex = Texture2D::create();
+    tex->initWithPixels(reinterpret_cast<const uint8_t*>(bm.pixels.data()), bm.width, bm.height);
+    _lines = bm.lineCount;
+    _texture = tex;
+    setTextureRect(Rect(0, 0, float(bm.width), float(bm.height)));
+}
+
+void Label::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    relayout();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    _def.color = color;
+    relayout();
+}
+
+void Label::enableOutline(const Color4B& color, int size) {
+    _def.outline = size > 0;
+    _def.outlineSize = float(size);
+    _def.outlineColor = color;
+    relayout();
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset) {
+    _def.shadow = true;
+    _def.shadowColor = color;
+    _def.shadowOffset = Vec2(offset.width, offset.height);
+    relayout();
+}
+
+void Label::disableEffects() {
+    _def.outline = _def.shadow = false;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    _def.dimensions = Size(width, height);
+    relayout();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    _def.alignment = h;
+    _def.vertAlignment = v;
+    relayout();
+}
+
+void Label::setSystemFontSize(float size) {
+    _def.fontSize = size;
+    relayout();
+}
+
+}  // namespace engine
