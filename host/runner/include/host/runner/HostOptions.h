@@ -1,0 +1,27 @@
+#pragma once
+// game-host's command line:
+//   --seconds N        run N seconds of game time at 60 frames per second (default 5), then stop
+//   --screenshot FILE  write the last frame as a PNG
+//   --script FILE      play a script of taps, drags and waits (see HostScript.h)
+//   --window           show the frames in a window (needs a display); mouse = touches, Escape = back
+//   --help             list the flags
+#include <string>
+
+namespace host {
+
+struct HostOptions {
+    double seconds = 5.0;
+    std::string screenshot;
+    std::string script;
+    bool window = false;
+    bool help = false;
+    /// Set when the command line could not be read; the host prints it with the usage and exits 2.
+    std::string error;
+
+    static HostOptions parse(int argc, const char* const* argv);
+    static std::string usage(const std::string& program);
+    /// Frames to run at 60 per second (at least one).
+    int frameCount() const;
+};
+
+}  // namespace host

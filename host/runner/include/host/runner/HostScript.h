@@ -1,0 +1,69 @@
+#pragma once
+// A script of what a player does, one step per line, by node name:
+//
+//   # the start scene's play button, then drag a sponge onto the patient
+//   wait 1.5
+//   tap PlayButton
+//   drag Sponge Patient 0.5      (from one node to another in 0.5 s; the default is 0.25 s)
+//
+// Node names are looked up anywhere in the running scene (depth first, visible nodes only) at the
+// moment the step starts; a tap or drag lands on the node's centre in world space.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Node;
+}
+
+namespace host {
+
+struct ScriptStep {
+    enum class Kind { Wait, Tap, Drag };
+    Kind kind = Kind::Wait;
+    double seconds = 0;  // wait: how long; drag: its duration
+    std::string node;    // tap, drag: the node touched first
+    std::string target;  // drag: where the finger goes
+    int line = 0;
+};
+
+struct HostScript {
+    std::vector<ScriptStep> steps;
+    /// Set when the text could not be read: "script line N: ...".
+    std::string error;
+
+    static HostScript parse(const std::string& text);
+};
+
+enum class TouchPhase { Began, Moved, Ended };
+
+/// Plays a script frame by frame, turning steps into touches handed to `touch` (which the host wires
+/// to the engine's touch dispatch).
+class ScriptPlayer {
+public:
+    using TouchSink = std::function<void(TouchPhase phase, const engine::Vec2& worldPoint)>;
+
+    ScriptPlayer(HostScript script, TouchSink touch);
+    /// Advances by one frame of `dt` seconds against the running scene.
+    void advance(float dt, engine::Node* scene);
+    bool finished() const { return _index >= _script.steps.size(); }
+    /// Problems met while playing (a node that was not found...), one line each; the step is skipped.
+    const std::vector<std::string>& problems() const { return _problems; }
+
+    /// The first visible node named `name` under `root` (depth first, root included), or null.
+    static engine::Node* findNode(engine::Node* root, const std::string& name);
+
+private:
+    HostScript _script;
+    TouchSink _touch;
+    size_t _index = 0;
+    double _elapsed = 0;  // in the current step
+    bool _started = false;
+    engine::Vec2 _from, _to;
+    std::vector<std::string> _problems;
+};
+
+}  // namespace host

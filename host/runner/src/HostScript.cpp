@@ -1,0 +1,157 @@
+#include "host/runner/HostScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/core/Node.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kDefaultDrag = 0.25;
+constexpr double kMaxStepSeconds = 3600;
+
+bool readSeconds(const std::string& word, double& out) {
+    char* end = nullptr;
+    const double s = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxStepSeconds) return false;
+    out = s;
+    return true;
+}
+
+}  // namespace
+
+HostScript HostScript::parse(const std::string& text) {
+    HostScript script;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            script.error = "script line " + std::to_string(number) + ": " + why;
+            script.steps.clear();
+        };
+        ScriptStep step;
+        step.line = number;
+        if (w[0] == "wait") {
+            step.kind = ScriptStep::Kind::Wait;
+            if (w.size() != 2 || !readSeconds(w[1], step.seconds)) {
+                fail("wait wants one number of seconds (0 to 3600)");
+                break;
+            }
+        } else if (w[0] == "tap") {
+            step.kind = ScriptStep::Kind::Tap;
+            if (w.size() != 2) {
+                fail("tap wants one node name");
+                break;
+            }
+            step.node = w[1];
+        } else if (w[0] == "drag") {
+            step.kind = ScriptStep::Kind::Drag;
+            step.seconds = kDefaultDrag;
+            if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && !readSeconds(w[3], step.seconds))) {
+                fail("drag wants two node names and maybe a duration in seconds");
+                break;
+            }
+            step.node = w[1];
+            step.target = w[2];
+        } else {
+            fail("unknown step \"" + w[0] + "\" (wait, tap or drag)");
+            break;
+        }
+        script.steps.push_back(std::move(step));
+    }
+    return script;
+}
+
+ScriptPlayer::ScriptPlayer(HostScript script, TouchSink touch) : _script(std::move(script)), _touch(std::move(touch)) {}
+
+engine::Node* ScriptPlayer::findNode(engine::Node* root, const std::string& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->getName() == name) return root;
+    for (engine::Node* child : root->getChildren())
+        if (engine::Node* found = findNode(child, name)) return found;
+    return nullptr;
+}
+
+namespace {
+engine::Vec2 centreOf(engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+}  // namespace
+
+void ScriptPlayer::advance(float dt, engine::Node* scene) {
+    bool spent = false;  // a step that touched or waited this frame ends the frame
+    while (!finished() && !spent) {
+        const ScriptStep& step = _script.steps[_index];
+        auto next = [&] {
+            ++_index;
+            _elapsed = 0;
+            _started = false;
+        };
+        auto missing = [&](const std::string& name) {
+            _problems.push_back("script line " + std::to_string(step.line) + ": no visible node named \"" + name +
+                                "\"");
+            next();
+        };
+        switch (step.kind) {
+            case ScriptStep::Kind::Wait:
+                _elapsed += dt;
+                spent = true;
+                if (_elapsed + 1e-9 >= step.seconds) next();
+                break;
+            case ScriptStep::Kind::Tap:
+                if (!_started) {
+                    engine::Node* node = findNode(scene, step.node);
+                    if (!node) {
+                        missing(step.node);
+                        break;
+                    }
+                    _from = centreOf(node);
+                    _started = true;
+                    if (_touch) _touch(TouchPhase::Began, _from);
+                } else {
+                    if (_touch) _touch(TouchPhase::Ended, _from);
+                    next();
+                }
+                spent = true;
+                break;
+            case ScriptStep::Kind::Drag:
+                if (!_started) {
+                    engine::Node* from = findNode(scene, step.node);
+                    engine::Node* to = findNode(scene, step.target);
+                    if (!from || !to) {
+                        missing(from ? step.target : step.node);
+                        break;
+                    }
+                    _from = centreOf(from);
+                    _to = centreOf(to);
+                    _started = true;
+                    if (_touch) _touch(TouchPhase::Began, _from);
+                } else {
+                    _elapsed += dt;
+                    const float t = step.seconds <= 0 ? 1.f : static_cast<float>(std::min(1.0, _elapsed / step.seconds));
+                    const engine::Vec2 at(_from.x + (_to.x - _from.x) * t, _from.y + (_to.y - _from.y) * t);
+                    if (_touch) _touch(TouchPhase::Moved, at);
+                    if (t >= 1.f) {
+                        if (_touch) _touch(TouchPhase::Ended, _to);
+                        next();
+                    }
+                }
+                spent = true;
+                break;
+        }
+    }
+}
+
+}  // namespace host
