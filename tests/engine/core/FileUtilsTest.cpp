@@ -170,7 +170,9 @@ TEST_F(FileUtilsTest, PlainFileNamesOnlyInsideTheWritableFolder) {
         ndtest::LogCapture capture;
         EXPECT_FALSE(FileUtils::isPlainFileName(bad));
         EXPECT_EQ(files->getWritableFilePath(bad), "");
-        if (std::string(bad) != "/") EXPECT_FALSE(files->writeStringToFile("x", bad));
+        if (std::string(bad) != "/") {
+            EXPECT_FALSE(files->writeStringToFile("x", bad));
+        }
         EXPECT_FALSE(capture.lines().empty());
     }
     for (const char* good : {"a", "a.txt", "..a", "a..b", ".hidden"}) {

@@ -23,6 +23,7 @@
 namespace engine {
 
 class ActionManager;
+class EventDispatcher;
 class Node;
 class Scene;
 class Scheduler;
@@ -43,6 +44,8 @@ public:
 
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
+    /// The event dispatcher (input and custom events).
+    EventDispatcher* getEventDispatcher() const;
 
     /// One frame of dt seconds.
     void mainLoop(float dt);

@@ -1,0 +1,106 @@
+#pragma once
+// Delivers input and custom events to listeners.
+//
+// Order for one event: fixed-priority listeners below zero (lowest first), then scene-graph listeners
+// in reverse draw order (the top-most node first; the notification node is drawn after the running
+// scene, so its listeners come before the scene's), then fixed-priority listeners above zero.
+// Listeners of one node, or of one fixed priority, keep the order they were added in.
+//
+// Touches: each touch goes to the one-by-one listeners first (claim and swallow, see
+// EventListenerTouchOneByOne); the touches nobody swallowed then go, all together, to the
+// all-at-once listeners. stopPropagation() ends the dispatch of the event.
+//
+// Listeners bound to a node hear events only while the node runs (between onEnter and onExit) and is
+// not paused; they go away with the node. Listeners may be added and removed during a dispatch: a
+// removed listener is not called any more; an added one hears the next event. Custom events may be
+// dispatched from inside a dispatch.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class EventDispatcher : public NodeTargetObserver {
+public:
+    /// The dispatcher of the director (Director::getEventDispatcher()).
+    static EventDispatcher* getInstance();
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// `priority` must not be 0 (that is the scene graph's).
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    EventListenerCustom* addCustomEventListener(const std::string& eventName, EventListenerCustom::Callback callback);
+
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForType(EventListener::Type type);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeAllEventListeners();
+
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void setPriority(EventListener* listener, int fixedPriority);
+
+    /// While disabled, nothing is dispatched.
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+    // ---- input from the host (view coordinates: frame pixels, origin at the top left) ----
+    struct TouchPoint {
+        int id;
+        float x, y;
+    };
+    void handleTouchesBegin(const std::vector<TouchPoint>& points);
+    void handleTouchesMove(const std::vector<TouchPoint>& points);
+    void handleTouchesEnd(const std::vector<TouchPoint>& points);
+    void handleTouchesCancel(const std::vector<TouchPoint>& points);
+    /// Touches that are down now.
+    size_t getActiveTouchCount() const { return _activeTouches.size(); }
+    void dispatchKeyEvent(EventKeyboard::KeyCode key, bool pressed);
+    /// A sample from the accelerometer: dispatched when the accelerometer is enabled (Device) and at
+    /// least its interval has passed since the last dispatched sample (by the samples' timestamps).
+    void handleAccelerationSample(const Acceleration& sample);
+
+    static Vec2 convertViewToWorld(const Vec2& view);
+    static Vec2 convertWorldToView(const Vec2& world);
+
+    /// Registered listeners (tests and debugging).
+    size_t getListenerCount() const;
+    bool hasEventListener(EventListener::Type type, const std::string& customName = {}) const;
+
+    // NodeTargetObserver
+    void nodePaused(Node* node) override { pauseEventListenersForTarget(node, false); }
+    void nodeResumed(Node* node) override { resumeEventListenersForTarget(node, false); }
+    void nodeDestroyed(Node* node) override;
+
+    ~EventDispatcher() override;
+
+private:
+    EventDispatcher();
+    static std::string keyFor(EventListener::Type type, const std::string& name);
+    static std::string keyFor(const EventListener* listener);
+    void addListener(EventListener* listener);
+    /// The listeners of a key in dispatch order, alive ones only.
+    std::vector<RefPtr<EventListener>> ordered(const std::string& key);
+    bool isActive(const EventListener* listener) const;
+    template <class Fn>
+    void forTarget(Node* node, bool recursive, Fn&& fn);
+    void dispatchTouch(EventTouch* event);
+    void handleTouches(EventTouch::EventCode code, const std::vector<TouchPoint>& points);
+
+    std::map<std::string, std::vector<RefPtr<EventListener>>> _listeners;
+    bool _enabled = true;
+    uint64_t _nextOrder = 1;
+    std::map<int, RefPtr<Touch>> _activeTouches;
+    bool _hasLastAcceleration = false;
+    double _lastAccelerationTime = 0;
+};
+
+}  // namespace engine
