@@ -1,6 +1,7 @@
 #include "engine/core/Layer.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/DrawHooks.h"
 
 namespace engine {
 
@@ -75,5 +76,11 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 }
 
 Color4B LayerColor::getDisplayedColor4B() const { return Color4B(getDisplayedColor(), getDisplayedOpacity()); }
+
+void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    const Color4B c = getDisplayedColor4B();
+    if (!renderer || c.a == 0 || !coreDrawHooks().solidRect) return;
+    coreDrawHooks().solidRect(renderer, transform, Rect(Vec2::ZERO, _contentSize), c);
+}
 
 }  // namespace engine

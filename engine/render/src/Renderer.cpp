@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DrawHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -303,7 +304,16 @@ struct Renderer::TargetState {
     std::vector<ClipBox> scissors;
 };
 
-Renderer::Renderer() = default;
+namespace {
+void coreSolidRect(Renderer* r, const Mat4& transform, const Rect& rect, const Color4B& color) {
+    r->drawSolidRect(transform, rect, color);
+}
+}  // namespace
+
+Renderer::Renderer() {
+    // core nodes (colour layers, fades) draw through these
+    coreDrawHooks().solidRect = coreSolidRect;
+}
 Renderer::~Renderer() = default;
 
 Mat4 Renderer::orthographic(const Rect& viewport, int pixelsWide, int pixelsHigh) {

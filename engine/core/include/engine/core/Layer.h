@@ -58,6 +58,9 @@ public:
     /// The fill colour with the displayed opacity as alpha.
     Color4B getDisplayedColor4B() const;
 
+    /// Fills the content rectangle with the displayed colour and opacity.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
 protected:
     LayerColor();
     ~LayerColor() override;
