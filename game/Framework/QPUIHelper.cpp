@@ -1,0 +1,64 @@
+#include "Framework/QPUIHelper.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "platform/java/JavaBridge.h"
+
+namespace qp {
+
+namespace {
+// The Java part's bridge class and its share operation.
+constexpr const char* kJniClass = "org/nurseday/app/BXJni";
+}  // namespace
+
+engine::Node* QPUIHelper::seekNodeByName(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (engine::Node* child : root->getChildren())
+        if (engine::Node* found = seekNodeByName(child, name)) return found;
+    return nullptr;
+}
+
+void QPUIHelper::fixNodeWithContentMode(engine::Node* node, const engine::Size& box, ContentMode mode) {
+    if (!node) {
+        engine::log("QPUIHelper: no node to fit");
+        return;
+    }
+    if (mode != ContentModeStretch && mode != ContentModeFit && mode != ContentModeFill) return;
+    const engine::Size& size = node->getContentSize();
+    if (!(size.width > 0.f && size.height > 0.f && box.width > 0.f && box.height > 0.f)) {
+        engine::log("QPUIHelper: cannot fit '%s' of %gx%g into %gx%g", node->getName().c_str(),
+                    static_cast<double>(size.width), static_cast<double>(size.height),
+                    static_cast<double>(box.width), static_cast<double>(box.height));
+        return;
+    }
+    const float sx = box.width / size.width;
+    const float sy = box.height / size.height;
+    switch (mode) {
+        case ContentModeStretch:
+            node->setScale(sx, sy);
+            break;
+        case ContentModeFit:
+            node->setScale(std::min(sx, sy));
+            break;
+        case ContentModeFill:
+            node->setScale(std::max(sx, sy));
+            break;
+    }
+}
+
+void QPUIHelper::fixNodeWithContentMode(engine::Node* node, engine::Node* box, ContentMode mode) {
+    if (!box) {
+        engine::log("QPUIHelper: no box to fit into");
+        return;
+    }
+    fixNodeWithContentMode(node, box->getContentSize(), mode);
+}
+
+void QPUIHelper::shareImage(const std::string& path, engine::Node* /*anchor*/) {
+    platform::JavaBridge::current().call(kJniClass, "shareImage", "(Ljava/lang/String;)V", path);
+}
+
+}  // namespace qp

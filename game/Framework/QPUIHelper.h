@@ -1,0 +1,39 @@
+#pragma once
+// What every scene asks of the UI: find a node of its layout by name, fit a node into a box, share a
+// picture. One instance, through qp::Singleton<qp::QPUIHelper>::getInstance().
+#include <string>
+
+#include "Framework/Singleton.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Node;
+}
+
+namespace qp {
+
+class QPUIHelper : public Singleton<QPUIHelper> {
+public:
+    /// How fixNodeWithContentMode scales a node of content size W x H into a box of w x h.
+    enum ContentMode : int {
+        ContentModeStretch = 0,  ///< each axis apart: scale x = w/W, scale y = h/H
+        ContentModeFit = 1,      ///< one scale, min(w/W, h/H): the whole node lies inside the box
+        ContentModeFill = 2,     ///< one scale, max(w/W, h/H): the node covers the box
+    };
+
+    /// Depth-first search by exact name: the root itself, then each child in child order, each child's
+    /// whole subtree before the next child. The first match wins; null root or no match gives null.
+    engine::Node* seekNodeByName(engine::Node* root, const std::string& name);
+
+    /// Scales `node` into `box` by `mode`; any other mode leaves the node unchanged. A null node, or a
+    /// node or box without area, is logged and left unchanged.
+    void fixNodeWithContentMode(engine::Node* node, const engine::Size& box, ContentMode mode);
+    /// The same with the content size of `box`.
+    void fixNodeWithContentMode(engine::Node* node, engine::Node* box, ContentMode mode);
+
+    /// Hands the picture at `path` to the Java part's share sheet. `anchor` (the button that asked) is
+    /// accepted for the sheet's position, which the Java call does not carry.
+    void shareImage(const std::string& path, engine::Node* anchor);
+};
+
+}  // namespace qp

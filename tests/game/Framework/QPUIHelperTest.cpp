@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Framework/QPUIHelper.h"
+#include "TestSupport.h"
+#include "engine/core/Node.h"
+#include "platform/java/RecordingJavaBridge.h"
+
+namespace {
+
+engine::Node* named(const std::string& name, engine::Node* parent = nullptr) {
+    engine::Node* node = engine::Node::create();
+    node->setName(name);
+    if (parent) parent->addChild(node);
+    return node;
+}
+
+qp::QPUIHelper* ui() { return qp::Singleton<qp::QPUIHelper>::getInstance(); }
+
+}  // namespace
+
+TEST(QPUIHelper, SeekNodeByNameSearchesDepthFirstInChildOrder) {
+    //   root
+    //   ├── a
+    //   │   └── a1
+    //   │       └── target   (deep, in the first branch: wins)
+    //   ├── target           (nearer the root, in a later branch)
+    //   └── b
+    //       └── b1
+    engine::Node* root = named("root");
+    engine::Node* a = named("a", root);
+    engine::Node* a1 = named("a1", a);
+    engine::Node* deep = named("target", a1);
+    engine::Node* shallow = named("target", root);
+    engine::Node* b = named("b", root);
+    engine::Node* b1 = named("b1", b);
+
+    EXPECT_EQ(ui()->seekNodeByName(root, "target"), deep);
+    EXPECT_EQ(ui()->seekNodeByName(root, "root"), root);
+    EXPECT_EQ(ui()->seekNodeByName(root, "b1"), b1);
+    EXPECT_EQ(ui()->seekNodeByName(b, "target"), nullptr);
+    EXPECT_EQ(ui()->seekNodeByName(root, "Target"), nullptr);  // names are matched exactly
+    EXPECT_EQ(ui()->seekNodeByName(nullptr, "root"), nullptr);
+
+    // A parent that matches is found before its own children of the same name.
+    deep->setName("a1");
+    EXPECT_EQ(ui()->seekNodeByName(root, "a1"), a1);
+    (void)shallow;
+}
+
+TEST(QPUIHelper, FixNodeWithContentMode) {
+    struct Case {
+        const char* what;
+        engine::Size node;
+        engine::Size box;
+        int mode;
+        float scaleX, scaleY;
+    };
+    const std::vector<Case> cases = {
+        {"stretch scales each axis apart", {100, 50}, {50, 50}, 0, 0.5f, 1.0f},
+        {"fit takes the smaller ratio", {100, 50}, {50, 50}, 1, 0.5f, 0.5f},
+        {"fill takes the larger ratio", {100, 50}, {50, 50}, 2, 1.0f, 1.0f},
+        {"fit of a tall node", {20, 80}, {40, 40}, 1, 0.5f, 0.5f},
+        {"fill of a tall node", {20, 80}, {40, 40}, 2, 2.0f, 2.0f},
+        {"another mode leaves the node unchanged", {100, 50}, {50, 50}, 3, 3.0f, 3.0f},
+        {"a negative mode leaves the node unchanged", {100, 50}, {50, 50}, -1, 3.0f, 3.0f},
+        {"a node without area is left unchanged", {0, 50}, {50, 50}, 1, 3.0f, 3.0f},
+        {"a box without area is left unchanged", {100, 50}, {50, 0}, 2, 3.0f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool boxAsNode : {false, true}) {
+            engine::Node* node = engine::Node::create();
+            node->setContentSize(c.node);
+            node->setScale(3.0f);
+            const auto mode = static_cast<qp::QPUIHelper::ContentMode>(c.mode);
+            if (boxAsNode) {
+                engine::Node* box = engine::Node::create();
+                box->setContentSize(c.box);
+                ui()->fixNodeWithContentMode(node, box, mode);
+            } else {
+                ui()->fixNodeWithContentMode(node, c.box, mode);
+            }
+            EXPECT_FLOAT_EQ(node->getScaleX(), c.scaleX);
+            EXPECT_FLOAT_EQ(node->getScaleY(), c.scaleY);
+        }
+    }
+}
+
+TEST(QPUIHelper, FixNodeWithContentModeToleratesNullNodes) {
+    ndtest::LogCapture log;
+    ui()->fixNodeWithContentMode(nullptr, engine::Size(10, 10), qp::QPUIHelper::ContentModeFit);
+    engine::Node* node = engine::Node::create();
+    node->setContentSize({10, 10});
+    ui()->fixNodeWithContentMode(node, static_cast<engine::Node*>(nullptr), qp::QPUIHelper::ContentModeFit);
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
+}
+
+TEST(QPUIHelper, ShareImageHandsThePathToTheJavaPart) {
+    platform::RecordingJavaBridge java;
+    platform::JavaBridge* previous = platform::JavaBridge::setCurrent(&java);
+    engine::Node* anchor = engine::Node::create();
+    ui()->shareImage("/data/writable/temp.jpg", anchor);
+    platform::JavaBridge::setCurrent(previous);
+
+    const auto calls = java.callsTo("shareImage");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].className, "org/nurseday/app/BXJni");
+    EXPECT_EQ(calls[0].signature, "(Ljava/lang/String;)V");
+    ASSERT_EQ(calls[0].arguments.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(calls[0].arguments[0]), "/data/writable/temp.jpg");
+}
