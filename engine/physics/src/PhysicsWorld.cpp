@@ -188,6 +188,8 @@ void PhysicsWorld::removeShapeFromSpace(PhysicsShape* shape) {
 bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
     if (!joint) return false;
     if (joint->_world == this) return true;
+    for (PhysicsBody* b : {joint->_a, joint->_b})
+        if (b && !b->_world && b->_node) addBody(b);  // a body on a node that joins with the joint
     if (joint->_world || !joint->_a || joint->_a->_world != this || joint->_b->_world != this) {
         ENGINE_MISUSE("a joint's bodies must both be in the world it joins");
         return false;

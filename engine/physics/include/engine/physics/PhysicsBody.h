@@ -147,6 +147,12 @@ private:
     float _moment = 0;
     float _linearDamping = 0;
     Vec2 _positionOffset;
+    Vec2 _syncedWorldPosition;  // where the node was (world space) when last in step with the body
+    float _syncedRotation = 0;
+    bool _synced = false;
+    bool _driven = false;  // a non-dynamic body carried to its moved node during this step
+    Vec2 _driveTarget;
+    Vec2 _velocityBeforeDrive;
     uint32_t _category = 0xFFFFFFFFu;
     uint32_t _contactTest = 0;
     uint32_t _collision = 0xFFFFFFFFu;

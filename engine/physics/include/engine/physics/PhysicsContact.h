@@ -11,6 +11,7 @@ struct cpArbiter;
 
 namespace engine {
 
+class Node;
 class PhysicsWorld;
 
 struct PhysicsContactData {
@@ -30,6 +31,9 @@ public:
     const PhysicsContactData& getContactData() const { return _data; }
     EventCode getEventCode() const { return _event; }
     PhysicsWorld* getWorld() const { return _world; }
+    /// The nodes of the two bodies (nullptr for a body on no node).
+    Node* getNodeA() const;
+    Node* getNodeB() const;
 
 private:
     friend class PhysicsWorld;
@@ -82,13 +86,22 @@ public:
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
-    /// Whether the listener hears this contact; by default every one. Subclasses (such as the
-    /// node listener) narrow it.
-    virtual bool hears(const PhysicsContact&) const { return true; }
+    /// The node the listener was added with (PhysicsWorld::addContactListener(listener, node)):
+    /// it then hears contacts only while that node is running, and goes away with the node.
+    Node* getNode() const { return _node; }
+    /// Whether the listener hears this contact; subclasses may narrow it.
+    virtual bool hears(const PhysicsContact&) const;
+
+    ~PhysicsContactListener() override;
 
 protected:
     PhysicsContactListener() = default;
     bool _enabled = true;
+
+private:
+    friend class PhysicsWorld;
+    friend class PhysicsBodyNodeLink;
+    Node* _node = nullptr;
 };
 
 }  // namespace engine

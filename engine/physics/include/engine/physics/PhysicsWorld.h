@@ -48,7 +48,8 @@ public:
     const std::vector<RefPtr<PhysicsBody>>& getAllBodies() const { return _bodies; }
     PhysicsBody* getBody(int tag) const;
 
-    /// Both bodies must be in this world. Returns false when the joint cannot be added.
+    /// Both bodies must be in this world (a body on a node and in no world yet joins it here).
+    /// Returns false when the joint cannot be added.
     bool addJoint(PhysicsJoint* joint);
     void removeJoint(PhysicsJoint* joint);
     void removeAllJoints();
@@ -62,6 +63,8 @@ public:
     PhysicsShape* getShape(const Vec2& point);
 
     void addContactListener(PhysicsContactListener* listener);
+    /// A listener bound to a node: heard while the node runs, removed when the node goes away.
+    void addContactListener(PhysicsContactListener* listener, Node* node);
     void removeContactListener(PhysicsContactListener* listener);
     void removeAllContactListeners();
 
