@@ -4,6 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
 #include "platform/java/JavaBridge.h"
 
 namespace qp {
@@ -11,6 +14,8 @@ namespace qp {
 namespace {
 // The Java part's bridge class and its share operation.
 constexpr const char* kJniClass = "org/nurseday/app/BXJni";
+// The picture a texture is shared as, in the writable folder.
+constexpr const char* kShareFileName = "temp.jpg";
 }  // namespace
 
 engine::Node* QPUIHelper::seekNodeByName(engine::Node* root, const std::string& name) {
@@ -59,6 +64,21 @@ void QPUIHelper::fixNodeWithContentMode(engine::Node* node, engine::Node* box, C
 
 void QPUIHelper::shareImage(const std::string& path, engine::Node* /*anchor*/) {
     platform::JavaBridge::current().call(kJniClass, "shareImage", "(Ljava/lang/String;)V", path);
+}
+
+void QPUIHelper::shareImage(engine::RenderTexture* texture, engine::Node* anchor) {
+    if (!texture) {
+        engine::log("QPUIHelper: no picture to share");
+        return;
+    }
+    engine::RefPtr<engine::Image> image(texture->newImage());
+    if (image) image->release();  // newImage hands over a reference of its own
+    // The anchor is held until the save reports, so the share call never sees a freed node.
+    engine::RefPtr<engine::Node> heldAnchor(anchor);
+    engine::savePictureInWritableFolder(image.get(), kShareFileName,
+                                        [this, heldAnchor](bool written, const std::string& path) {
+                                            if (written) shareImage(path, heldAnchor.get());
+                                        });
 }
 
 }  // namespace qp

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Node;
+class RenderTexture;
 }
 
 namespace qp {
@@ -34,6 +35,9 @@ public:
     /// Hands the picture at `path` to the Java part's share sheet. `anchor` (the button that asked) is
     /// accepted for the sheet's position, which the Java call does not carry.
     void shareImage(const std::string& path, engine::Node* anchor);
+    /// Saves the picture as "temp.jpg" in the writable folder (JPEG, no alpha) and, once the engine reports
+    /// it written, shares that file as above. Nothing is shared when the picture cannot be saved.
+    void shareImage(engine::RenderTexture* texture, engine::Node* anchor);
 };
 
 }  // namespace qp

@@ -180,4 +180,5 @@ TEST(HCSVFile, MissingOrUnreadableTableLeavesTheTableEmpty) {
     EXPECT_EQ(csv.openFile(big.c_str()), 0);
     EXPECT_TRUE(log.contains("big.csv"));
     EXPECT_EQ(csv.getRowCount(), 0);
+    engine::FileUtils::getInstance()->setMaxReadSize(256ull << 20);
 }

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Framework/QPUIHelper.h"
 #include "TestSupport.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Node.h"
+#include "engine/render/RenderTexture.h"
 #include "platform/java/RecordingJavaBridge.h"
 
 namespace {
@@ -113,4 +118,37 @@ TEST(QPUIHelper, ShareImageHandsThePathToTheJavaPart) {
     EXPECT_EQ(calls[0].signature, "(Ljava/lang/String;)V");
     ASSERT_EQ(calls[0].arguments.size(), 1u);
     EXPECT_EQ(std::get<std::string>(calls[0].arguments[0]), "/data/writable/temp.jpg");
+}
+
+TEST(QPUIHelper, ShareImageOfATextureSavesItFirst) {
+    const std::string folder = ndtest::testFolder().string() + "/";
+    engine::FileUtils::getInstance()->setWritablePath(folder);
+    platform::RecordingJavaBridge java;
+    platform::JavaBridge* previous = platform::JavaBridge::setCurrent(&java);
+
+    engine::RenderTexture* picture = engine::RenderTexture::create(8, 4);
+    picture->beginWithClear(1, 0, 0, 1);
+    picture->end();
+    ui()->shareImage(picture, engine::Node::create());
+    EXPECT_EQ(java.countCalls("shareImage"), 0u);  // the save reports on the next tick
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+
+    const auto calls = java.callsTo("shareImage");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(calls[0].arguments[0]), folder + "temp.jpg");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "temp.jpg"));
+
+    // A picture that cannot be written is not shared.
+    std::ofstream(folder + "plain-file") << "x";
+    engine::FileUtils::getInstance()->setWritablePath(folder + "plain-file/sub");
+    java.clearCalls();
+    {
+        ndtest::LogCapture log;
+        ui()->shareImage(engine::RenderTexture::create(8, 4), nullptr);
+        ui()->shareImage(static_cast<engine::RenderTexture*>(nullptr), nullptr);
+        engine::Director::getInstance()->mainLoop(1.0f / 60);
+        EXPECT_GE(log.lines().size(), 2u);
+    }
+    EXPECT_EQ(java.countCalls("shareImage"), 0u);
+    platform::JavaBridge::setCurrent(previous);
 }

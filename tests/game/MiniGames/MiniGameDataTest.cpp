@@ -176,6 +176,7 @@ TEST(MiniGameData, MaxMoneyFollowsTheCurrency) {
 TEST(MiniGameData, StartUpWithTheShippedTable) {
     engine::FileUtils::getInstance()->addSearchPath(std::string(ND_SOURCE_DIR) + "/assets");
     engine::FileUtils::getInstance()->setWritablePath(ndtest::testFolder().string());
+    engine::UserDefault::destroyInstance();
     auto* data = qp::Singleton<MiniGameData>::getInstance();
     data->initGame("GameData/MiniGameInfo.csv", kStartUpSetting);
     data->setCurrentLevel(25);
@@ -200,6 +201,7 @@ TEST(MiniGameData, StartUpWithTheShippedTable) {
 
 TEST(MiniGameData, CurrentLevelDefaultsToOne) {
     engine::FileUtils::getInstance()->setWritablePath(ndtest::testFolder().string());
+    engine::UserDefault::destroyInstance();  // the store of this test's own folder
     EXPECT_EQ(qp::Singleton<MiniGameData>::getInstance()->getCurrentLevel(), 1);
 }
 
