@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -120,23 +122,6 @@ bool inflateMaybe(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, siz
 }
 
 constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;
-
-Texture2D* textureFromImage(const Image* image, const std::string& path) {
-    Texture2D* tex = Texture2D::create();
-    if (!tex->initWithImage(image)) return nullptr;
-    tex->setPath(path);
-    return tex;
-}
-
-Texture2D* textureFromFile(const std::string& path) {
-    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
-    RefPtr<Image> image = Image::create();
-    if (bytes.empty() || !image->initWithImageData(bytes)) {
-        log("particles: texture \"%s\" is not a readable picture", path.c_str());
-        return nullptr;
-    }
-    return textureFromImage(image.get(), path);
-}
 
 }  // namespace
 
@@ -258,19 +243,23 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
     FileUtils* fu = FileUtils::getInstance();
     if (!textureName.empty()) {
         std::string candidate = folder + textureName;
-        if (textureName[0] != '/' && fu->isFileExist(candidate)) _texture = textureFromFile(candidate);
-        else if (fu->isFileExist(textureName)) _texture = textureFromFile(fu->fullPathForFilename(textureName));
+        if (textureName[0] != '/' && fu->isFileExist(candidate)) _texture = TextureCache::getInstance()->addImage(candidate);
+        else if (fu->isFileExist(textureName)) _texture = TextureCache::getInstance()->addImage(textureName);
     }
     if (!_texture) {
         std::string data = text(d, "textureImageData");
-        if (!data.empty()) {
+        // Embedded pictures are shared by their content: two files may embed different pictures
+        // under one texture name.
+        std::string key = "particle-embedded:" + textureName + ":" + std::to_string(std::hash<std::string>()(data));
+        if (!data.empty()) _texture = TextureCache::getInstance()->getTextureForKey(key);
+        if (!_texture && !data.empty()) {
             std::vector<uint8_t> packed, bytes;
             RefPtr<Image> image = Image::create();
             if (!base64Decode(data, packed) || !inflateMaybe(packed, bytes, kMaxEmbeddedImageBytes) ||
                 !image->initWithImageData(bytes)) {
                 log("particles: the embedded texture is not a readable picture");
             } else {
-                _texture = textureFromImage(image.get(), textureName);
+                _texture = TextureCache::getInstance()->addImage(image.get(), key);
             }
         } else if (!textureName.empty()) {
             log("particles: no texture \"%s\"", textureName.c_str());

@@ -2,9 +2,9 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine::skeleton {
 
@@ -23,25 +23,18 @@ BlendFunc blendFor(BlendMode mode) {
 uint8_t toByte(float v) { return static_cast<uint8_t>(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 Texture2D* loadPage(const std::string& path, const AtlasPage& page) {
-    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
-    if (bytes.empty()) {
-        log("skeleton: cannot read atlas page \"%s\"", path.c_str());
+    // Nodes of one skeleton share the decoded page until one of them swaps it.
+    Texture2D* tex = TextureCache::getInstance()->addImage(path);
+    if (!tex) {
+        log("skeleton: cannot load atlas page \"%s\"", path.c_str());
         return nullptr;
     }
-    Image* image = Image::create();
-    if (!image || !image->initWithImageData(bytes)) {
-        log("skeleton: atlas page \"%s\" is not a picture", path.c_str());
-        return nullptr;
-    }
-    Texture2D* tex = Texture2D::create();
-    if (!tex || !tex->initWithImage(image)) return nullptr;
     Texture2D::TexParams p;
     p.minFilter = page.minFilter == AtlasFilter::Nearest ? Texture2D::Filter::NEAREST : Texture2D::Filter::LINEAR;
     p.magFilter = page.magFilter == AtlasFilter::Nearest ? Texture2D::Filter::NEAREST : Texture2D::Filter::LINEAR;
     p.wrapS = page.repeatX ? Texture2D::Wrap::REPEAT : Texture2D::Wrap::CLAMP_TO_EDGE;
     p.wrapT = page.repeatY ? Texture2D::Wrap::REPEAT : Texture2D::Wrap::CLAMP_TO_EDGE;
     tex->setTexParameters(p);
-    tex->setPath(path);
     return tex;
 }
 

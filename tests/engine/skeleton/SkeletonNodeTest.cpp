@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonNode.h"
 
 using namespace engine;
@@ -208,6 +209,7 @@ TEST(SkeletonNodeFiles, LoadsSkeletonAtlasAndPagesFromFiles) {
     EXPECT_EQ(SkeletonNode::createWithFiles((dir / "none.json").string(), (dir / "hero.atlas").string()), nullptr);
     EXPECT_TRUE(logs.contains("none.json"));
     std::filesystem::remove(dir / "hero2.png");
+    TextureCache::getInstance()->removeAllTextures();  // the first node's pages were cached
     RefPtr<SkeletonNode> partial = SkeletonNode::createWithFiles((dir / "hero.json").string(), (dir / "hero.atlas").string());
     ASSERT_TRUE(partial) << "a missing page leaves its attachments undrawn";
     EXPECT_TRUE(logs.contains("hero2.png"));
