@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -33,6 +34,62 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
     if (s->initWithTexture(texture, rect, rotated)) return static_cast<Sprite*>(s->autorelease());
     delete s;
     return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* s = new Sprite();
+    if (s->initWithSpriteFrame(frame)) return static_cast<Sprite*>(s->autorelease());
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    auto* s = new Sprite();
+    if (s->initWithSpriteFrameName(name)) return static_cast<Sprite*>(s->autorelease());
+    delete s;
+    return nullptr;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !frame->getTexture()) {
+        log("Sprite: no sprite frame");
+        return false;
+    }
+    if (!init()) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    return f && initWithSpriteFrame(f);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        ENGINE_MISUSE("Sprite::setSpriteFrame without a frame");
+        return;
+    }
+    RefPtr<SpriteFrame> keep(frame);
+    _texture = frame->getTexture();
+    _offset = frame->getOffset();
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    _spriteFrame = frame;
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) setSpriteFrame(f);
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    if (!isFrameDisplayed(_spriteFrame.get()) && _texture)
+        _spriteFrame = SpriteFrame::createWithTexture(_texture.get(), _rect, _rectRotated, _offset, _contentSize);
+    return _spriteFrame.get();
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* f) const {
+    return f && f->getTexture() == _texture.get() && f->getRect() == _rect && f->isRotated() == _rectRotated &&
+           f->getOffset() == _offset && f->getOriginalSize() == _contentSize;
 }
 
 bool Sprite::init() {
@@ -73,6 +130,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 
 void Sprite::setTexture(Texture2D* texture) {
     _texture = texture;
+    _offset = Vec2::ZERO;
     if (texture) setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
@@ -81,6 +139,7 @@ void Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    _spriteFrame = nullptr;
     _rect = rect;
     _rectRotated = rotated;
     setContentSize(untrimmedSize);
@@ -120,7 +179,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_flippedX) { std::swap(uv[0], uv[1]); std::swap(uv[2], uv[3]); }
     if (_flippedY) { std::swap(uv[0], uv[2]); std::swap(uv[1], uv[3]); }
     for (int i = 0; i < 4; ++i) { q[i].u = uv[i][0]; q[i].v = uv[i][1]; }
-    renderer->drawQuad(transform, q, _texture.get(), _blend, _greyscale ? RENDER_GREYSCALE : 0);
+    renderer->drawQuad(transform, q, _texture.get(), _blend, _greyscale ? uint32_t(RENDER_GREYSCALE) : 0u);
 }
 
 }  // namespace engine

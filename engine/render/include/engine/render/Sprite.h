@@ -8,6 +8,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -19,12 +20,25 @@ public:
     static Sprite* create(const std::string& file, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    /// A frame of the sprite frame cache; nullptr (logged) when there is no such frame.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
 
     bool init() override;
     virtual bool initWithFile(const std::string& file);
     virtual bool initWithFile(const std::string& file, const Rect& rect);
     virtual bool initWithTexture(Texture2D* texture);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    virtual bool initWithSpriteFrameName(const std::string& name);
+
+    /// Shows a frame: its texture, rect, rotation, trim offset and untrimmed size (the content size).
+    virtual void setSpriteFrame(SpriteFrame* frame);
+    /// A frame of the sprite frame cache (a missing name is logged and changes nothing).
+    void setSpriteFrame(const std::string& name);
+    /// The frame shown: the one set last, or one describing the texture and rect shown.
+    SpriteFrame* getSpriteFrame() const;
+    bool isFrameDisplayed(SpriteFrame* frame) const;
 
     /// Shows the whole new texture (or keeps the rect when `keepRect`).
     virtual void setTexture(Texture2D* texture);
@@ -37,6 +51,7 @@ public:
     bool isTextureRectRotated() const { return _rectRotated; }
     /// Where the rect's pixels sit inside the untrimmed frame (trimmed sheet frames).
     void setOffsetInFrame(const Vec2& offset) { _offset = offset; }
+    const Vec2& getOffsetInFrame() const { return _offset; }
 
     void setFlippedX(bool flipped) { _flippedX = flipped; }
     void setFlippedY(bool flipped) { _flippedY = flipped; }
@@ -56,6 +71,7 @@ public:
 
 protected:
     RefPtr<Texture2D> _texture;
+    mutable RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _offset;
