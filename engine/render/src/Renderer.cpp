@@ -177,6 +177,15 @@ struct Span {
     bool grey = false;
 };
 
+// The span as it stands n pixels further on.
+inline void advanceSpan(Span& x, int64_t n) {
+    x.s += x.ds * n;
+    x.t += x.dt * n;
+    if (!x.constColor) {
+        x.r += x.dr * float(n); x.g += x.dg * float(n); x.b += x.db * float(n); x.a += x.da * float(n);
+    }
+}
+
 inline uint32_t toByte(float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); }
 
 // Texel fetches whose coordinates stay inside the picture for the whole span need no wrapping.
@@ -242,19 +251,12 @@ void fillSpan(uint32_t* dst, int count, Span sp, const TexView& texRef, BlendFun
         insideRange(sp.s, sp.ds, lowest, (int64_t(tex.w) << 16) - tail, lo, hi);
         insideRange(sp.t, sp.dt, lowest, (int64_t(tex.h) << 16) - tail, lo, hi);
         if (hi - lo >= 4) {
-            auto advance = [&](Span& x, int64_t n) {
-                x.s += x.ds * n;
-                x.t += x.dt * n;
-                if (!x.constColor) {
-                    x.r += x.dr * float(n); x.g += x.dg * float(n); x.b += x.db * float(n); x.a += x.da * float(n);
-                }
-            };
             fillSpanLoop<Mode, Sample, false>(dst, int(lo), sp, tex, bf);
             Span mid = sp;
-            advance(mid, lo);
+            advanceSpan(mid, lo);
             fillSpanLoop<Mode, Sample, true>(dst + lo, int(hi - lo), mid, tex, bf);
             Span end = sp;
-            advance(end, hi);
+            advanceSpan(end, hi);
             fillSpanLoop<Mode, Sample, false>(dst + hi, int(count - hi), end, tex, bf);
             return;
         }
@@ -302,6 +304,12 @@ struct Renderer::TargetState {
     RefPtr<Texture2D> target;
     Mat4 projection;
     std::vector<ClipBox> scissors;
+    // masks in force, innermost last: one byte a pixel, non-zero where drawing may go
+    std::vector<std::vector<uint8_t>> masks;
+    // a picture a mask is being drawn into (beginMask .. endMask)
+    bool maskCapture = false;
+    bool maskCoverage = false;  // mark covered pixels whatever their alpha
+    uint32_t maskThreshold = 0;  // else alpha above this marks
 };
 
 namespace {
@@ -324,7 +332,10 @@ Mat4 Renderer::orthographic(const Rect& viewport, int pixelsWide, int pixelsHigh
 
 void Renderer::beginTarget(Texture2D* target, const Mat4& projection) {
     if (!target) ENGINE_MISUSE("Renderer::beginTarget without a texture");
-    _targets.push_back(TargetState{RefPtr<Texture2D>(target), projection, {}});
+    TargetState st;
+    st.target = target;
+    st.projection = projection;
+    _targets.push_back(std::move(st));
 }
 
 void Renderer::endTarget() {
@@ -385,6 +396,74 @@ void Renderer::popScissor() {
         return;
     }
     _targets.back().scissors.pop_back();
+}
+
+void Renderer::beginMask(float alphaThreshold) {
+    Texture2D* t = getTarget();
+    if (!t) {
+        ENGINE_MISUSE("Renderer::beginMask without a target");
+        return;
+    }
+    const size_t level = size_t(std::count_if(_targets.begin(), _targets.end(),
+                                               [](const TargetState& s) { return s.maskCapture; }));
+    if (_maskScratch.size() <= level) _maskScratch.resize(level + 1);
+    RefPtr<Texture2D>& scratch = _maskScratch[level];
+    if (!scratch || scratch->getPixelsWide() != t->getPixelsWide() || scratch->getPixelsHigh() != t->getPixelsHigh()) {
+        scratch = Texture2D::create();
+        if (!scratch->initBlank(t->getPixelsWide(), t->getPixelsHigh())) {
+            scratch = nullptr;
+            return;
+        }
+    } else {
+        std::fill(scratch->data(), scratch->data() + size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()), 0u);
+    }
+    TargetState st;
+    st.target = scratch;
+    st.projection = getProjection();
+    st.scissors = _targets.back().scissors;
+    st.maskCapture = true;
+    st.maskCoverage = !(alphaThreshold < 1.f);
+    st.maskThreshold = uint32_t(std::lround(clampf(alphaThreshold, 0.f, 1.f) * 255.f));
+    _targets.push_back(std::move(st));
+}
+
+void Renderer::endMask(bool inverted) {
+    if (_targets.size() < 2 || !_targets.back().maskCapture) {
+        ENGINE_MISUSE("Renderer::endMask without beginMask");
+        return;
+    }
+    TargetState capture = std::move(_targets.back());
+    _targets.pop_back();
+    TargetState& under = _targets.back();
+    const Texture2D* pic = capture.target.get();
+    const size_t n = size_t(pic->getPixelsWide()) * size_t(pic->getPixelsHigh());
+    std::vector<uint8_t> mask(n);
+    const uint32_t* px = pic->data();
+    const uint32_t thr = capture.maskThreshold;
+    const uint8_t* outer = under.masks.empty() ? nullptr : under.masks.back().data();
+    for (size_t i = 0; i < n; ++i) {
+        // coverage marks are opaque, so the same test serves both kinds
+        bool marked = capture.maskCoverage ? alphaOf(px[i]) != 0 : alphaOf(px[i]) > thr;
+        mask[i] = uint8_t((marked != inverted) && (!outer || outer[i]));
+    }
+    under.masks.push_back(std::move(mask));
+}
+
+void Renderer::popMask() {
+    if (_targets.empty() || _targets.back().masks.empty()) {
+        ENGINE_MISUSE("Renderer::popMask without endMask");
+        return;
+    }
+    _targets.back().masks.pop_back();
+}
+
+bool Renderer::isMaskEnabled() const { return !_targets.empty() && !_targets.back().masks.empty(); }
+
+bool Renderer::maskAllows(int x, int y) const {
+    if (!isMaskEnabled()) return true;
+    const Texture2D* t = getTarget();
+    if (x < 0 || y < 0 || x >= t->getPixelsWide() || y >= t->getPixelsHigh()) return false;
+    return _targets.back().masks.back()[size_t(y) * size_t(t->getPixelsWide()) + size_t(x)] != 0;
 }
 
 bool Renderer::isScissorEnabled() const { return !_targets.empty() && !_targets.back().scissors.empty(); }
@@ -550,8 +629,17 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
     base.grey = (flags & RENDER_GREYSCALE) != 0;
     base.constColor = v[0]->color == v[1]->color && v[0]->color == v[2]->color;
     base.color = packColor(v[0]->color);
-    const SpanFn fill = pickSpan(modeOf(blend), sample);
+    const TargetState& state = _targets.back();
+    BlendMode mode = modeOf(blend);
+    if (state.maskCapture && state.maskCoverage) {
+        // a coverage mask: every pixel the triangle touches is marked
+        sample = S_NONE;
+        mode = B_REPLACE;
+        base = Span();
+    }
+    const SpanFn fill = pickSpan(mode, sample);
     const int tw = target->getPixelsWide();
+    const uint8_t* mask = state.masks.empty() ? nullptr : state.masks.back().data();
 
     for (int py = y0; py < y1; ++py) {
         const int64_t Py = int64_t(py) * kSub + kSub / 2;
@@ -585,8 +673,23 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
             sp.dr = float(dAttr[2]); sp.dg = float(dAttr[3]); sp.db = float(dAttr[4]); sp.da = float(dAttr[5]);
         }
         uint32_t* row = target->data() + size_t(py) * size_t(tw);
-        fill(row + lo, int(hi - lo), sp, tex, blend);
-        _stats.pixels += uint64_t(hi - lo);
+        if (!mask) {
+            fill(row + lo, int(hi - lo), sp, tex, blend);
+            _stats.pixels += uint64_t(hi - lo);
+            continue;
+        }
+        // under a mask: the runs of allowed pixels, each started where the span would be there
+        const uint8_t* m = mask + size_t(py) * size_t(tw);
+        for (int64_t x = lo; x < hi;) {
+            while (x < hi && !m[x]) ++x;
+            const int64_t start = x;
+            while (x < hi && m[x]) ++x;
+            if (x == start) break;
+            Span run = sp;
+            advanceSpan(run, start - lo);
+            fill(row + start, int(x - start), run, tex, blend);
+            _stats.pixels += uint64_t(x - start);
+        }
     }
     ++_stats.triangles;
 }

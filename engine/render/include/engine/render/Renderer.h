@@ -14,6 +14,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -88,6 +89,18 @@ public:
     /// The current clip in target pixels (x0, y0, width, height); the whole target without scissor.
     Rect getScissorPixels() const;
 
+    /// Stencil masks (clipping by a node's shape). What is drawn between beginMask and endMask marks
+    /// pixels instead of colouring the target: with `alphaThreshold` >= 1 every pixel the triangles
+    /// cover, otherwise only pixels whose drawn alpha is above the threshold (0..1). endMask makes the
+    /// marked pixels (the unmarked ones when `inverted`) the only ones later drawing touches, within
+    /// any mask already in force, until popMask. Without a mask nothing of this costs anything.
+    void beginMask(float alphaThreshold);
+    void endMask(bool inverted);
+    void popMask();
+    bool isMaskEnabled() const;
+    /// Whether pixel (x, y) of the target may be drawn under the current mask (true without one).
+    bool maskAllows(int x, int y) const;
+
     /// Triangles `indices` (three per triangle) over `vertices`, in node space under `transform`.
     void drawTriangles(const Mat4& transform, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                        size_t indexCount, const Texture2D* texture, BlendFunc blend, uint32_t flags = 0);
@@ -113,6 +126,7 @@ private:
                    uint32_t flags);
 
     std::vector<TargetState> _targets;
+    std::vector<RefPtr<Texture2D>> _maskScratch;  // reused pictures that masks are drawn into
     Stats _stats;
 };
 
