@@ -83,14 +83,25 @@ engine::Node* ScriptPlayer::findNode(engine::Node* root, const std::string& name
     return nullptr;
 }
 
-namespace {
-engine::Vec2 centreOf(engine::Node* node) {
+engine::Node* ScriptPlayer::findNodeIncludingHidden(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (engine::Node* child : root->getChildren())
+        if (engine::Node* found = findNodeIncludingHidden(child, name)) return found;
+    return nullptr;
+}
+
+engine::Vec2 ScriptPlayer::centreOf(engine::Node* node) {
     const engine::Size& size = node->getContentSize();
     return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
 }
-}  // namespace
 
 void ScriptPlayer::advance(float dt, engine::Node* scene) {
+    advance(dt, [scene](const std::string& name) { return findNode(scene, name); });
+}
+
+void ScriptPlayer::advance(float dt, const NodeFinder& finder) {
+    auto findByName = [&finder](const std::string& name) -> engine::Node* { return finder ? finder(name) : nullptr; };
     bool spent = false;  // a step that touched or waited this frame ends the frame
     while (!finished() && !spent) {
         const ScriptStep& step = _script.steps[_index];
@@ -112,7 +123,7 @@ void ScriptPlayer::advance(float dt, engine::Node* scene) {
                 break;
             case ScriptStep::Kind::Tap:
                 if (!_started) {
-                    engine::Node* node = findNode(scene, step.node);
+                    engine::Node* node = findByName(step.node);
                     if (!node) {
                         missing(step.node);
                         break;
@@ -128,8 +139,8 @@ void ScriptPlayer::advance(float dt, engine::Node* scene) {
                 break;
             case ScriptStep::Kind::Drag:
                 if (!_started) {
-                    engine::Node* from = findNode(scene, step.node);
-                    engine::Node* to = findNode(scene, step.target);
+                    engine::Node* from = findByName(step.node);
+                    engine::Node* to = findByName(step.target);
                     if (!from || !to) {
                         missing(from ? step.target : step.node);
                         break;

@@ -7,7 +7,8 @@
 //   drag Sponge Patient 0.5      (from one node to another in 0.5 s; the default is 0.25 s)
 //
 // Node names are looked up anywhere in the running scene (depth first, visible nodes only) at the
-// moment the step starts; a tap or drag lands on the node's centre in world space.
+// moment the step starts, or by a finder the host gives (the test driver looks in the overlay too); a
+// tap or drag lands on the node's centre in world space.
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,16 +46,24 @@ enum class TouchPhase { Began, Moved, Ended };
 class ScriptPlayer {
 public:
     using TouchSink = std::function<void(TouchPhase phase, const engine::Vec2& worldPoint)>;
+    /// Answers the node a step names (null when there is none).
+    using NodeFinder = std::function<engine::Node*(const std::string& name)>;
 
     ScriptPlayer(HostScript script, TouchSink touch);
     /// Advances by one frame of `dt` seconds against the running scene.
     void advance(float dt, engine::Node* scene);
+    /// The same with nodes found by `find`.
+    void advance(float dt, const NodeFinder& find);
     bool finished() const { return _index >= _script.steps.size(); }
     /// Problems met while playing (a node that was not found...), one line each; the step is skipped.
     const std::vector<std::string>& problems() const { return _problems; }
 
     /// The first visible node named `name` under `root` (depth first, root included), or null.
     static engine::Node* findNode(engine::Node* root, const std::string& name);
+    /// The first node named `name` under `root`, hidden ones included.
+    static engine::Node* findNodeIncludingHidden(engine::Node* root, const std::string& name);
+    /// The centre of a node's content box in world points.
+    static engine::Vec2 centreOf(engine::Node* node);
 
 private:
     HostScript _script;
