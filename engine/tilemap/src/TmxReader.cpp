@@ -9,8 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <vector>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,15 +22,21 @@ constexpr int kMaxNesting = 32;       // nested layer groups and class propertie
 constexpr size_t kMaxTilesets = 1024;
 constexpr uint32_t kGidLimit = 0x10000000u;  // GIDs live below the flip bits
 
+/// Maps and tilesets come through the engine's file lookup (search paths, resource root).
 bool defaultReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > TmxReader::kMaxFileBytes) return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(out.data(), size)) return false;
+    FileUtils* files = FileUtils::getInstance();
+    long long size = files->getFileSize(path);
+    if (size < 0) {
+        files->fullPathForFilename(path);  // the missing-file notice
+        return false;
+    }
+    if (static_cast<uint64_t>(size) > TmxReader::kMaxFileBytes) {
+        log("TMX %s: the file is larger than %zu bytes", path.c_str(), TmxReader::kMaxFileBytes);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!files->readFile(path, bytes) || bytes.size() > TmxReader::kMaxFileBytes) return false;
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -38,10 +45,36 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+/// Collapses "." and "folder/.." components; leading ".." of a relative path stay (the file
+/// lookup then refuses the name).
+std::string normalised(const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(part);
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    return out;
+}
+
 std::string joinPath(const std::string& folder, const std::string& file) {
-    if (file.empty() || file[0] == '/' || folder.empty()) return file;
-    if (folder.back() == '/') return folder + file;
-    return folder + "/" + file;
+    if (file.empty()) return file;
+    if (file[0] == '/' || folder.empty()) return normalised(file);
+    return normalised(folder.back() == '/' ? folder + file : folder + "/" + file);
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -553,14 +586,20 @@ private:
 TmxReader::TmxReader() : _reader(defaultReadFile) {}
 
 bool TmxReader::readFile(const std::string& path, TmxMap& out) {
+    // Through the file lookup the map's own folder is where it was found, so that its tilesets
+    // and pictures are looked for next to it.
+    std::string where = path;
+    if (_usesFileUtils) {
+        where = FileUtils::getInstance()->fullPathForFilename(path);
+    }
     std::string text;
-    if (!_reader || !_reader(path, text)) {
+    if (where.empty() || !_reader || !_reader(where, text)) {
         out = TmxMap{};
-        _error = "cannot read the file";
+        _error = where.empty() ? "no such file" : "cannot read the file";
         log("TMX %s: %s", path.c_str(), _error.c_str());
         return false;
     }
-    return read(text, folderOf(path), path, out);
+    return read(text, folderOf(where), where, out);
 }
 
 bool TmxReader::readString(const std::string& xml, const std::string& resourcePath, TmxMap& out) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "TestSupport.h"
+#include "engine/core/FileUtils.h"
 #include "engine/tilemap/TmxReader.h"
 
 using namespace engine;
@@ -236,4 +238,40 @@ TEST(TmxReader, MissingFileIsAnError) {
     TmxMap map;
     EXPECT_FALSE(reader.readFile(fixture("absent.tmx"), map));
     EXPECT_TRUE(log.contains("absent.tmx"));
+}
+
+TEST(TmxReader, FilesComeThroughTheSearchPathsAndRelativeToTheMap) {
+    // assets/maps/race.tmx names ../sets/road.tsx, whose picture sits next to it.
+    auto dir = ndtest::testFolder();
+    std::filesystem::create_directories(dir / "assets/maps");
+    std::filesystem::create_directories(dir / "assets/sets");
+    std::ofstream(dir / "assets/maps/race.tmx") << R"(<map width="1" height="1" tilewidth="8" tileheight="8">
+        <tileset firstgid="1" source="../sets/road.tsx"/>
+        <layer name="road" width="1" height="1"><data encoding="csv">1</data></layer></map>)";
+    std::ofstream(dir / "assets/sets/road.tsx") << R"(<tileset name="road" tilewidth="8" tileheight="8" tilecount="1">
+        <image source="road.png" width="8" height="8"/></tileset>)";
+    FileUtils::getInstance()->addSearchPath((dir / "assets").string());
+
+    TmxReader reader;
+    TmxMap map;
+    ASSERT_TRUE(reader.readFile("maps/race.tmx", map)) << reader.lastError();
+    const std::string root = (dir / "assets").string();
+    EXPECT_EQ(map.filename, root + "/maps/race.tmx");
+    EXPECT_EQ(map.resourcePath, root + "/maps/");
+    ASSERT_EQ(map.tilesets.size(), 1u);
+    EXPECT_EQ(map.tilesets[0].source, root + "/sets/road.tsx");
+    EXPECT_EQ(map.tilesets[0].imageSource, root + "/sets/road.png");
+
+    // Text with a relative resource folder resolves its tileset through the search paths too.
+    std::ifstream in(dir / "assets/maps/race.tmx");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(reader.readString(xml, "maps/", map)) << reader.lastError();
+    EXPECT_EQ(map.tilesets[0].source, "sets/road.tsx");
+    EXPECT_EQ(map.tilesets[0].imageSource, "sets/road.png");
+
+    // A name that is nowhere on the search paths is an error with the name in the log.
+    ndtest::LogCapture log;
+    EXPECT_FALSE(reader.readFile("maps/absent.tmx", map));
+    EXPECT_TRUE(log.contains("maps/absent.tmx"));
+    FileUtils::destroyInstance();
 }

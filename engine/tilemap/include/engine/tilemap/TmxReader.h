@@ -1,8 +1,10 @@
 #pragma once
 // Reads TMX maps (orthogonal, Tiled's XML format) into TmxMap.
 //
-// Tile data may be XML <tile> elements, CSV, or base64 (raw, zlib or gzip). External tilesets
-// (.tsx) are read through the file reader. Anything malformed -- bad XML, bad base64, data of the
+// Tile data may be XML <tile> elements, CSV, or base64 (raw, zlib or gzip). Files -- the map, its
+// external tilesets (.tsx) -- are read through engine::FileUtils unless another file reader is set:
+// a map file is found through the search paths, and the tilesets and pictures it names are taken
+// relative to the folder it was found in (an external tileset's picture relative to the tileset). Anything malformed -- bad XML, bad base64, data of the
 // wrong size, unknown encodings or compressions, GIDs that no tileset holds, maps larger than the
 // limits below -- makes the read fail with a logged message; the map is then left empty.
 #include <cstddef>
@@ -26,7 +28,11 @@ public:
 
     TmxReader();
     /// Replaces how map and tileset files are read (tests, packed assets).
-    void setFileReader(FileReader reader) { _reader = std::move(reader); }
+    /// Paths are then handed to it as the map names them, joined to the map's folder.
+    void setFileReader(FileReader reader) {
+        _reader = std::move(reader);
+        _usesFileUtils = false;
+    }
 
     bool readFile(const std::string& path, TmxMap& out);
     /// `resourcePath` is the folder relative paths (tilesets, images) are resolved against.
@@ -38,6 +44,7 @@ public:
 private:
     bool read(const std::string& xml, const std::string& resourcePath, const std::string& filename, TmxMap& out);
     FileReader _reader;
+    bool _usesFileUtils = true;
     std::string _error;
 };
 
