@@ -87,6 +87,12 @@ SpriteFrame* Sprite::getSpriteFrame() const {
     return _spriteFrame.get();
 }
 
+void Sprite::setAnimationFrame(Ref* frame) {
+    if (!frame) return;  // nothing was shown before the animation
+    if (auto* f = dynamic_cast<SpriteFrame*>(frame)) setSpriteFrame(f);
+    else ENGINE_MISUSE("Sprite: an animation frame that is not a sprite frame");
+}
+
 bool Sprite::isFrameDisplayed(SpriteFrame* f) const {
     return f && f->getTexture() == _texture.get() && f->getRect() == _rect && f->isRotated() == _rectRotated &&
            f->getOffset() == _offset && f->getOriginalSize() == _contentSize;
@@ -145,8 +151,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     setContentSize(untrimmedSize);
 }
 
-void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    if (!renderer || !_texture || _texture->getPixelsWide() == 0) return;
+bool Sprite::quadVertices(Color4B color, Vertex q[4]) const {
+    if (!_texture || _texture->getPixelsWide() == 0) return false;
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
     // the picture's corners in texture coordinates
     float l = _rect.getMinX() / tw, r = _rect.getMaxX() / tw;
@@ -154,12 +160,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     const float w = _rect.size.width, h = _rect.size.height;
     // trimmed frames sit centred in the untrimmed size, moved by their offset
     const float x0 = (_contentSize.width - w) / 2 + _offset.x, y0 = (_contentSize.height - h) / 2 + _offset.y;
-    Color4B c = premultiplied(Color4B(getDisplayedColor(), getDisplayedOpacity()));
-    Vertex q[4];
-    q[0] = {x0, y0, 0, 0, 0, c};
-    q[1] = {x0 + w, y0, 0, 0, 0, c};
-    q[2] = {x0, y0 + h, 0, 0, 0, c};
-    q[3] = {x0 + w, y0 + h, 0, 0, 0, c};
+    q[0] = {x0, y0, 0, 0, 0, color};
+    q[1] = {x0 + w, y0, 0, 0, 0, color};
+    q[2] = {x0, y0 + h, 0, 0, 0, color};
+    q[3] = {x0 + w, y0 + h, 0, 0, 0, color};
     // texture coordinates of bottom-left, bottom-right, top-left, top-right
     float uv[4][2];
     if (!_rectRotated) {
@@ -179,6 +183,13 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_flippedX) { std::swap(uv[0], uv[1]); std::swap(uv[2], uv[3]); }
     if (_flippedY) { std::swap(uv[0], uv[2]); std::swap(uv[1], uv[3]); }
     for (int i = 0; i < 4; ++i) { q[i].u = uv[i][0]; q[i].v = uv[i][1]; }
+    return true;
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    if (!renderer) return;
+    Vertex q[4];
+    if (!quadVertices(premultiplied(Color4B(getDisplayedColor(), getDisplayedOpacity())), q)) return;
     renderer->drawQuad(transform, q, _texture.get(), _blend, _greyscale ? uint32_t(RENDER_GREYSCALE) : 0u);
 }
 

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Plist.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
@@ -264,4 +266,33 @@ TEST(SpriteFrameCache, BrokenSheetsAndEntriesAreReportedNotLoaded) {
     EXPECT_TRUE(logs.contains("bad-rect has a malformed frame"));
     EXPECT_TRUE(logs.contains("huge has a malformed rect"));
     EXPECT_TRUE(logs.contains("not-a-dict is not a dict"));
+}
+
+TEST(SpriteFrameCache, AnimateShowsSheetFramesAndRestoresTheOriginal) {
+    Sheet s = makeSheet();
+    writeSheet(s, "atlas", 2, "textureFileName", true);
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheets/atlas.plist"));
+    SpriteFrame* rot = cache->getSpriteFrameByName("rot");
+    SpriteFrame* trim = cache->getSpriteFrameByName("trim");
+    Director* d = Director::getInstance();
+    Scene* scene = Scene::create();
+    Sprite* sp = Sprite::createWithTexture(rot->getTexture(), Rect(0, 0, 1, 1));
+    scene->addChild(sp);
+    d->runWithScene(scene);
+    d->mainLoop(1.0f / 60);
+
+    Animation* anim = Animation::create({rot, trim}, 0.1f);
+    ASSERT_TRUE(anim);
+    anim->setRestoreOriginalFrame(true);
+    sp->runAction(Animate::create(anim));
+    d->mainLoop(1.0f / 60);
+    EXPECT_TRUE(sp->isFrameDisplayed(rot));
+    EXPECT_EQ(sp->getContentSize(), Size(3, 2));
+    for (int i = 0; i < 6; ++i) d->mainLoop(1.0f / 60);
+    EXPECT_TRUE(sp->isFrameDisplayed(trim));
+    EXPECT_EQ(sp->getContentSize(), Size(6, 5));
+    for (int i = 0; i < 10; ++i) d->mainLoop(1.0f / 60);
+    EXPECT_EQ(sp->getTextureRect(), Rect(0, 0, 1, 1));  // back to what it showed first
+    EXPECT_EQ(sp->getContentSize(), Size(1, 1));
 }

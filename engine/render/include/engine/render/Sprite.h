@@ -6,6 +6,7 @@
 // sprite's colour and opacity (cascaded) tint the texels.
 #include <string>
 
+#include "engine/core/Animation.h"
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -13,7 +14,7 @@
 
 namespace engine {
 
-class Sprite : public Node {
+class Sprite : public Node, public AnimationFrameTarget {
 public:
     static Sprite* create();
     static Sprite* create(const std::string& file);
@@ -39,6 +40,9 @@ public:
     /// The frame shown: the one set last, or one describing the texture and rect shown.
     SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(SpriteFrame* frame) const;
+    /// Frame animation (Animate): the frames are sprite frames; anything else is misuse and ignored.
+    void setAnimationFrame(Ref* frame) override;
+    Ref* getAnimationFrame() const override { return getSpriteFrame(); }
 
     /// Shows the whole new texture (or keeps the rect when `keepRect`).
     virtual void setTexture(Texture2D* texture);
@@ -65,6 +69,9 @@ public:
     bool isGreyscale() const { return _greyscale; }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    /// The quad the sprite draws, in its node space: bottom-left, bottom-right, top-left, top-right,
+    /// with texture coordinates and the given (premultiplied) colour. False without a texture.
+    bool quadVertices(Color4B color, Vertex q[4]) const;
 
     Sprite() = default;
     ~Sprite() override = default;
