@@ -40,6 +40,8 @@ float elasticInOut(float t, float period = 0.3f);
 class ActionEase : public ActionInterval {
 public:
     ActionInterval* getInnerAction() const { return _inner.get(); }
+    ActionEase* clone() const override = 0;
+    ActionEase* reverse() const override = 0;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
