@@ -2,7 +2,7 @@
 // The per-node cost is reported as the "per_node" counter (seconds per node per frame).
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Action.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -11,22 +11,11 @@ using namespace engine;
 
 namespace {
 
-/// A move that bounces for ever between two points, so the action count stays fixed.
-class Wobble : public ActionInterval {
-public:
-    static Wobble* create(float duration) {
-        auto* a = new Wobble();
-        a->initWithDuration(duration);
-        a->autorelease();
-        return a;
-    }
-    bool isDone() const override { return false; }
-    void step(float dt) override {
-        ActionInterval::step(dt);
-        if (ActionInterval::isDone()) _elapsed = 0;
-    }
-    void update(float t) override { getTarget()->setPosition(t * 10, (1 - t) * 10); }
-};
+/// A move that goes back and forth for ever, so the action count stays fixed.
+Action* wobble(float duration) {
+    return RepeatForever::create(Sequence::create(MoveBy::create(duration / 2, Vec2(10, -10)),
+                                                  MoveBy::create(duration / 2, Vec2(-10, 10)), nullptr));
+}
 
 void BM_CoreTick(benchmark::State& state) {
     constexpr int kNodes = 10000, kActions = 5000, kTimers = 1000;
@@ -47,7 +36,7 @@ void BM_CoreTick(benchmark::State& state) {
         }
         all.push_back(n);
     }
-    for (int i = 0; i < kActions; ++i) all[static_cast<size_t>(i) * 2]->runAction(Wobble::create(0.5f + (i % 10) * 0.1f));
+    for (int i = 0; i < kActions; ++i) all[static_cast<size_t>(i) * 2]->runAction(wobble(0.5f + (i % 10) * 0.1f));
     long calls = 0;
     for (int i = 0; i < kTimers; ++i)
         all[static_cast<size_t>(i) * 10 + 1]->schedule([&calls](float) { ++calls; }, (i % 4) * 0.05f, "t");
