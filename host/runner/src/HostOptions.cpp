@@ -31,8 +31,10 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
             const double s = std::strtod(v, &end);
             if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
                 o.error = std::string("--seconds wants a number of seconds from 0 to 86400, not \"") + v + "\"";
-            else
+            else {
                 o.seconds = s;
+                o.secondsSet = true;
+            }
         } else if (arg == "--screenshot" || arg == "--script") {
             const char* v = value(i, arg);
             if (!v) break;
@@ -51,12 +53,14 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
 std::string HostOptions::usage(const std::string& program) {
     return "usage: " + program +
            " [--seconds N] [--screenshot FILE] [--script FILE] [--window] [--help]\n"
-           "  --seconds N        run N seconds of game time at 60 frames per second (default 5)\n"
+           "  --seconds N        run N seconds of game time at 60 frames per second (default 5;\n"
+           "                     with a script, until it ends; with a window, until it is closed)\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --script FILE      play a script of taps, drags and waits by node name:\n"
            "                       wait SECONDS | tap NODE | drag NODE TO_NODE [SECONDS]\n"
            "  --window           show the frames in a window (mouse = touches, Escape = back)\n"
-           "  --help             this text\n";
+           "  --help             this text\n"
+           "The game's writable folder is $ND_WRITABLE_PATH, else a fresh temporary folder.\n";
 }
 
 int HostOptions::frameCount() const {

@@ -11,6 +11,8 @@ namespace host {
 
 struct HostOptions {
     double seconds = 5.0;
+    /// True when --seconds was given (a window or a script then stops there, not at its own end).
+    bool secondsSet = false;
     std::string screenshot;
     std::string script;
     bool window = false;

@@ -1,0 +1,127 @@
+// game-host run as the README's command runs it: headless with a screenshot, with a script, and in a
+// window on a virtual display (Xvfb) showing the same frame.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Image.h"
+
+using engine::Image;
+using engine::RefPtr;
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+HostRun run(const std::string& arguments, const std::string& prefix = "") {
+    HostRun r;
+    const std::string command = prefix + "'" GAME_HOST "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+RefPtr<Image> load(const std::string& path) {
+    RefPtr<Image> image(Image::create());
+    if (!image->initWithImageFile(path)) return {};
+    return image;
+}
+
+/// RGB of a pixel (x right, y down from the top left) as "r,g,b".
+std::string rgbAt(const Image& image, int x, int y) {
+    const int bpp = image.getBytesPerPixel();
+    const uint8_t* p = image.getData() + (size_t(y) * image.getWidth() + x) * bpp;
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+std::string path(const std::string& name) { return (ndtest::testFolder() / name).string(); }
+
+}  // namespace
+
+TEST(GameHost, RunsHeadlessAndWritesTheLastFrameAsAPng) {
+    const std::string shot = path("shot.png");
+    const HostRun r = run("--seconds 1 --screenshot '" + shot + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("ran 60 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("screenshot written to " + shot), std::string::npos) << r.output;
+
+    RefPtr<Image> image = load(shot);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getWidth(), 540);
+    EXPECT_EQ(image->getHeight(), 960);
+    EXPECT_EQ(rgbAt(*image, 10, 10), "90,170,230");     // the sky
+    EXPECT_EQ(rgbAt(*image, 10, 950), "245,235,215");   // the floor
+    EXPECT_EQ(rgbAt(*image, 150, 360), "60,180,90");    // the play button
+    EXPECT_EQ(rgbAt(*image, 390, 780), "255,255,255");  // the bed, empty
+}
+
+TEST(GameHost, FollowsAScriptByNodeNameAndReportsWhatItCouldNotFind) {
+    const std::string script = path("route.txt");
+    std::ofstream(script) << "# the heart goes to bed\ntap PlayButton\ndrag Heart Bed 0.5\nwait 0.25\n";
+    const std::string shot = path("shot.png");
+    HostRun r = run("--script '" + script + "' --screenshot '" + shot + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the heart is on the bed"), std::string::npos) << r.output;
+    RefPtr<Image> image = load(shot);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(rgbAt(*image, 390, 780), "235,60,110");  // the heart lies on the bed
+
+    std::ofstream(script) << "tap Nobody\n";
+    r = run("--script '" + script + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("script line 1: no visible node named \"Nobody\""), std::string::npos) << r.output;
+
+    std::ofstream(script) << "jump Heart\n";
+    r = run("--script '" + script + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("script line 1: unknown step"), std::string::npos) << r.output;
+}
+
+TEST(GameHost, HelpAndBadArguments) {
+    HostRun r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* flag : {"--seconds", "--screenshot", "--script", "--window", "--help"})
+        EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
+    r = run("--seconds soon");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("usage:"), std::string::npos);
+    r = run("--script '" + path("missing.txt") + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("cannot read the script"), std::string::npos);
+    // A window without a display falls back to a headless run.
+    r = run("--window --seconds 0.1", "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("running headless"), std::string::npos) << r.output;
+}
+
+TEST(GameHost, InAWindowOnAVirtualDisplayShowsTheSameFrame) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string headless = path("headless.png"), window = path("window.png");
+    HostRun r = run("--seconds 1 --screenshot '" + headless + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = run("--window --seconds 1 --screenshot '" + window + "'",
+            "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
+
+    RefPtr<Image> a = load(headless), b = load(window);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->getWidth(), b->getWidth());
+    ASSERT_EQ(a->getHeight(), b->getHeight());
+    EXPECT_EQ(a->toRGBA8888(), b->toRGBA8888());
+}
