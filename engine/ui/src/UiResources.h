@@ -1,0 +1,19 @@
+#pragma once
+// Where widget pictures come from: files through the texture cache, or frames of sprite sheets.
+#include <string>
+
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/Widget.h"
+
+namespace engine::ui::detail {
+
+/// Puts the named picture into `sprite` (whole picture for files, the frame's rect for sheet frames).
+/// False, with a log line, when it cannot be found; the sprite is then left empty.
+bool loadInto(Scale9Sprite* sprite, const std::string& name, TextureResType type);
+
+/// Shows the left (or right) `fraction` of the sprite's picture at its natural scale across `width`.
+void showPart(Scale9Sprite* sprite, Texture2D* texture, const Rect& fullRect, float fraction, bool fromRight,
+              const Size& fullSize);
+
+}  // namespace engine::ui::detail
