@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/tilemap/TMXTiledMap.h"
+
+using namespace engine;
+
+namespace engine {
+inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
+    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+}  // namespace engine
+
+namespace {
+
+constexpr Color4B RED(255, 0, 0, 255), GREEN(0, 255, 0, 255), BLUE(0, 0, 255, 255);
+constexpr Color4B WHITE(255, 255, 255, 255), YELLOW(255, 255, 0, 255), CYAN(0, 255, 255, 255),
+    MAGENTA(255, 0, 255, 255), NONE(0, 0, 0, 0);
+// The quarters of tile 4 as the picture shows them: [row][column], top row first.
+const Color4B kQuarters[2][2] = {{WHITE, YELLOW}, {CYAN, MAGENTA}};
+
+// A 20x20 tileset picture: four 8x8 tiles with a 1 pixel margin and 2 pixels between them, grey
+// wherever no tile is. GID 1 red, 2 green, 3 blue, 4 four coloured quarters.
+void writeTileset(const std::filesystem::path& file) {
+    const int side = 20;
+    std::vector<uint8_t> px(side * side * 4);
+    auto put = [&](int x, int y, Color4B c) {
+        uint8_t* p = &px[(y * side + x) * 4];
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) put(x, y, Color4B(128, 128, 128, 255));
+    const Color4B solid[3] = {RED, GREEN, BLUE};
+    for (int tile = 0; tile < 4; ++tile) {
+        const int ox = 1 + (tile % 2) * 10, oy = 1 + (tile / 2) * 10;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) put(ox + x, oy + y, tile < 3 ? solid[tile] : kQuarters[y / 4][x / 4]);
+    }
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(px.data(), px.size(), side, side, PixelFormat::RGBA8888));
+    ASSERT_TRUE(image.saveToFile(file.string()));
+}
+
+std::string mapXml(const std::string& layers, const std::string& size = R"(width="3" height="2")",
+                   const std::string& picture = "paint.png") {
+    return R"(<?xml version="1.0"?><map orientation="orthogonal" )" + size + R"( tilewidth="8" tileheight="8">
+ <properties><property name="theme" value="park"/></properties>
+ <tileset firstgid="1" name="paint" tilewidth="8" tileheight="8" spacing="2" margin="1" tilecount="4" columns="2">
+  <image source=")" + picture + R"(" width="20" height="20"/>
+  <tile id="2"><properties><property name="solid" type="bool" value="true"/></properties></tile>
+ </tileset>)" + layers + "</map>";
+}
+
+// ground:  R G B      top:  . . Q      drawn:  R G Q
+//          B R G            . B .              B B G
+const std::string kTwoLayers = mapXml(R"(
+ <layer name="ground" width="3" height="2"><data encoding="csv">1,2,3,3,1,2</data></layer>
+ <layer name="top" width="3" height="2"><properties><property name="z" type="int" value="2"/></properties>
+  <data encoding="csv">0,0,4,0,3,0</data></layer>
+ <objectgroup name="spawns">
+  <properties><property name="team" value="blue"/></properties>
+  <object id="1" name="start" type="spawn" x="8" y="0" width="8" height="4">
+   <properties><property name="speed" type="float" value="2"/></properties></object>
+  <object id="2" name="goal" x="20" y="16"><point/></object>
+ </objectgroup>)");
+
+class TiledMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = ndtest::testFolder();
+        writeTileset(dir / "paint.png");
+        write("two.tmx", kTwoLayers);
+        FileUtils::getInstance()->addSearchPath(dir.string());
+    }
+    void TearDown() override {
+        AutoreleasePool::current().clear();
+        TextureCache::destroyInstance();
+        FileUtils::destroyInstance();
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+
+    // Draws a node into a w x h picture (y up) and keeps it for pixel().
+    void draw(Node* node, int w = 24, int h = 16) {
+        picture = RenderTexture::create(w, h);
+        picture->beginWithClear(0, 0, 0, 0);
+        picture->visitNode(node);
+        picture->end();
+        height = h;
+    }
+    // The colour at a point of cell (cx, cy) (row 0 at the top), in quarter (qx, qy) of the cell
+    // (qy 0: upper half), moved right by `shift` pixels.
+    Color4B pixel(int cx, int cy, int qx = 0, int qy = 0, int shift = 0) const {
+        const int x = cx * 8 + 2 + qx * 4 + shift;
+        const int yDown = cy * 8 + 2 + qy * 4;
+        return picture->getTexture()->pixelAt(x, height - 1 - yDown);
+    }
+
+    std::filesystem::path dir;
+    RefPtr<RenderTexture> picture;
+    int height = 0;
+};
+
+}  // namespace
+
+TEST_F(TiledMapTest, TwoLayersDrawTheirTilesInLayerSpace) {
+    RefPtr<TMXTiledMap> map = TMXTiledMap::create("two.tmx");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getMapSize(), Size(3, 2));
+    EXPECT_EQ(map->getTileSize(), Size(8, 8));
+    EXPECT_EQ(map->getContentSize(), Size(24, 16));
+    EXPECT_EQ(map->getProperty("theme").asString(), "park");
+    EXPECT_TRUE(map->getProperty("nothing").isNull());
+    ASSERT_EQ(map->getLayers().size(), 2u);
+    EXPECT_EQ(map->getLayers()[0], map->getLayer("ground"));
+    EXPECT_EQ(map->getLayer("top")->getProperty("z").asInt(), 2);
+    EXPECT_EQ(map->getLayer("top")->getLocalZOrder(), 1);
+    EXPECT_EQ(map->getLayer("sky"), nullptr);
+
+    draw(map.get());
+    const Color4B expected[2][3] = {{RED, GREEN, NONE}, {BLUE, BLUE, GREEN}};
+    for (int cy = 0; cy < 2; ++cy)
+        for (int cx = 0; cx < 3; ++cx)
+            for (int q = 0; q < 4; ++q) {
+                if (cx == 2 && cy == 0) continue;  // the quartered tile, below
+                SCOPED_TRACE(testing::Message() << "cell " << cx << "," << cy);
+                EXPECT_EQ(pixel(cx, cy, q % 2, q / 2), expected[cy][cx]);
+            }
+    for (int q = 0; q < 4; ++q) EXPECT_EQ(pixel(2, 0, q % 2, q / 2), kQuarters[q / 2][q % 2]);
+    // The cell edges show the tile's own pixels, never the tileset's margin or spacing.
+    EXPECT_EQ(picture->getTexture()->pixelAt(8, 15), GREEN);
+    EXPECT_EQ(picture->getTexture()->pixelAt(15, 8), GREEN);
+    EXPECT_EQ(picture->getTexture()->pixelAt(0, 0), BLUE);
+}
+
+TEST_F(TiledMapTest, FlipBitsShowAsTheEditorDefinesThem) {
+    // Diagonal flip swaps x and y first, then the horizontal and vertical flips mirror.
+    for (uint32_t bits = 0; bits < 8; ++bits) {
+        const bool h = bits & 1, v = bits & 2, d = bits & 4;
+        const uint32_t gid = 4u | (h ? uint32_t(kTileFlippedHorizontally) : 0u) |
+                             (v ? uint32_t(kTileFlippedVertically) : 0u) | (d ? uint32_t(kTileFlippedDiagonally) : 0u);
+        SCOPED_TRACE(testing::Message() << "h " << h << " v " << v << " d " << d);
+        RefPtr<TMXTiledMap> map = TMXTiledMap::createWithXML(
+            mapXml(R"(<layer name="l" width="1" height="1"><data encoding="csv">)" + std::to_string(gid) +
+                       "</data></layer>",
+                   R"(width="1" height="1")"),
+            dir.string());
+        ASSERT_TRUE(map);
+        draw(map.get(), 8, 8);
+        for (int qy = 0; qy < 2; ++qy)
+            for (int qx = 0; qx < 2; ++qx) {
+                const int x = h ? 1 - qx : qx, y = v ? 1 - qy : qy;
+                const Color4B want = d ? kQuarters[x][y] : kQuarters[y][x];
+                EXPECT_EQ(pixel(0, 0, qx, qy), want) << "quarter " << qx << "," << qy;
+            }
+    }
+}
+
+TEST_F(TiledMapTest, ObjectGroupsThroughTheMap) {
+    RefPtr<TMXTiledMap> map = TMXTiledMap::create("two.tmx");
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->getObjectGroups().size(), 1u);
+    TMXObjectGroup* spawns = map->getObjectGroup("spawns");
+    ASSERT_TRUE(spawns);
+    EXPECT_EQ(map->getObjectGroup("walls"), nullptr);
+    EXPECT_EQ(spawns->getGroupName(), "spawns");
+    EXPECT_EQ(spawns->getProperty("team").asString(), "blue");
+    ASSERT_EQ(spawns->getObjects().size(), 2u);
+
+    ValueMap start = spawns->getObject("start");
+    EXPECT_EQ(start.at("type").asString(), "spawn");
+    EXPECT_FLOAT_EQ(start.at("x").asFloat(), 8);
+    EXPECT_FLOAT_EQ(start.at("y").asFloat(), 12);  // 16 high map, 4 high box at the top
+    EXPECT_FLOAT_EQ(start.at("width").asFloat(), 8);
+    EXPECT_FLOAT_EQ(start.at("speed").asFloat(), 2);
+    ValueMap goal = spawns->getObject("goal");
+    EXPECT_FLOAT_EQ(goal.at("y").asFloat(), 0);
+    EXPECT_TRUE(spawns->getObject("nobody").empty());
+}
+
+TEST_F(TiledMapTest, TilesOfALayerChange) {
+    RefPtr<TMXTiledMap> map = TMXTiledMap::create("two.tmx");
+    ASSERT_TRUE(map);
+    TMXLayer* ground = map->getLayer("ground");
+    TMXLayer* top = map->getLayer("top");
+    EXPECT_EQ(top->getLayerSize(), Size(3, 2));
+
+    EXPECT_EQ(ground->getTileGIDAt(Vec2(2, 0)), 3u);
+    EXPECT_EQ(top->getTileGIDAt(Vec2(0, 0)), 0u);
+    EXPECT_EQ(top->getTileAt(Vec2(0, 0)), nullptr);
+    EXPECT_EQ(top->getTileGIDAt(Vec2(3, 0)), 0u);  // outside
+    EXPECT_EQ(top->getTileAt(Vec2(-1, 0)), nullptr);
+    Sprite* quartered = top->getTileAt(Vec2(2, 0));
+    ASSERT_TRUE(quartered);
+    EXPECT_EQ(quartered->getTextureRect(), Rect(11, 11, 8, 8));
+    EXPECT_EQ(top->getPositionAt(Vec2(1, 0)), Vec2(8, 8));
+    EXPECT_EQ(top->getPositionAt(Vec2(2, 1)), Vec2(16, 0));
+
+    EXPECT_TRUE(map->getPropertiesForGID(3).at("solid").asBool());
+    EXPECT_TRUE(ground->getPropertiesForGID(3 | kTileFlippedVertically).at("solid").asBool());
+    EXPECT_TRUE(map->getPropertiesForGID(1).empty());
+
+    ASSERT_TRUE(top->setTileGID(2, Vec2(0, 1)));  // green over blue
+    ASSERT_TRUE(top->setTileGID(1, Vec2(2, 0), kTileFlippedHorizontally));  // same sprite, red now
+    EXPECT_EQ(top->getTileAt(Vec2(2, 0)), quartered);
+    uint32_t flags = 0;
+    EXPECT_EQ(top->getTileGIDAt(Vec2(2, 0), &flags), 1u);
+    EXPECT_EQ(flags, uint32_t(kTileFlippedHorizontally));
+    top->removeTileAt(Vec2(1, 1));  // the ground's red shows again
+    EXPECT_EQ(top->getTileAt(Vec2(1, 1)), nullptr);
+    EXPECT_EQ(top->getTileGIDAt(Vec2(1, 1)), 0u);
+    draw(map.get());
+    EXPECT_EQ(pixel(0, 1), GREEN);
+    EXPECT_EQ(pixel(2, 0, 1, 1), RED);
+    EXPECT_EQ(pixel(1, 1), RED);
+
+    // Outside the layer, or a GID no tileset holds: misuse, nothing changes.
+    setenv("ENGINE_MISUSE_NO_ABORT", "1", 1);
+    ndtest::LogCapture log;
+    EXPECT_FALSE(top->setTileGID(5, Vec2(0, 0)));
+    EXPECT_FALSE(top->setTileGID(1, Vec2(0, 2)));
+    EXPECT_EQ(top->getTileGIDAt(Vec2(0, 0)), 0u);
+    EXPECT_TRUE(log.contains("misuse"));
+}
+
+TEST_F(TiledMapTest, ALayerTakenOutOfItsMapDrawsElsewhere) {
+    RefPtr<TMXTiledMap> map = TMXTiledMap::create("two.tmx");
+    ASSERT_TRUE(map);
+    RefPtr<TMXLayer> top = map->getLayer("top");
+    top->removeFromParentAndCleanup(false);
+    EXPECT_EQ(map->getLayer("top"), nullptr);
+    map = nullptr;
+    AutoreleasePool::current().clear();  // the map is gone
+
+    RefPtr<Node> holder = Node::create();
+    holder->setPosition(8, 0);
+    holder->addChild(top.get());
+    draw(holder.get(), 32, 16);
+    for (int q = 0; q < 4; ++q) EXPECT_EQ(pixel(2, 0, q % 2, q / 2, 8), kQuarters[q / 2][q % 2]);
+    EXPECT_EQ(pixel(1, 1, 0, 0, 8), BLUE);
+    EXPECT_EQ(pixel(0, 0, 0, 0, 8), NONE);
+    EXPECT_EQ(pixel(0, 1, 0, 0, 8), NONE);
+    // and it still changes its tiles
+    ASSERT_TRUE(top->setTileGID(2, Vec2(0, 0)));
+    draw(holder.get(), 32, 16);
+    EXPECT_EQ(pixel(0, 0, 0, 0, 8), GREEN);
+}
+
+namespace {
+
+// Hands out the sprites it keeps before making new ones, takes released ones back, and shows
+// every red tile (GID 1) with the blue tile's picture.
+class PoolLayer : public TMXLayer {
+public:
+    std::vector<RefPtr<Sprite>> pool;
+    int reused = 0, released = 0, rects = 0;
+    Sprite* lastReleased = nullptr;
+
+protected:
+    Sprite* reusedTile(Texture2D* texture, const Rect& rect) override {
+        ++reused;
+        if (pool.empty()) return TMXLayer::reusedTile(texture, rect);
+        Sprite* s = pool.back().get();
+        s->autorelease()->retain();  // keep it alive once it leaves the pool
+        pool.pop_back();
+        return s;
+    }
+    void releasedTile(Sprite* sprite) override {
+        ++released;
+        lastReleased = sprite;
+        pool.emplace_back(sprite);
+    }
+    Rect getTextureRectForGID(uint32_t gid, const TmxTileset& tileset) const override {
+        ++const_cast<PoolLayer*>(this)->rects;
+        return TMXLayer::getTextureRectForGID(gid == 1 ? 3 : gid, tileset);
+    }
+};
+
+// Makes the ground a PoolLayer (with two sprites in its pool) and leaves the other layers out.
+class HookMap : public TMXTiledMap {
+public:
+    static HookMap* create(const std::string& file) {
+        auto* m = new HookMap();
+        if (m->initWithTMXFile(file)) return static_cast<HookMap*>(m->autorelease());
+        delete m;
+        return nullptr;
+    }
+    std::vector<std::string> parsed;
+    std::vector<Sprite*> pooled;
+
+protected:
+    TMXLayer* parseLayer(const TmxLayer& layerInfo, const TmxMap& mapInfo) override {
+        parsed.push_back(layerInfo.name);
+        if (layerInfo.name != "ground") return nullptr;
+        auto* layer = new PoolLayer();
+        for (int i = 0; i < 2; ++i) {
+            layer->pool.emplace_back(Sprite::create());
+            pooled.insert(pooled.begin(), layer->pool.back().get());  // handed out last first
+        }
+        if (!layer->initWithInfo(mapInfo, layerInfo)) {
+            delete layer;
+            return nullptr;
+        }
+        return static_cast<TMXLayer*>(layer->autorelease());
+    }
+};
+
+}  // namespace
+
+TEST_F(TiledMapTest, SubclassHooksMakeLayersReuseSpritesAndPickRects) {
+    RefPtr<HookMap> map = HookMap::create("two.tmx");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->parsed, (std::vector<std::string>{"ground", "top"}));
+    EXPECT_EQ(map->getLayer("top"), nullptr);
+    auto* ground = dynamic_cast<PoolLayer*>(map->getLayer("ground"));
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->reused, 6);  // one call per tile
+    EXPECT_EQ(ground->rects, 6);
+    EXPECT_TRUE(ground->pool.empty());
+    EXPECT_EQ(ground->getTileAt(Vec2(0, 0)), map->pooled[0]);  // the pool's sprites went first
+    EXPECT_EQ(ground->getTileAt(Vec2(1, 0)), map->pooled[1]);
+
+    draw(map.get());
+    EXPECT_EQ(pixel(0, 0), BLUE);  // red tiles show the blue picture
+    EXPECT_EQ(pixel(1, 1), BLUE);
+    EXPECT_EQ(pixel(1, 0), GREEN);
+
+    Sprite* first = ground->getTileAt(Vec2(0, 0));
+    ground->removeTileAt(Vec2(0, 0));
+    EXPECT_EQ(ground->released, 1);
+    EXPECT_EQ(ground->lastReleased, first);
+    EXPECT_EQ(first->getParent(), nullptr);
+    ASSERT_TRUE(ground->setTileGID(2, Vec2(2, 1)));  // a changed tile keeps its sprite: no new one
+    EXPECT_EQ(ground->reused, 6);
+    ASSERT_TRUE(ground->setTileGID(2, Vec2(0, 0)));  // an empty cell takes the released sprite
+    EXPECT_EQ(ground->reused, 7);
+    EXPECT_EQ(ground->getTileAt(Vec2(0, 0)), first);
+    draw(map.get());
+    EXPECT_EQ(pixel(0, 0), GREEN);
+}
+
+TEST_F(TiledMapTest, BadMapsFailCleanly) {
+    write("nopicture.tmx", mapXml(R"(<layer name="l" width="1" height="1"><data encoding="csv">1</data></layer>)",
+                                  R"(width="1" height="1")", "absent.png"));
+    write("notpicture.tmx", mapXml(R"(<layer name="l" width="1" height="1"><data encoding="csv">1</data></layer>)",
+                                   R"(width="1" height="1")", "two.tmx"));
+    ndtest::LogCapture log;
+    EXPECT_EQ(TMXTiledMap::create("nopicture.tmx"), nullptr);
+    EXPECT_TRUE(log.contains("absent.png"));
+    log.clear();
+    EXPECT_EQ(TMXTiledMap::create("notpicture.tmx"), nullptr);
+    EXPECT_TRUE(log.contains("cannot load the picture"));
+    log.clear();
+    EXPECT_EQ(TMXTiledMap::create("nowhere.tmx"), nullptr);
+    EXPECT_TRUE(log.contains("nowhere.tmx"));
+    log.clear();
+    EXPECT_EQ(TMXTiledMap::createWithXML("<map width=", ""), nullptr);
+    EXPECT_TRUE(log.contains("bad XML"));
+    // A missing picture no layer draws from is no error (object-only tilesets).
+    EXPECT_TRUE(RefPtr<TMXTiledMap>(TMXTiledMap::createWithXML(
+        mapXml(R"(<layer name="l" width="1" height="1"><data encoding="csv">0</data></layer>)",
+               R"(width="1" height="1")", "absent.png"),
+        dir.string())));
+}
