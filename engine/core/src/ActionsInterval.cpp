@@ -23,7 +23,7 @@ void PositionAction::startWithTarget(Node* target) {
 
 void PositionAction::placeOnPath(const Vec2& path) {
     if (!_target) return;
-    _carried += _target->getPosition() - _previousPosition;
+    if (!_toDestination) _carried += _target->getPosition() - _previousPosition;
     Vec2 p = path + _carried;
     _target->setPosition(p);
     _previousPosition = p;
@@ -67,6 +67,7 @@ MoveTo* MoveTo::reverse() const {
 }
 
 void MoveTo::startWithTarget(Node* target) {
+    _toDestination = true;
     MoveBy::startWithTarget(target);
     _endPosition = _destination;
     _delta = _destination - _startPosition;
@@ -125,6 +126,7 @@ JumpTo* JumpTo::reverse() const {
 }
 
 void JumpTo::startWithTarget(Node* target) {
+    _toDestination = true;
     JumpBy::startWithTarget(target);
     _delta = _destination - _startPosition;
     _endPosition = _destination;
@@ -190,6 +192,7 @@ BezierTo* BezierTo::reverse() const {
 }
 
 void BezierTo::startWithTarget(Node* target) {
+    _toDestination = true;
     BezierBy::startWithTarget(target);
     _config.controlPoint1 = _absolute.controlPoint1 - _startPosition;
     _config.controlPoint2 = _absolute.controlPoint2 - _startPosition;

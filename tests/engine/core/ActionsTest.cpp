@@ -124,6 +124,24 @@ TEST(Actions, MovesAddUpWithOtherMovesOfTheSameNode) {
     EXPECT_EQ(n->getPosition(), Vec2(30, 100));
 }
 
+TEST(Actions, ToActionsLandOnTheirDestinationWhateverElseMovesTheNode) {
+    Scene* scene = runEmptyScene();
+    auto* n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveTo::create(0.5f, Vec2(30, 40)));
+    tick(1);
+    n->setPosition(500, 500);  // code moves the node right after the move started
+    tick(14);
+    n->setPositionY(-7);
+    tick(15);
+    EXPECT_EQ(n->getPosition(), Vec2(30, 40));
+    n->runAction(BezierTo::create(0.5f, BezierConfig{{0, 90}, {90, 90}, {-3.3f, 8.1f}}));
+    tick(10);
+    n->setPositionX(1000);
+    tick(20);
+    EXPECT_EQ(n->getPosition(), Vec2(-3.3f, 8.1f));
+}
+
 TEST(Actions, FadesAndTintsWorkOnColourLayersThroughTheirOpacity) {
     Scene* scene = runEmptyScene();
     auto* layer = LayerColor::create(Color4B(10, 20, 30, 255), 100, 100);

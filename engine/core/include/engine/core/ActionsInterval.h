@@ -18,7 +18,9 @@
 
 namespace engine {
 
-/// The shared bookkeeping of the additive position actions.
+/// The shared bookkeeping of the position actions. The "By" actions are additive: what other actions or
+/// code move the node while they run is carried along. The "To" actions name a destination and follow
+/// their own path from where the node stood when they started, so they always land exactly on it.
 class PositionAction : public ActionInterval {
 public:
     void startWithTarget(Node* target) override;
@@ -30,6 +32,7 @@ protected:
     Vec2 _endPosition;  // where the action's own path ends
     Vec2 _previousPosition;
     Vec2 _carried;  // movement from elsewhere since the start
+    bool _toDestination = false;  // set by the "To" actions: no carrying
 };
 
 /// Moves the node by a vector.
