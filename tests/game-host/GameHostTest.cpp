@@ -114,8 +114,10 @@ TEST(GameHost, InAWindowOnAVirtualDisplayShowsTheSameFrame) {
     const std::string headless = path("headless.png"), window = path("window.png");
     HostRun r = run("--seconds 1 --screenshot '" + headless + "'");
     ASSERT_EQ(r.status, 0) << r.output;
+    // SDL's X11 and D-Bus backends keep allocations until the process ends: no leak check for the
+    // window run under the sanitizers (the headless runs keep it).
     r = run("--window --seconds 1 --screenshot '" + window + "'",
-            "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
 
