@@ -1,0 +1,1 @@
+nd_bench(layout layout.cpp LIBS engine::layout)

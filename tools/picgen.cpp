@@ -1,0 +1,161 @@
+// picgen: draws the asset pack's pictures from a manifest, one picture a line:
+//   <path> <width>x<height> <drawing>...
+// Drawing steps, applied in order over a transparent picture:
+//   fill <colour>                     the whole picture
+//   gradient <top colour> <bottom colour>
+//   rect <x> <y> <w> <h> <colour>     x, y from the top-left
+//   circle <colour>                   the ellipse inside the picture
+//   disc <cx> <cy> <r> <colour>
+//   border <width> <colour>
+//   checker <cell> <colour> <colour>
+// Colours are #rrggbb or #rrggbbaa. '#' at the start of a line begins a comment. The format follows the
+// extension (.png, .jpg). Usage: picgen <manifest> <output folder>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+bool parseColour(const std::string& s, Rgba& c) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < (s.size() - 1) / 2; ++i) v[i] = static_cast<unsigned>(std::stoul(s.substr(1 + i * 2, 2), nullptr, 16));
+    c = Rgba{uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3])};
+    return true;
+}
+
+struct Canvas {
+    int w, h;
+    std::vector<uint8_t> px;
+    Canvas(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * h_ * 4, 0) {}
+    void put(int x, int y, Rgba c) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        uint8_t* p = &px[(size_t(y) * w + x) * 4];
+        float a = c.a / 255.0f, ia = 1 - a;
+        float outA = a + (p[3] / 255.0f) * ia;
+        auto mix = [&](uint8_t src, uint8_t dst) {
+            if (outA <= 0) return uint8_t(0);
+            return uint8_t(std::lround((src * a + dst * (p[3] / 255.0f) * ia) / outA));
+        };
+        p[0] = mix(c.r, p[0]);
+        p[1] = mix(c.g, p[1]);
+        p[2] = mix(c.b, p[2]);
+        p[3] = uint8_t(std::lround(outA * 255));
+    }
+    void rect(int x0, int y0, int rw, int rh, Rgba c) {
+        for (int y = y0; y < y0 + rh; ++y)
+            for (int x = x0; x < x0 + rw; ++x) put(x, y, c);
+    }
+};
+
+bool draw(Canvas& cv, std::istringstream& steps, std::string& error) {
+    std::string op;
+    while (steps >> op) {
+        Rgba c, d;
+        std::string cs, ds;
+        if (op == "fill") {
+            if (!(steps >> cs) || !parseColour(cs, c)) return error = "fill needs a colour", false;
+            cv.rect(0, 0, cv.w, cv.h, c);
+        } else if (op == "gradient") {
+            if (!(steps >> cs >> ds) || !parseColour(cs, c) || !parseColour(ds, d)) return error = "gradient needs two colours", false;
+            for (int y = 0; y < cv.h; ++y) {
+                float t = cv.h > 1 ? float(y) / float(cv.h - 1) : 0;
+                auto lerp = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+                Rgba row{lerp(c.r, d.r), lerp(c.g, d.g), lerp(c.b, d.b), lerp(c.a, d.a)};
+                cv.rect(0, y, cv.w, 1, row);
+            }
+        } else if (op == "rect") {
+            int x, y, w, h;
+            if (!(steps >> x >> y >> w >> h >> cs) || !parseColour(cs, c)) return error = "rect needs x y w h colour", false;
+            cv.rect(x, y, w, h, c);
+        } else if (op == "circle" || op == "disc") {
+            float cx = cv.w / 2.0f, cy = cv.h / 2.0f, rx = cv.w / 2.0f, ry = cv.h / 2.0f;
+            if (op == "disc") {
+                float r;
+                if (!(steps >> cx >> cy >> r)) return error = "disc needs cx cy r colour", false;
+                rx = ry = r;
+            }
+            if (!(steps >> cs) || !parseColour(cs, c)) return error = op + " needs a colour", false;
+            for (int y = 0; y < cv.h; ++y)
+                for (int x = 0; x < cv.w; ++x) {
+                    float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+                    if (dx * dx + dy * dy <= 1) cv.put(x, y, c);
+                }
+        } else if (op == "border") {
+            int bw;
+            if (!(steps >> bw >> cs) || !parseColour(cs, c)) return error = "border needs a width and a colour", false;
+            cv.rect(0, 0, cv.w, bw, c);
+            cv.rect(0, cv.h - bw, cv.w, bw, c);
+            cv.rect(0, bw, bw, cv.h - 2 * bw, c);
+            cv.rect(cv.w - bw, bw, bw, cv.h - 2 * bw, c);
+        } else if (op == "checker") {
+            int cell;
+            if (!(steps >> cell >> cs >> ds) || cell <= 0 || !parseColour(cs, c) || !parseColour(ds, d))
+                return error = "checker needs a cell size and two colours", false;
+            for (int y = 0; y < cv.h; ++y)
+                for (int x = 0; x < cv.w; ++x) cv.put(x, y, ((x / cell + y / cell) % 2) ? d : c);
+        } else {
+            return error = "unknown step '" + op + "'", false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: picgen <manifest> <output folder>\n");
+        return 2;
+    }
+    std::ifstream manifest(argv[1]);
+    if (!manifest) {
+        std::fprintf(stderr, "picgen: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::filesystem::path outDir = argv[2];
+    std::string line;
+    int lineNo = 0, failures = 0;
+    while (std::getline(manifest, line)) {
+        ++lineNo;
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        std::istringstream in(line);
+        std::string path, size, error;
+        int w = 0, h = 0;
+        in >> path >> size;
+        if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+            std::fprintf(stderr, "%s:%d: bad size '%s' (WIDTHxHEIGHT, at most 4096)\n", argv[1], lineNo, size.c_str());
+            ++failures;
+            continue;
+        }
+        Canvas canvas(w, h);
+        if (!draw(canvas, in, error)) {
+            std::fprintf(stderr, "%s:%d: %s\n", argv[1], lineNo, error.c_str());
+            ++failures;
+            continue;
+        }
+        std::filesystem::path out = outDir / path;
+        std::filesystem::create_directories(out.parent_path());
+        engine::Image image;
+        if (!image.initWithRawData(canvas.px.data(), canvas.px.size(), w, h, engine::PixelFormat::RGBA8888) ||
+            !image.saveToFile(out.string())) {
+            std::fprintf(stderr, "%s:%d: cannot write %s\n", argv[1], lineNo, out.c_str());
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
