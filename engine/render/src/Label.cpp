@@ -1,5 +1,7 @@
 #include "engine/render/Label.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -38,9 +40,64 @@ bool Label::initWithDefinition(const std::string& text, const FontDefinition& de
     return _texture != nullptr;
 }
 
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign) {
+    BitmapFont* f = BitmapFont::fromFntFile(fntFile);
+    if (!f) return nullptr;
+    auto* l = new Label();
+    if (l->initWithBitmapFont(f, text, hAlign)) return static_cast<Label*>(l->autorelease());
+    delete l;
+    return nullptr;
+}
+
+Label* Label::createWithCharMap(const std::string& pictureFile, int itemWidth, int itemHeight, int startChar) {
+    BitmapFont* f = BitmapFont::charMap(pictureFile, itemWidth, itemHeight, uint32_t(std::max(0, startChar)));
+    if (!f) return nullptr;
+    auto* l = new Label();
+    if (l->initWithBitmapFont(f, "", TextHAlignment::LEFT)) return static_cast<Label*>(l->autorelease());
+    delete l;
+    return nullptr;
+}
+
+Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startChar) {
+    BitmapFont* f = BitmapFont::charMap(texture, itemWidth, itemHeight, uint32_t(std::max(0, startChar)));
+    if (!f) return nullptr;
+    auto* l = new Label();
+    if (l->initWithBitmapFont(f, "", TextHAlignment::LEFT)) return static_cast<Label*>(l->autorelease());
+    delete l;
+    return nullptr;
+}
+
+Label* Label::createWithCharMap(const std::string& plistFile) {
+    BitmapFont* f = BitmapFont::charMapFromPlist(plistFile);
+    if (!f) return nullptr;
+    auto* l = new Label();
+    if (l->initWithBitmapFont(f, "", TextHAlignment::LEFT)) return static_cast<Label*>(l->autorelease());
+    delete l;
+    return nullptr;
+}
+
+bool Label::initWithBitmapFont(BitmapFont* font, const std::string& text, TextHAlignment hAlign) {
+    if (!font || !Sprite::init()) return false;
+    _bitmapFont = font;
+    _text = text;
+    _def.alignment = hAlign;
+    relayout();
+    return true;
+}
+
 void Label::relayout() {
     TextBitmap bm;
-    if (!FontCache::getInstance().renderText(_text, _def, bm)) {
+    const bool ok = _bitmapFont
+                        ? _bitmapFont->renderText(_text, _def.alignment, _def.vertAlignment, _def.dimensions, bm)
+                        : FontCache::getInstance().renderText(_text, _def, bm);
+    if (ok && (bm.width == 0 || bm.height == 0)) {
+        // nothing to show (empty text in a bitmap font): no picture, the box as laid out
+        _texture = nullptr;
+        _lines = bm.lineCount;
+        setTextureRect(Rect(0, 0, float(bm.width), float(bm.height)));
+        return;
+    }
+    if (!ok) {
         _texture = nullptr;
         setContentSize(Size::ZERO);
         _lines = 0;

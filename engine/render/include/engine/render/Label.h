@@ -3,6 +3,7 @@
 // text or its style changes, so the content size is right at once.
 #include <string>
 
+#include "engine/render/BitmapFont.h"
 #include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
 
@@ -20,6 +21,19 @@ public:
                                        TextHAlignment hAlign = TextHAlignment::LEFT,
                                        TextVAlignment vAlign = TextVAlignment::TOP);
     bool initWithDefinition(const std::string& text, const FontDefinition& def);
+
+    /// Text in a bitmap font (.fnt); nullptr (logged) when the font cannot be read.
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment hAlign = TextHAlignment::LEFT);
+    /// Text in a char map: a picture of `itemWidth` x `itemHeight` cells, the first showing `startChar`.
+    static Label* createWithCharMap(const std::string& pictureFile, int itemWidth, int itemHeight, int startChar);
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startChar);
+    /// A char-map plist (textureFilename, itemWidth, itemHeight, firstChar).
+    static Label* createWithCharMap(const std::string& plistFile);
+    /// Bitmap-font labels take the alignment and dimensions; colour them with setColor (the font
+    /// size, text colour, outline and shadow belong to TTF text).
+    bool initWithBitmapFont(BitmapFont* font, const std::string& text, TextHAlignment hAlign);
+    BitmapFont* getBitmapFont() const { return _bitmapFont.get(); }
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
@@ -40,6 +54,7 @@ private:
     void relayout();
     std::string _text;
     FontDefinition _def;
+    RefPtr<BitmapFont> _bitmapFont;
     int _lines = 0;
 };
 
