@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -43,6 +45,23 @@ Image* CpuFrameSurface::newScreenshot() const { return _frame ? _frame->newImage
 
 bool CpuFrameSurface::saveScreenshot(const std::string& name, std::function<void(bool, const std::string&)> done) {
     RefPtr<Image> img(newScreenshot());
+    if (img) img->release();
+    return savePictureInWritableFolder(img.get(), name, std::move(done));
+}
+
+Image* newScreenImage() {
+    Director* d = Director::getInstance();
+    if (!d->getRunningScene()) {
+        log("captureScreen: no scene is running");
+        return nullptr;
+    }
+    CpuFrameSurface frame;
+    frame.drawFrame(d->getRunningScene(), d->getNotificationNode());
+    return frame.newScreenshot();
+}
+
+bool captureScreen(const std::string& name, std::function<void(bool, const std::string&)> done) {
+    RefPtr<Image> img(newScreenImage());
     if (img) img->release();
     return savePictureInWritableFolder(img.get(), name, std::move(done));
 }

@@ -48,4 +48,12 @@ private:
     uint64_t _frames = 0;
 };
 
+/// The running scene and the overlay drawn now, as the frame shows them, into a picture of the frame
+/// size (top row first), whether or not a frame surface is attached. Caller releases; nullptr when
+/// nothing runs.
+Image* newScreenImage();
+/// Saves newScreenImage() to `name` in the writable folder (PNG/JPEG by extension), the way render
+/// textures are saved; the callback runs on the engine thread with success and the full path.
+bool captureScreen(const std::string& name, std::function<void(bool, const std::string&)> done = {});
+
 }  // namespace engine
