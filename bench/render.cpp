@@ -30,7 +30,7 @@ RefPtr<Texture2D> spriteTexture() {
     return t;
 }
 
-void compositeSprites(benchmark::State& state, Texture2D::Filter filter, float angle) {
+void compositeSprites(benchmark::State& state, Texture2D::Filter filter, float angle, bool masked = false) {
     auto tex = spriteTexture();
     tex->setTexParameters({filter, filter, Texture2D::Wrap::CLAMP_TO_EDGE, Texture2D::Wrap::CLAMP_TO_EDGE});
     RefPtr<Texture2D> target = Texture2D::create();
@@ -48,6 +48,12 @@ void compositeSprites(benchmark::State& state, Texture2D::Filter filter, float a
     q[1] = {32, -32, 0, 1, 1, white};
     q[2] = {-32, 32, 0, 0, 0, white};
     q[3] = {32, 32, 0, 1, 0, white};
+    if (masked) {
+        // a clipping mask over the left half, as a clipping node with a rectangle stencil makes
+        r.beginMask(1.f);
+        r.drawSolidRect(Mat4::identity(), Rect(0, 0, 512, 1024), white);
+        r.endMask(false);
+    }
     uint64_t pixels = 0;
     for (auto _ : state) {
         r.clear(Color4B(0, 0, 0, 0));
@@ -64,7 +70,9 @@ void BM_Sprites1000Linear(benchmark::State& s) { compositeSprites(s, Texture2D::
 void BM_Sprites1000LinearRotated(benchmark::State& s) { compositeSprites(s, Texture2D::Filter::LINEAR, 3.0f); }
 BENCHMARK(BM_Sprites1000Nearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites1000Linear)->Unit(benchmark::kMillisecond);
+void BM_Sprites1000LinearMasked(benchmark::State& s) { compositeSprites(s, Texture2D::Filter::LINEAR, 0, true); }
 BENCHMARK(BM_Sprites1000LinearRotated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sprites1000LinearMasked)->Unit(benchmark::kMillisecond);
 
 // A 1024x768 photo-like picture: smooth gradients with some detail.
 Image& photo(bool alpha) {
