@@ -79,7 +79,8 @@ void applySpriteOptions(Sprite* sprite, const fb::SpriteOptions* o, const std::s
     if (!o) return;
     if (auto* pic = o->picture()) {
         if (pic->plist() && pic->plist()->size()) {
-            logOnce("sprite sheet frames are not supported yet (\"" + str(pic->file()) + "\" in " + name + ")");
+            log("layout: %s: sprite sheet frame \"%s\" left out (no sprite frame cache yet)", name.c_str(),
+                str(pic->file()).c_str());
         } else if (pic->file() && pic->file()->size()) {
             if (Texture2D* texture = TextureCache::getInstance()->addImage(pic->file()->str()))
                 sprite->setTexture(texture);
