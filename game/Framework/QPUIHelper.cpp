@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "App/BXSharers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
-#include "platform/java/JavaBridge.h"
 
 namespace qp {
 
 namespace {
-// The Java part's bridge class and its share operation.
-constexpr const char* kJniClass = "org/nurseday/app/BXJni";
 // The picture a texture is shared as, in the writable folder.
 constexpr const char* kShareFileName = "temp.jpg";
 }  // namespace
@@ -63,7 +61,7 @@ void QPUIHelper::fixNodeWithContentMode(engine::Node* node, engine::Node* box, C
 }
 
 void QPUIHelper::shareImage(const std::string& path, engine::Node* /*anchor*/) {
-    platform::JavaBridge::current().call(kJniClass, "shareImage", "(Ljava/lang/String;)V", path);
+    BXSharers::shareImage(path.c_str(), 0, 0);
 }
 
 void QPUIHelper::shareImage(engine::RenderTexture* texture, engine::Node* anchor) {
