@@ -371,3 +371,24 @@ TEST_F(TiledMapTest, BadMapsFailCleanly) {
                R"(width="1" height="1")", "absent.png"),
         dir.string())));
 }
+
+TEST_F(TiledMapTest, TallTilesStandOnTheirCellMovedByTheTileOffset) {
+    // 8x18 tiles cut from the same picture: GID 1 is red over the grey gap over blue. The set's
+    // offset moves its tiles 2 pixels right and 1 down.
+    const std::string xml = R"(<map width="1" height="2" tilewidth="8" tileheight="8">
+ <tileset firstgid="1" name="tall" tilewidth="8" tileheight="18" margin="1" tilecount="1" columns="1">
+  <tileoffset x="2" y="1"/><image source="paint.png" width="20" height="20"/></tileset>
+ <layer name="l" width="1" height="2"><data encoding="csv">0,1</data></layer></map>)";
+    RefPtr<TMXTiledMap> map = TMXTiledMap::createWithXML(xml, dir.string());
+    ASSERT_TRUE(map);
+    draw(map.get(), 12, 20);
+    Texture2D* t = picture->getTexture();
+    EXPECT_EQ(t->pixelAt(3, 0), BLUE);  // the bottom row of the tile is one pixel below the cell
+    EXPECT_EQ(t->pixelAt(9, 3), BLUE);
+    EXPECT_EQ(t->pixelAt(1, 3), NONE);
+    EXPECT_EQ(t->pixelAt(10, 3), NONE);
+    EXPECT_EQ(t->pixelAt(3, 7), Color4B(128, 128, 128, 255));
+    EXPECT_EQ(t->pixelAt(3, 9), RED);
+    EXPECT_EQ(t->pixelAt(3, 16), RED);
+    EXPECT_EQ(t->pixelAt(3, 17), NONE);
+}
