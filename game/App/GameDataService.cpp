@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "App/GameDayService.h"
 #include "Framework/HCSVFile.h"
@@ -33,6 +34,12 @@ constexpr const char* kNurseHat = "NurseHat";
 constexpr int kMaxDayInIds = 99;
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+// Counts come from the store, which a damaged file can fill with anything: arithmetic on them is done wide
+// and brought back into the int range rather than overflowing.
+int clampToInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 GameDataService::UserLevelReporter& userLevelReporter() {
     static GameDataService::UserLevelReporter reporter;
@@ -84,7 +91,7 @@ void GameDataService::setDayPass() {
     setTodayEnter(false);
     const int day = store()->getIntegerForKey(kCurrentDay, 1);
     qp::Singleton<GameDayService>::getInstance()->reset();
-    store()->setIntegerForKey(kCurrentDay, day + 1);
+    store()->setIntegerForKey(kCurrentDay, clampToInt(day + 1LL));
     store()->flush();
 }
 
@@ -105,7 +112,7 @@ void GameDataService::setMainLevel(int level) {
 void GameDataService::setMainLevelUp(int finished) {
     const int current = getCurrentMainLevel();
     if (finished < current) return;
-    setMainLevel(current + 1);
+    setMainLevel(clampToInt(current + 1LL));
 }
 
 bool GameDataService::isMainLevelDirty() const { return store()->getBoolForKey(kMainLevelDirty, true); }
@@ -138,13 +145,13 @@ bool GameDataService::weekIsUndefined(int daysPerWeek, const char* what) {
 int GameDataService::convertDayToWeek(int day) {
     const int perWeek = getDaysPerWeek();
     if (weekIsUndefined(perWeek, "week")) return 1;
-    return (day - getFirstWeekdayOfGame() + 1) / perWeek + 1;
+    return clampToInt((static_cast<long long>(day) - getFirstWeekdayOfGame() + 1) / perWeek + 1);
 }
 
 int GameDataService::convertDayToWeekday(int day) {
     const int perWeek = getDaysPerWeek();
     if (weekIsUndefined(perWeek, "weekday")) return 1;
-    return (day - 1) % perWeek + getFirstWeekdayOfGame();
+    return clampToInt((static_cast<long long>(day) - 1) % perWeek + getFirstWeekdayOfGame());
 }
 
 int GameDataService::getCurrentWeek() { return convertDayToWeek(getCurrentDay()); }
@@ -199,7 +206,7 @@ void GameDataService::setSubLevelUp(SCENE place, int finished) {
     const int current = getCurrentSubLevel(place);
     if (finished < current) return;
     setNewMiniGame(place, true);
-    setSubLevel(place, current + 1);
+    setSubLevel(place, clampToInt(current + 1LL));
     setUserLevelUp();
 }
 
@@ -241,7 +248,7 @@ void GameDataService::setNewMiniGame(SCENE place, bool isNew) {
 int GameDataService::getMiniGameLevel(SCENE place, int k) const {
     int before = 0;
     for (int i = 0; i < place && i < kSceneCount; ++i) before += miniGameCount[i];
-    return (getCurrentDay() - 1) * kMiniGamesPerDay + before + k;
+    return clampToInt((static_cast<long long>(getCurrentDay()) - 1) * kMiniGamesPerDay + before + k);
 }
 
 int GameDataService::getMiniGameLevel() const {
@@ -254,7 +261,7 @@ std::string GameDataService::missionId(const char* suffix, bool plusOne) const {
     const int main = getCurrentMainLevel();
     // After the evening is finished the main level stands one past the last place until sleep resets it.
     const char* code = main >= 0 && main < kSceneCount ? kSceneCodes[main] : "";
-    const int sub = getCurrentSubLevel(static_cast<SCENE>(main)) + (plusOne ? 1 : 0);
+    const int sub = clampToInt(getCurrentSubLevel(static_cast<SCENE>(main)) + (plusOne ? 1LL : 0LL));
     char text[64];
     std::snprintf(text, sizeof text, "Day%02d_%d%s_S%d_%s", day, main, code, sub, suffix);
     return text;
@@ -281,7 +288,7 @@ void GameDataService::setUpgradeSceneIndex(AllRoomScene index) {
 // ---- levels ----
 
 void GameDataService::setUserLevelUp() {
-    const int level = store()->getIntegerForKey(kUserLevel, 0) + 1;
+    const int level = clampToInt(store()->getIntegerForKey(kUserLevel, 0) + 1LL);
     store()->setIntegerForKey(kUserLevel, level);
     store()->flush();
     if (const UserLevelReporter& report = userLevelReporter()) report(level);
@@ -311,14 +318,14 @@ void GameDataService::addExp(int exp) {
     getCurrentLevel();
     const int rows = static_cast<int>(getUpgradeInfoData().size());
     if (_currentLevel >= rows) return;
-    int points = store()->getIntegerForKey(kCurrentExp, 1) + exp;
+    long long points = store()->getIntegerForKey(kCurrentExp, 1) + static_cast<long long>(exp);
     // Each pass raises the level by one, so the climb ends at the row count at the latest.
     while (_currentLevel < rows && points >= getUpgradeExp(_currentLevel)) {
         points -= getUpgradeExp(_currentLevel);
         setCurrentLevel(_currentLevel + 1);
     }
-    _currentExp = points;
-    store()->setIntegerForKey(kCurrentExp, points);
+    _currentExp = clampToInt(points);
+    store()->setIntegerForKey(kCurrentExp, _currentExp);
     store()->flush();
 }
 
@@ -400,7 +407,7 @@ void GameDataService::setIsPlayMusic(bool play) {
 int GameDataService::getEnterTimes() const { return store()->getIntegerForKey(kEnterTimes, 0); }
 
 void GameDataService::setIncreaseEnterTimes() {
-    store()->setIntegerForKey(kEnterTimes, getEnterTimes() + 1);
+    store()->setIntegerForKey(kEnterTimes, clampToInt(getEnterTimes() + 1LL));
     store()->flush();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -437,4 +438,29 @@ TEST_F(GameData, EverySetterButTheMainLevelFlagReachesTheFileAtOnce) {
     EXPECT_TRUE(flushed()->getBoolForKey("MainLevelDirty"));  // not written yet
     d->setIsPlayMusic(true);                                   // any flush carries it
     EXPECT_FALSE(flushed()->getBoolForKey("MainLevelDirty", true));
+}
+
+TEST_F(GameData, CountsAtTheEndsOfTheIntRangeDoNotOverflow) {
+    const int top = std::numeric_limits<int>::max();
+    const int bottom = std::numeric_limits<int>::min();
+    store()->setIntegerForKey("CurrentDay", top);
+    store()->setIntegerForKey("UserLevel", top);
+    store()->setIntegerForKey("EnterTimes", top);
+    store()->setIntegerForKey("1SubLevel", top);
+    data()->setDayPass();
+    data()->setUserLevelUp();
+    data()->setIncreaseEnterTimes();
+    data()->setSubLevelUp(GameDataService::WPL, top);
+    EXPECT_EQ(data()->getCurrentDay(), top);
+    EXPECT_EQ(data()->getUserLevel(), top);
+    EXPECT_EQ(data()->getEnterTimes(), top);
+    EXPECT_EQ(data()->getCurrentSubLevel(GameDataService::WPL), top);
+    EXPECT_EQ(data()->getMiniGameLevel(GameDataService::PRK, top), top);
+    EXPECT_EQ(data()->getCurrentSubGameID(), "Day99_0HND_S0_S");
+
+    // The pack's week: 7 days from weekday 1; (INT_MIN - 1) % 7 is -3 with the remainder truncated.
+    EXPECT_EQ(data()->convertDayToWeekday(bottom), -2);
+    EXPECT_EQ(data()->getMiniGameLevel(GameDataService::WPL, bottom), top);  // the day outweighs it
+    store()->setIntegerForKey("CurrentDay", bottom);
+    EXPECT_EQ(data()->getMiniGameLevel(GameDataService::WPL, 0), bottom);
 }
