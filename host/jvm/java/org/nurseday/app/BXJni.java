@@ -2,8 +2,8 @@ package org.nurseday.app;
 
 /**
  * The Java part's bridge class as the game's library calls it: every static method the library calls, each
- * recording its call in {@link Recorder} and answering what the test scripted. The game's own native
- * methods are declared here as the library comes to export them.
+ * recording its call in {@link Recorder} and answering what the test scripted, and the native methods
+ * the library exports for this class. The Java part calls the natives on the engine's thread.
  */
 public final class BXJni {
     private BXJni() {}
@@ -86,4 +86,26 @@ public final class BXJni {
     public static void setOpenAppNotification(String a0, String a1, int a2) { Recorder.record("setOpenAppNotification", a0, a1, a2); }
     public static void setLocalNotification(String a0, String a1, int a2) { Recorder.record("setLocalNotification", a0, a1, a2); }
     public static void cancelLocalNotification(int a0) { Recorder.record("cancelLocalNotification", a0); }
+
+    // The library's answers to the Java part.
+    /** The rewarded video's result: 1 watched in full, 2 in part, anything else not watched. */
+    public static native void videoDismiss(int result);
+    public static native void receivedRewardFromBee7(int amount);
+    public static native void didCloseRewardFromBee7(int amount);
+    public static native void nativePhotoIsPickedWithData(String data);
+    public static native void nativeDidReceiveRemoteNotification(String content, String key);
+    public static native void nativeDidRegisterForRemoteNotificationsWithDeviceToken(String token);
+    public static native void nativeDidReceiveFacebookRequestData(String data);
+    public static native void nativeFbShareScoreDidFinish();
+    public static native void nativeFbShareScoreDidFailed();
+    public static native void nativeFbSharePictureDidFailed();
+    public static native void nativeFbSharePictureDidFinish();
+    public static native void nativeFbShareAppLinkDidFailed();
+    public static native void nativeFbShareAppLinkDidFinish();
+    public static native void nativeFbGetFriendsDidFailed(String message);
+    public static native void nativeFbGetFriendsDidFinish(BXFBFriend[] friends);
+    public static native void nativeFbSendRequstDidFinish(String result);
+    public static native void nativeFbSendRequstDidFailed(String message);
+    public static native void nativeFbLoginDidFailed(String message);
+    public static native void nativeFbLoginDidFinish(String uid, String name, String token, String email, String picture, long expires);
 }
