@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxPoints = 1u << 20;  // a shape larger than this is a caller's mistake
+constexpr size_t kMaxEarClipPoints = 4096;  // concave fills search ears in time n^2 at least
 
 Color4B toBytes(const Color4F& c) {
     auto b = [](float v) { return uint8_t(std::lround(clampf(v, 0.f, 1.f) * 255.f)); };
@@ -71,6 +72,18 @@ void DrawNode::fillPolygon(const Vec2* pts, size_t n, Color4B color) {
     }
     if (area == 0) return;
     if (area < 0) std::reverse(idx.begin(), idx.end());
+    // convex (circles, dots, most shapes): a fan, no search
+    bool convex = true;
+    for (size_t i = 0; i < n && convex; ++i)
+        convex = cross(pts[idx[i]], pts[idx[(i + 1) % n]], pts[idx[(i + 2) % n]]) >= 0;
+    if (!convex && n > kMaxEarClipPoints) {
+        log("DrawNode: a concave polygon of %zu points is filled as a fan", n);
+        convex = true;
+    }
+    if (convex) {
+        for (size_t i = 1; i + 1 < n; ++i) triangle(pts[idx[0]], pts[idx[i]], pts[idx[i + 1]], color);
+        return;
+    }
     size_t guard = n * n + 8;
     while (idx.size() > 3 && guard-- > 0) {
         bool clipped = false;
