@@ -19,8 +19,5 @@ void reportMisuse(const char* what, const char* file, int line);
 
 }  // namespace engine
 
-#ifdef NDEBUG
+/// Logs misuse with where it happened; reportMisuse decides whether a debug build stops.
 #define ENGINE_MISUSE(what) ::engine::reportMisuse((what), __FILE__, __LINE__)
-#else
-#define ENGINE_MISUSE(what) ::engine::reportMisuse((what), __FILE__, __LINE__)
-#endif
