@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "App/GameAnalyticsService.h"
 #include "App/GameDayService.h"
 #include "Framework/HCSVFile.h"
 #include "engine/core/Log.h"
@@ -292,6 +293,7 @@ void GameDataService::setUserLevelUp() {
     store()->setIntegerForKey(kUserLevel, level);
     store()->flush();
     if (const UserLevelReporter& report = userLevelReporter()) report(level);
+    else qp::Singleton<GameAnalyticsService>::getInstance()->setUserLevel(level);
 }
 
 int GameDataService::getUserLevel() const { return store()->getIntegerForKey(kUserLevel, 0); }

@@ -187,7 +187,7 @@ public:
     void setUpgradeSceneIndex(AllRoomScene index);
 
     // Levels.
-    /// One more user level, flushed and reported through the user-level reporter.
+    /// One more user level, flushed and reported to analytics.
     void setUserLevelUp();
     int getUserLevel() const;
     int getCurrentLevel();
@@ -199,8 +199,8 @@ public:
     /// "needExps" of the row for level + 1; 0 without one.
     int getUpgradeExp(int level);
 
-    /// Where the new user level goes (the analytics service installs itself here at start-up); empty by
-    /// default.
+    /// Where the new user level goes: the analytics service unless another reporter is set (tools, tests);
+    /// an empty reporter restores the analytics service.
     using UserLevelReporter = std::function<void(int level)>;
     static void setUserLevelReporter(UserLevelReporter reporter);
 

@@ -25,7 +25,8 @@ protected:
         engine::UserDefault::destroyInstance();
         data()->reloadTables();
         clock()->loadTime();
-        GameDataService::setUserLevelReporter({});
+        // The analytics service needs the Java part; the tests keep the levels to themselves.
+        GameDataService::setUserLevelReporter([](int) {});
     }
 
     void TearDown() override {

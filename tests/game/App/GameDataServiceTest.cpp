@@ -9,6 +9,7 @@
 
 #include "AppFixture.h"
 #include "Framework/HCSVFile.h"
+#include "platform/analytics/AnalyticsRecord.h"
 
 namespace {
 
@@ -119,6 +120,17 @@ TEST_F(GameData, FinishingARoomRaisesTheSubLevelAndTheUserLevelOnce) {
     // The other places are untouched.
     EXPECT_EQ(data()->getCurrentSubLevel(GameDataService::PRK), 0);
     EXPECT_FALSE(data()->hasNewMiniGame(GameDataService::PRK));
+}
+
+TEST_F(GameData, TheUserLevelGoesToAnalyticsWhenNoOtherReporterIsSet) {
+    GameDataService::setUserLevelReporter({});
+    platform::analytics::AnalyticsRecord::instance().clear();
+    data()->setSubLevelUp(GameDataService::SHP, 0);
+    data()->setUserLevelUp();
+    std::vector<int64_t> levels;
+    for (const auto& call : platform::analytics::AnalyticsRecord::instance().callsOf("setLevel"))
+        levels.push_back(call.number);
+    EXPECT_EQ(levels, (std::vector<int64_t>{1, 2}));
 }
 
 TEST_F(GameData, RoomsBelowTheSubLevelAreOpenTheOneAtItWhenItsFlagIsSet) {
