@@ -116,12 +116,13 @@ TEST(Clock, FixedClockMovesOnlyByHand) {
 
     Clock::useSystemClock();
     EXPECT_FALSE(Clock::isFixed());
+    // std::time reads a coarser clock than the engine's, so it may lag by a tick across a second.
     std::time_t before = std::time(nullptr);
     std::time_t now = Clock::time();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, std::time(nullptr));
+    EXPECT_LE(now, std::time(nullptr) + 1);
     Clock::advance(1000);  // ignored on the system clock
-    EXPECT_LE(Clock::time(), std::time(nullptr));
+    EXPECT_LE(Clock::time(), std::time(nullptr) + 1);
 }
 
 TEST(Clock, LocalDatesWithAFixedZone) {
