@@ -1,5 +1,6 @@
 #include "engine/core/Value.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -55,7 +56,13 @@ int Value::asInt() const {
         case Type::FLOAT: return static_cast<int>(_u.f);
         case Type::DOUBLE: return static_cast<int>(_u.d);
         case Type::BOOLEAN: return _u.b ? 1 : 0;
-        case Type::STRING: return std::atoi(_str.c_str());
+        case Type::STRING: {
+            // Like atoi, but text past the int range clamps to its ends instead of being undefined.
+            long long v = std::strtoll(_str.c_str(), nullptr, 10);
+            if (v > INT_MAX) return INT_MAX;
+            if (v < INT_MIN) return INT_MIN;
+            return static_cast<int>(v);
+        }
         default: return 0;
     }
 }

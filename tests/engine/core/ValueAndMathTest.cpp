@@ -18,6 +18,8 @@ TEST(Value, ConvertsLikeTheCLibrary) {
         {Value(3.75f), 3, 3.75f, true, "3.75"},
         {Value(-2), -2, -2.f, true, "-2"},
         {Value(true), 1, 1.f, true, "true"},
+        {Value("99999999999"), 2147483647, 99999999999.f, true, "99999999999"},
+        {Value(" -7x"), -7, -7.f, true, " -7x"},
         {Value(), 0, 0.f, false, ""},
     };
     for (const auto& c : cases) {
