@@ -46,10 +46,12 @@ struct UiTest : ::testing::Test {
     void SetUp() override {
         ::setenv("ENGINE_MISUSE_NO_ABORT", "1", 1);
         scene = engine::Scene::create();
-        director->runWithScene(scene);
+        if (director->getRunningScene()) director->replaceScene(scene);
+        else director->runWithScene(scene);
         tick();
     }
     void TearDown() override {
+        scene->removeAllChildren();  // delegates and data sources of a test die with it
         director->getEventDispatcher()->removeAllEventListeners();
         engine::AutoreleasePool::current().clear();
     }
