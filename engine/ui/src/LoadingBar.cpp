@@ -31,8 +31,6 @@ bool LoadingBar::init() {
 void LoadingBar::loadTexture(const std::string& file, TextureResType type) {
     _bar->setContentSize(Size::ZERO);
     detail::loadInto(_bar, file, type);
-    _texture = _bar->getTexture();
-    _fullRect = _bar->getTextureRect();
     if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
     else onSizeChanged();
 }
@@ -53,11 +51,11 @@ void LoadingBar::onSizeChanged() {
 }
 
 void LoadingBar::refresh() {
-    if (!_bar || !_texture) return;
+    if (!_bar || !_bar->getTexture()) return;
     const bool right = _direction == Direction::RIGHT;
     _bar->setAnchorPoint(right ? Vec2(1, 0.5f) : Vec2(0, 0.5f));
     _bar->setPosition(Vec2(right ? _contentSize.width : 0, _contentSize.height / 2));
-    detail::showPart(_bar, _texture.get(), _fullRect, _percent / 100.0f, right, _contentSize);
+    detail::showPart(_bar, _percent / 100.0f, right, _contentSize);
 }
 
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
 #include "engine/ui/Scale9Sprite.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine::ui {
@@ -21,6 +22,24 @@ Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& re
     if (s->initWithTexture(texture, rect, capInsets)) return static_cast<Scale9Sprite*>(s->autorelease());
     delete s;
     return nullptr;
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
+    if (!frame || !frame->getTexture()) return nullptr;
+    Scale9Sprite* s = create();
+    s->_capInsets = capInsets;
+    s->setSpriteFrame(frame);
+    return s;
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
+    return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name), capInsets);
+}
+
+void Scale9Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return setTexture(nullptr);
+    setTexture(frame->getTexture(), frame->getRect());
+    _rotated = frame->isRotated();
 }
 
 bool Scale9Sprite::init() {
@@ -48,6 +67,7 @@ bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rect, const R
 void Scale9Sprite::setTexture(Texture2D* texture, const Rect& rect) {
     _texture = texture;
     _rect = rect;
+    _rotated = false;
     if (texture && (rect.size.width <= 0 || rect.size.height <= 0))
         _rect = Rect(Vec2::ZERO, texture->getContentSize());
     if (_contentSize.width <= 0 || _contentSize.height <= 0) setContentSize(_rect.size);
@@ -66,16 +86,29 @@ void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
         // u/v in picture pixels inside the rect, v measured from the rect's top
         if (x1 <= x0 || y1 <= y0) return;
-        const float l = (_rect.getMinX() + u0) / tw, r = (_rect.getMinX() + u1) / tw;
-        const float t = (_rect.getMinY() + v0) / th, b = (_rect.getMinY() + v1) / th;
+        // a picture point (u from the left, v from the top) in texture coordinates; a rotated frame
+        // is stored turned clockwise, its left edge along the top of its texture rect
+        auto tex = [&](float u, float v, float& s, float& t) {
+            if (_rotated) {
+                s = (_rect.getMinX() + (oh - v)) / tw;
+                t = (_rect.getMinY() + u) / th;
+            } else {
+                s = (_rect.getMinX() + u) / tw;
+                t = (_rect.getMinY() + v) / th;
+            }
+        };
         Vertex q[4];
-        q[0] = {x0, y0, 0, l, b, c};
-        q[1] = {x1, y0, 0, r, b, c};
-        q[2] = {x0, y1, 0, l, t, c};
-        q[3] = {x1, y1, 0, r, t, c};
+        q[0] = {x0, y0, 0, 0, 0, c};
+        q[1] = {x1, y0, 0, 0, 0, c};
+        q[2] = {x0, y1, 0, 0, 0, c};
+        q[3] = {x1, y1, 0, 0, 0, c};
+        tex(u0, v1, q[0].u, q[0].v);
+        tex(u1, v1, q[1].u, q[1].v);
+        tex(u0, v0, q[2].u, q[2].v);
+        tex(u1, v0, q[3].u, q[3].v);
         renderer->drawQuad(transform, q, _texture.get(), _blend, flags);
     };
-    if (!_scale9) return quad(0, 0, W, H, 0, 0, ow, oh);
+    if (!_scale9) return quad(0, 0, W, H, ow * _cropFrom, 0, ow * _cropTo, oh);
 
     Rect cap = _capInsets;
     if (cap.size.width <= 0 || cap.size.height <= 0) cap = Rect(ow / 3, oh / 3, ow / 3, oh / 3);

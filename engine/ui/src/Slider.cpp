@@ -47,8 +47,6 @@ void Slider::loadBarTexture(const std::string& file, TextureResType type) {
 void Slider::loadProgressBarTexture(const std::string& file, TextureResType type) {
     _progress->setContentSize(Size::ZERO);
     detail::loadInto(_progress, file, type);
-    _progressTexture = _progress->getTexture();
-    _progressRect = _progress->getTextureRect();
     onSizeChanged();
 }
 
@@ -88,7 +86,7 @@ void Slider::placeBall() {
     const Vec2 at(_contentSize.width * f, _contentSize.height / 2);
     for (Scale9Sprite* b : {_ballNormal, _ballPressed, _ballDisabled}) b->setPosition(at);
     _progress->setPosition(Vec2(0, _contentSize.height / 2));
-    if (_progressTexture) detail::showPart(_progress, _progressTexture.get(), _progressRect, f, false, _contentSize);
+    if (_progress->getTexture()) detail::showPart(_progress, f, false, _contentSize);
 }
 
 bool Slider::hitTest(const Vec2& worldPoint) const {

@@ -144,7 +144,8 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     if (_label) removeProtectedChild(_label);
     _label = nullptr;
     const int start = startCharMap.empty() ? 0 : static_cast<unsigned char>(startCharMap[0]);
-    _label = CharMapLabel::create(text, charMapFile, itemWidth, itemHeight, start);
+    _label = Label::createWithCharMap(charMapFile, itemWidth, itemHeight, start);
+    if (_label) _label->setString(text);
     if (_label) addProtectedChild(_label, -1);
     else _pending = text;
     if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
@@ -190,7 +191,7 @@ bool TextBMFont::init() {
 
 void TextBMFont::setFntFile(const std::string& fntFile) {
     if (_label) removeProtectedChild(_label);
-    _label = BMFontLabel::create(_text, fntFile);
+    _label = Label::createWithBMFont(fntFile, _text);
     if (_label) addProtectedChild(_label, -1);
     if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
     else onSizeChanged();

@@ -1,6 +1,7 @@
 #include "UiResources.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine::ui::detail {
@@ -12,11 +13,10 @@ bool loadInto(Scale9Sprite* sprite, const std::string& name, TextureResType type
         return false;
     }
     if (type == TextureResType::PLIST) {
-        // Sheet frames come from the sprite frame cache once sheets are loaded into it; until then a
-        // frame name is looked up as a picture of the same name.
-        if (Texture2D* t = TextureCache::getInstance()->getTextureForKey(name)) {
-            sprite->setTexture(t);
-            return true;
+        SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+        if (frames->hasSpriteFrame(name)) {
+            sprite->setSpriteFrame(frames->getSpriteFrameByName(name));
+            return sprite->getTexture() != nullptr;
         }
         log("ui: sprite frame %s is not loaded", name.c_str());
         sprite->setTexture(nullptr);
@@ -32,13 +32,10 @@ bool loadInto(Scale9Sprite* sprite, const std::string& name, TextureResType type
     return true;
 }
 
-void showPart(Scale9Sprite* sprite, Texture2D* texture, const Rect& fullRect, float fraction, bool fromRight,
-              const Size& fullSize) {
+void showPart(Scale9Sprite* sprite, float fraction, bool fromRight, const Size& fullSize) {
     fraction = clampf(fraction, 0, 1);
-    Rect r = fullRect;
-    r.size.width = fullRect.size.width * fraction;
-    if (fromRight) r.origin.x = fullRect.getMaxX() - r.size.width;
-    sprite->setTexture(texture, r.size.width > 0 ? r : Rect(fullRect.origin, Size(0, fullRect.size.height)));
+    if (fromRight) sprite->setHorizontalCrop(1 - fraction, 1);
+    else sprite->setHorizontalCrop(0, fraction);
     sprite->setContentSize(Size(fullSize.width * fraction, fullSize.height));
 }
 

@@ -12,8 +12,7 @@ namespace engine::ui::detail {
 /// False, with a log line, when it cannot be found; the sprite is then left empty.
 bool loadInto(Scale9Sprite* sprite, const std::string& name, TextureResType type);
 
-/// Shows the left (or right) `fraction` of the sprite's picture at its natural scale across `width`.
-void showPart(Scale9Sprite* sprite, Texture2D* texture, const Rect& fullRect, float fraction, bool fromRight,
-              const Size& fullSize);
+/// Shows the left (or right) `fraction` of the sprite's picture across that fraction of `fullSize`.
+void showPart(Scale9Sprite* sprite, float fraction, bool fromRight, const Size& fullSize);
 
 }  // namespace engine::ui::detail

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "engine/core/Layer.h"
 #include "engine/render/CpuFrameSurface.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -494,4 +495,49 @@ TEST_F(UiTest, TextBMFontReadsATextFontFile) {
     ndtest::LogCapture log;
     EXPECT_EQ(TextBMFont::create("A", (dir / "none.fnt").string())->getContentSize(), Size(0, 0));
     EXPECT_TRUE(log.contains("none.fnt"));
+}
+
+TEST_F(UiTest, WidgetsTakeSheetFramesAndDrawTurnedOnesUpright) {
+    // a 30x20 sheet: "plain" is the red 10x10 square at the top-left; "turned" is a 20x10 frame stored
+    // turned clockwise in x 10..20: its left half green, its right half blue
+    std::vector<uint8_t> px(30 * 20 * 4, 0);
+    auto put = [&](int x, int y, Color4B c) {
+        uint8_t* p = &px[size_t(y * 30 + x) * 4];
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    };
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            if (x < 10 && y < 10) put(x, y, Color4B::RED);
+            if (x >= 10) put(x, y, y < 10 ? Color4B::GREEN : Color4B::BLUE);
+        }
+    RefPtr<Image> img = Image::create();
+    img->initWithRawData(px.data(), px.size(), 30, 20, PixelFormat::RGBA8888);
+    Texture2D* sheet = TextureCache::getInstance()->addImage(img.get(), "sheet.png");
+    auto* frames = SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 10, 10)), "plain");
+    frames->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(10, 0, 20, 10), true, Vec2::ZERO, Size(20, 10)),
+                           "turned");
+
+    auto* button = Button::create("turned", "plain", "", TextureResType::PLIST);
+    button->setPosition(Vec2(160, 240));
+    scene->addChild(button);
+    EXPECT_EQ(button->getContentSize(), Size(20, 10));
+    auto* image = ImageView::create("plain", TextureResType::PLIST);
+    image->setPosition(Vec2(50, 50));
+    scene->addChild(image);
+    CpuFrameSurface surface;
+    director->setFrameSurface(&surface);
+    tick();
+    EXPECT_EQ(surface.pixelAt(155, 240), Color4B::GREEN);
+    EXPECT_EQ(surface.pixelAt(165, 240), Color4B::BLUE);
+    EXPECT_EQ(surface.pixelAt(50, 50), Color4B::RED);
+    down(Vec2(160, 240));
+    tick();
+    EXPECT_EQ(surface.pixelAt(160, 240), Color4B::RED);  // the pressed frame, stretched to the button
+    up(Vec2(160, 240));
+    director->setFrameSurface(nullptr);
+
+    ndtest::LogCapture log;
+    button->loadTextureNormal("nowhere", TextureResType::PLIST);
+    EXPECT_TRUE(log.contains("nowhere"));
 }

@@ -23,7 +23,7 @@ public:
     void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
 
-    Size getVirtualRendererSize() const override { return _fullRect.size; }
+    Size getVirtualRendererSize() const override { return _bar ? _bar->getOriginalSize() : Size::ZERO; }
     Node* getVirtualRenderer() override { return _bar; }
 
 public:
@@ -34,8 +34,6 @@ protected:
     void refresh();
 
     Scale9Sprite* _bar = nullptr;
-    RefPtr<Texture2D> _texture;
-    Rect _fullRect;
     float _percent = 100;
     Direction _direction = Direction::LEFT;
 };

@@ -4,11 +4,12 @@
 //
 // The cap insets give the stretchable centre inside the picture's rect, in picture pixels from its
 // top-left corner (x, y = left and top border; width, height = the centre). Zero insets mean the
-// middle third of the picture on each axis. Below the borders' size the borders shrink to fit.
+// middle third of the picture on each axis. Sheet frames stored turned (rotated) are drawn upright. Below the borders' size the borders shrink to fit.
 #include <string>
 
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine::ui {
@@ -18,6 +19,9 @@ public:
     static Scale9Sprite* create();
     static Scale9Sprite* create(const std::string& file);
     static Scale9Sprite* create(const std::string& file, const Rect& capInsets);
+    static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
+    /// A frame of a loaded sprite sheet (see SpriteFrameCache).
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect::ZERO);
     static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& rect = Rect::ZERO,
                                            const Rect& capInsets = Rect::ZERO);
     bool init() override;
@@ -26,6 +30,9 @@ public:
 
     /// Picture and rect (Rect::ZERO = the whole picture); keeps the current size unless none is set.
     void setTexture(Texture2D* texture, const Rect& rect = Rect::ZERO);
+    /// Shows a sheet frame (rotated frames too; a trimmed frame shows its trimmed rect).
+    void setSpriteFrame(SpriteFrame* frame);
+    bool isTextureRectRotated() const { return _rotated; }
     Texture2D* getTexture() const { return _texture.get(); }
     const Rect& getTextureRect() const { return _rect; }
     const Size& getOriginalSize() const { return _rect.size; }
@@ -37,6 +44,12 @@ public:
     /// Off: drawn as a plain stretched picture.
     void setScale9Enabled(bool enabled) { _scale9 = enabled; }
     bool isScale9Enabled() const { return _scale9; }
+    /// Without nine-slicing: shows only the part of the picture from `from` to `to` (fractions of its
+    /// width), stretched over the content size; progress bars use it.
+    void setHorizontalCrop(float from, float to) {
+        _cropFrom = from;
+        _cropTo = to;
+    }
     void setGreyscale(bool grey) { _greyscale = grey; }
     bool isGreyscale() const { return _greyscale; }
     void setBlendFunc(const BlendFunc& blend) { _blend = blend; }
@@ -50,6 +63,8 @@ protected:
     RefPtr<Texture2D> _texture;
     Rect _rect;
     Rect _capInsets;
+    bool _rotated = false;
+    float _cropFrom = 0, _cropTo = 1;
     bool _scale9 = true;
     bool _greyscale = false;
     BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -58,8 +58,6 @@ protected:
     Scale9Sprite* _ballNormal = nullptr;
     Scale9Sprite* _ballPressed = nullptr;
     Scale9Sprite* _ballDisabled = nullptr;
-    RefPtr<Texture2D> _progressTexture;
-    Rect _progressRect;
     bool _ballPressedLoaded = false, _ballDisabledLoaded = false;
     int _percent = 0;
     int _maxPercent = 100;

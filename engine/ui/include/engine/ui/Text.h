@@ -1,11 +1,10 @@
 #pragma once
 // Text widgets: Text (a TTF or system-font label), TextAtlas (a character-map strip) and TextBMFont
-// (a bitmap font). Their size follows the text unless content adaptation is turned off; a Text then
+// (a bitmap font), drawn by the engine's labels. Their size follows the text unless content adaptation is turned off; a Text then
 // wraps and aligns its text inside its size.
 #include <string>
 
 #include "engine/render/Label.h"
-#include "engine/ui/GlyphLabels.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -71,7 +70,7 @@ public:
 
 protected:
     void onSizeChanged() override;
-    CharMapLabel* _label = nullptr;
+    Label* _label = nullptr;
     std::string _pending;
 };
 
@@ -91,7 +90,7 @@ public:
 
 protected:
     void onSizeChanged() override;
-    BMFontLabel* _label = nullptr;
+    Label* _label = nullptr;
     std::string _text;
 };
 
