@@ -207,7 +207,7 @@ bool Menu::onTouchBegan(Touch* touch, Event*) {
 void Menu::onTouchMoved(Touch* touch, Event*) {
     if (!_tracking) return;
     MenuItem* item = itemForTouch(touch);
-    if (item == _selectedItem) return;
+    if (item == _selectedItem.get()) return;
     if (_selectedItem) _selectedItem->unselected();
     _selectedItem = item;
     if (_selectedItem) _selectedItem->selected();
@@ -217,11 +217,10 @@ void Menu::onTouchEnded(Touch*, Event*) {
     if (!_tracking) return;
     _tracking = false;
     RefPtr<Menu> keep(this);
-    if (MenuItem* item = _selectedItem) {
-        RefPtr<MenuItem> keepItem(item);
+    if (RefPtr<MenuItem> item = _selectedItem) {
         _selectedItem = nullptr;
         item->unselected();
-        item->activate();
+        if (item->getParent() == this) item->activate();  // an item removed meanwhile does nothing
     }
 }
 

@@ -100,7 +100,7 @@ public:
     bool isEnabled() const { return _enabled; }
     void setSwallowsTouches(bool swallows) override;
     /// The item being touched, or nullptr.
-    MenuItem* getSelectedItem() const { return _selectedItem; }
+    MenuItem* getSelectedItem() const { return _selectedItem.get(); }
 
     bool onTouchBegan(Touch* touch, Event* event);
     void onTouchMoved(Touch* touch, Event* event);
@@ -116,7 +116,7 @@ protected:
 
     bool _enabled = true;
     bool _tracking = false;
-    MenuItem* _selectedItem = nullptr;
+    RefPtr<MenuItem> _selectedItem;  // kept alive even if removed while touched
     RefPtr<EventListenerTouchOneByOne> _listener;
 };
 
