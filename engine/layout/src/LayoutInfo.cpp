@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Widgets.h"
 #include "engine/core/Node.h"
 
 namespace engine::layout {
@@ -54,7 +55,9 @@ namespace {
 void layoutChildren(Node* parent) {
     const Size& size = parent->getContentSize();
     for (Node* child : parent->getChildren()) {
-        if (const NodeLayoutInfo* info = getLayoutInfo(child)) {
+        if (detail::refreshPlacement(child)) {
+            // placed by its layout component (the UI layout pass)
+        } else if (const NodeLayoutInfo* info = getLayoutInfo(child)) {
             if (info->hasPercentSize)
                 child->setContentSize(Size(size.width * info->percentSize.x, size.height * info->percentSize.y));
             if (info->hasPercentPosition)

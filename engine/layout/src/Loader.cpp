@@ -1,9 +1,10 @@
 #include "engine/layout/Loader.h"
 
 #include <algorithm>
-#include <set>
 
+#include "Pictures.h"
 #include "Schema.h"
+#include "Widgets.h"
 #include "TimelineFromFile.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Layer.h"
@@ -68,26 +69,11 @@ const fb::LayoutFile* decode(const uint8_t* data, size_t length, Format format, 
     return file;
 }
 
-void logOnce(const std::string& what) {
-    static std::set<std::string> said;
-    if (said.insert(what).second) log("layout: %s", what.c_str());
-}
-
 // ---- kinds --------------------------------------------------------------------------------------
 
 void applySpriteOptions(Sprite* sprite, const fb::SpriteOptions* o, const std::string& name) {
     if (!o) return;
-    if (auto* pic = o->picture()) {
-        if (pic->plist() && pic->plist()->size()) {
-            log("layout: %s: sprite sheet frame \"%s\" left out (no sprite frame cache yet)", name.c_str(),
-                str(pic->file()).c_str());
-        } else if (pic->file() && pic->file()->size()) {
-            if (Texture2D* texture = TextureCache::getInstance()->addImage(pic->file()->str()))
-                sprite->setTexture(texture);
-            else
-                log("layout: %s: picture \"%s\" not found", name.c_str(), pic->file()->c_str());
-        }
-    }
+    if (auto* pic = o->picture()) detail::showPicture(sprite, str(pic->file()), str(pic->plist()), name);
     if (o->flip_x()) sprite->setFlippedX(true);
     if (o->flip_y()) sprite->setFlippedY(true);
     if (o->greyscale()) sprite->setGreyscale(true);
@@ -166,8 +152,8 @@ Node* createBuiltin(const fb::NodeTree* tree, const std::string& where) {
     default:
         break;
     }
-    // Widget kinds come with the UI module.
-    logOnce(std::string("widget kind ") + kindName(tree->kind()) + " is made as a plain node (no UI module)");
+    // Widget kinds come with the UI module; without it they are plain nodes.
+    log("layout: %s: widget kind %s is made as a plain node (no UI module)", where.c_str(), kindName(tree->kind()));
     return Node::create();
 }
 
@@ -181,11 +167,12 @@ void applyKindOptions(Node* node, const fb::NodeTree* tree, const std::string& w
         if (auto* label = dynamic_cast<Label*>(node)) applyTextOptions(label, tree->options_as_TextOptions());
         break;
     default:
+        detail::applyWidgetOptions(node, tree, where);
         break;
     }
 }
 
-void bindCallback(Node* node, const fb::NodeTree* tree, LoadContext& ctx) {
+void bindCallback(Node* node, const fb::NodeTree* tree, LoadContext& ctx, const std::string& where) {
     if (!tree->callback_name() || tree->callback_name()->size() == 0) return;
     if (tree->callback_type() == fb::CallbackType::None || ctx.providers.empty()) return;
     CallbackProvider* provider = ctx.providers.back().second;
@@ -199,6 +186,7 @@ void bindCallback(Node* node, const fb::NodeTree* tree, LoadContext& ctx) {
     case CallbackType::Event: cb.event = provider->onLocateCallback(cb.name); if (!cb.event) return; break;
     default: return;
     }
+    if (detail::bindWidgetCallback(node, cb, where)) return;
     if (auto* receiver = dynamic_cast<CallbackReceiver*>(node)) receiver->bindLayoutCallback(cb);
 }
 
@@ -239,6 +227,8 @@ Node* buildNode(const fb::NodeTree* tree, LoadContext& ctx, const std::string& w
         // Kind options (a picture sets the size, a text resets the anchor), then the file's own values again.
         applyKindOptions(node, tree, where);
         NodeReader::applyCommonProperties(node, tree);
+    } else if (detail::isWidgetKind(tree->kind()) && (node = detail::createWidget(tree, where))) {
+        // made with its options and common properties
     } else {
         node = createBuiltin(tree, where);
         if (!node) {
@@ -249,7 +239,7 @@ Node* buildNode(const fb::NodeTree* tree, LoadContext& ctx, const std::string& w
     }
 
     RefPtr<Node> keep(node);
-    bindCallback(node, tree, ctx);
+    bindCallback(node, tree, ctx, where);
 
     bool pushed = false;
     if (!nested && tree->class_name() && tree->class_name()->size()) {
@@ -267,7 +257,7 @@ Node* buildNode(const fb::NodeTree* tree, LoadContext& ctx, const std::string& w
                 ok = false;
                 break;
             }
-            node->addChild(child, child->getLocalZOrder());
+            detail::addLayoutChild(node, child);
         }
     }
     if (pushed) ctx.providers.pop_back();

@@ -1,6 +1,7 @@
 #include "engine/layout/NodeReader.h"
 
 #include "Schema.h"
+#include "Widgets.h"
 #include "engine/core/Node.h"
 #include "engine/layout/LayoutInfo.h"
 
@@ -49,6 +50,7 @@ void NodeReader::applyCommonProperties(Node* node, const fb::NodeTree* tree) {
         info.hasPercentSize = true;
         info.percentSize = Vec2(p->x(), p->y());
     }
+    detail::applyUiCommon(node, tree);
 }
 
 ReaderRegistry& ReaderRegistry::instance() {

@@ -1,5 +1,7 @@
 #include "engine/layout/Timeline.h"
 
+#include "Pictures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,7 +176,8 @@ void Timeline::applyFrame(int frame) {
         }
         case TimelineProperty::Visible: node->setVisible(key.visible); break;
         case TimelineProperty::Texture:
-            if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && !key.texture.empty()) sprite->setTexture(key.texture);
+            if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && !key.texture.empty())
+                detail::showPicture(sprite, key.texture, key.texturePlist, "timeline");
             break;
         case TimelineProperty::Event: break;
         }

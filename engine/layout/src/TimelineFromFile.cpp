@@ -37,7 +37,10 @@ std::shared_ptr<const TimelineData> timelineData(const fb::Timeline* timeline) {
                 key.opacity = k->opacity();
                 if (auto* c = k->color()) key.color = Color3B(c->r(), c->g(), c->b());
                 key.visible = k->visible();
-                if (k->texture() && k->texture()->file()) key.texture = k->texture()->file()->str();
+                if (k->texture() && k->texture()->file()) {
+                    key.texture = k->texture()->file()->str();
+                    if (k->texture()->plist()) key.texturePlist = k->texture()->plist()->str();
+                }
                 if (k->event()) key.event = k->event()->str();
                 track.frames.push_back(std::move(key));
             }

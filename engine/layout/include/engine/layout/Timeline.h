@@ -59,7 +59,8 @@ struct KeyFrame {
     uint8_t opacity = 255;
     Color3B color = Color3B::WHITE;
     bool visible = true;
-    std::string texture;   ///< picture file
+    std::string texture;   ///< picture file, or a frame name of the sheet `texturePlist`
+    std::string texturePlist;
     std::string event;     ///< frame event name
 };
 
