@@ -9,7 +9,19 @@
 //   border <width> <colour>
 //   checker <cell> <colour> <colour>
 // Colours are #rrggbb or #rrggbbaa. '#' at the start of a line begins a comment. The format follows the
-// extension (.png, .jpg). Usage: picgen <manifest> <output folder>
+// extension (.png, .jpg).
+//
+// Sprite sheets: a block
+//   sheet <path>.plist
+//   frame <name> <width>x<height> <drawing>...
+//   ...
+//   end
+// draws each frame on its own, packs the frames in rows (2 pixels apart, never turned) into <path>.png
+// and writes <path>.plist, the frame list in the sheet format the engine's sprite frame cache reads
+// (format 2: frame, offset, rotated, sourceColorRect, sourceSize; metadata naming the picture).
+//
+// Usage: picgen <manifest> <output folder>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -114,6 +126,110 @@ bool draw(Canvas& cv, std::istringstream& steps, std::string& error) {
     return true;
 }
 
+bool savePng(const Canvas& cv, const std::filesystem::path& out) {
+    std::filesystem::create_directories(out.parent_path());
+    engine::Image image;
+    return image.initWithRawData(cv.px.data(), cv.px.size(), cv.w, cv.h, engine::PixelFormat::RGBA8888) &&
+           image.saveToFile(out.string());
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 4096 && h <= 4096;
+}
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+struct Frame {
+    std::string name;
+    Canvas canvas;
+    int x = 0, y = 0;
+};
+
+struct Sheet {
+    std::string plist;  // path in the pack, ending in ".plist"
+    int line = 0;
+    std::vector<Frame> frames;
+};
+
+constexpr int kPadding = 2;
+
+// Rows of frames, tallest first, in a sheet about as wide as it is high.
+bool pack(Sheet& sheet, int& width, int& height) {
+    double area = 0;
+    int widest = 0;
+    for (const Frame& f : sheet.frames) {
+        area += double(f.canvas.w + kPadding) * (f.canvas.h + kPadding);
+        widest = std::max(widest, f.canvas.w);
+    }
+    std::vector<Frame*> order;
+    for (Frame& f : sheet.frames) order.push_back(&f);
+    std::stable_sort(order.begin(), order.end(), [](const Frame* a, const Frame* b) { return a->canvas.h > b->canvas.h; });
+    int x = 0, y = 0, rowHeight = 0;
+    width = 0;
+    int limit = std::max(widest, int(std::ceil(std::sqrt(area))));
+    for (Frame* f : order) {
+        if (x > 0 && x + f->canvas.w > limit) {
+            x = 0;
+            y += rowHeight + kPadding;
+            rowHeight = 0;
+        }
+        f->x = x;
+        f->y = y;
+        x += f->canvas.w + kPadding;
+        rowHeight = std::max(rowHeight, f->canvas.h);
+        width = std::max(width, f->x + f->canvas.w);
+    }
+    height = y + rowHeight;
+    return width <= 4096 && height <= 4096;
+}
+
+bool writeSheet(Sheet& sheet, const std::filesystem::path& outDir, std::string& error) {
+    if (sheet.frames.empty()) return error = "sheet " + sheet.plist + " has no frames", false;
+    int w = 0, h = 0;
+    if (!pack(sheet, w, h)) return error = "sheet " + sheet.plist + " is larger than 4096 pixels", false;
+    Canvas cv(w, h);
+    for (const Frame& f : sheet.frames)
+        for (int y = 0; y < f.canvas.h; ++y)
+            std::copy_n(&f.canvas.px[size_t(y) * f.canvas.w * 4], size_t(f.canvas.w) * 4, &cv.px[(size_t(f.y + y) * w + f.x) * 4]);
+    std::filesystem::path plistPath = outDir / sheet.plist;
+    std::filesystem::path picturePath = plistPath;
+    picturePath.replace_extension(".png");
+    if (!savePng(cv, picturePath)) return error = "cannot write " + picturePath.string(), false;
+
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+    for (const Frame& f : sheet.frames) {
+        auto rect = [](int x, int y, int fw, int fh) {
+            return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(fw) + "," + std::to_string(fh) + "}}";
+        };
+        std::string size = "{" + std::to_string(f.canvas.w) + "," + std::to_string(f.canvas.h) + "}";
+        xml << "    <key>" << xmlEscape(f.name) << "</key>\n    <dict>\n"
+            << "      <key>frame</key><string>" << rect(f.x, f.y, f.canvas.w, f.canvas.h) << "</string>\n"
+            << "      <key>offset</key><string>{0,0}</string>\n"
+            << "      <key>rotated</key><false/>\n"
+            << "      <key>sourceColorRect</key><string>" << rect(0, 0, f.canvas.w, f.canvas.h) << "</string>\n"
+            << "      <key>sourceSize</key><string>" << size << "</string>\n    </dict>\n";
+    }
+    xml << "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
+        << "    <key>realTextureFileName</key><string>" << xmlEscape(picturePath.filename().string()) << "</string>\n"
+        << "    <key>textureFileName</key><string>" << xmlEscape(picturePath.filename().string()) << "</string>\n"
+        << "    <key>size</key><string>{" << w << "," << h << "}</string>\n  </dict>\n</dict>\n</plist>\n";
+    std::ofstream out(plistPath, std::ios::binary | std::ios::trunc);
+    if (!(out << xml.str()) || !out.flush()) return error = "cannot write " + plistPath.string(), false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +245,12 @@ int main(int argc, char** argv) {
     std::filesystem::path outDir = argv[2];
     std::string line;
     int lineNo = 0, failures = 0;
+    bool inSheet = false;
+    Sheet sheet;
+    auto fail = [&](int at, const std::string& message) {
+        std::fprintf(stderr, "%s:%d: %s\n", argv[1], at, message.c_str());
+        ++failures;
+    };
     while (std::getline(manifest, line)) {
         ++lineNo;
         size_t start = line.find_first_not_of(" \t");
@@ -136,8 +258,54 @@ int main(int argc, char** argv) {
         std::istringstream in(line);
         std::string path, size, error;
         int w = 0, h = 0;
-        in >> path >> size;
-        if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+        in >> path;
+        if (path == "sheet") {
+            std::string plist, extra;
+            if (inSheet) fail(lineNo, "sheet inside the sheet of line " + std::to_string(sheet.line) + " (missing 'end')");
+            if (!(in >> plist) || plist.size() < 7 || plist.compare(plist.size() - 6, 6, ".plist") != 0 || (in >> extra)) {
+                fail(lineNo, "sheet needs one path ending in .plist");
+                plist.clear();
+            }
+            inSheet = true;
+            sheet = Sheet{plist, lineNo, {}};
+            continue;
+        }
+        if (path == "end") {
+            if (!inSheet) fail(lineNo, "'end' without a sheet");
+            else if (!sheet.plist.empty() && !writeSheet(sheet, outDir, error)) fail(sheet.line, error);
+            inSheet = false;
+            continue;
+        }
+        if (path == "frame") {
+            std::string name;
+            if (!inSheet) {
+                fail(lineNo, "'frame' outside a sheet");
+                continue;
+            }
+            if (!(in >> name >> size) || !parseSize(size, w, h)) {
+                fail(lineNo, "frame needs a name and a size WIDTHxHEIGHT (at most 4096)");
+                continue;
+            }
+            Frame frame{name, Canvas(w, h)};
+            if (!draw(frame.canvas, in, error)) {
+                fail(lineNo, error);
+                continue;
+            }
+            for (const Frame& f : sheet.frames)
+                if (f.name == name) error = "frame " + name + " twice in the sheet";
+            if (!error.empty()) {
+                fail(lineNo, error);
+                continue;
+            }
+            sheet.frames.push_back(std::move(frame));
+            continue;
+        }
+        if (inSheet) {
+            fail(lineNo, "only 'frame' lines and 'end' inside a sheet");
+            continue;
+        }
+        in >> size;
+        if (!parseSize(size, w, h)) {
             std::fprintf(stderr, "%s:%d: bad size '%s' (WIDTHxHEIGHT, at most 4096)\n", argv[1], lineNo, size.c_str());
             ++failures;
             continue;
@@ -149,13 +317,8 @@ int main(int argc, char** argv) {
             continue;
         }
         std::filesystem::path out = outDir / path;
-        std::filesystem::create_directories(out.parent_path());
-        engine::Image image;
-        if (!image.initWithRawData(canvas.px.data(), canvas.px.size(), w, h, engine::PixelFormat::RGBA8888) ||
-            !image.saveToFile(out.string())) {
-            std::fprintf(stderr, "%s:%d: cannot write %s\n", argv[1], lineNo, out.c_str());
-            ++failures;
-        }
+        if (!savePng(canvas, out)) fail(lineNo, "cannot write " + out.string());
     }
+    if (inSheet) fail(sheet.line, "sheet without 'end'");
     return failures ? 1 : 0;
 }

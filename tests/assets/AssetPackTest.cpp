@@ -14,6 +14,10 @@
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -68,10 +72,13 @@ TEST_F(AssetPack, PicturesOfTheManifestAndFontsAreBuilt) {
         std::ifstream in(source / manifest);
         std::string line;
         int entries = 0;
+        bool inSheet = false;  // sheets are checked below
         while (std::getline(in, line)) {
             std::istringstream fields(line);
             std::string path, size;
             if (!(fields >> path) || path[0] == '#') continue;
+            if (path == "sheet" || path == "end") inSheet = path == "sheet";
+            if (inSheet || path == "end") continue;
             ++entries;
             ASSERT_TRUE(fs::exists(built / path)) << path;
             if (std::string(manifest) == "pictures.txt") {
@@ -83,4 +90,66 @@ TEST_F(AssetPack, PicturesOfTheManifestAndFontsAreBuilt) {
         }
         EXPECT_GT(entries, 0) << manifest;
     }
+}
+
+// Every sheet of the manifest is built as a picture and a frame list the sprite frame cache reads, each
+// frame of its manifest size and drawn as the manifest says.
+TEST_F(AssetPack, SheetsOfTheManifestLoadIntoTheFrameCache) {
+    std::ifstream in(source / "pictures.txt");
+    std::string line, plist;
+    int sheets = 0, frames = 0;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string word, name, size, step, colour;
+        if (!(fields >> word)) continue;
+        if (word == "sheet") {
+            fields >> plist;
+            ++sheets;
+            ASSERT_TRUE(fs::exists(built / plist)) << plist;
+            ASSERT_TRUE(cache->addSpriteFramesWithFile(plist)) << plist;
+        } else if (word == "frame") {
+            ++frames;
+            fields >> name >> size >> step >> colour;
+            SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name;
+            EXPECT_FALSE(frame->isRotated());
+            EXPECT_EQ(std::to_string(int(frame->getOriginalSize().width)) + "x" +
+                          std::to_string(int(frame->getOriginalSize().height)),
+                      size)
+                << name;
+            if (step != "fill") continue;
+            // the middle pixel of a filled frame has the fill colour
+            RefPtr<Sprite> sprite(Sprite::createWithSpriteFrame(frame));
+            sprite->setAnchorPoint(Vec2::ZERO);
+            Size s = frame->getOriginalSize();
+            RefPtr<RenderTexture> rt = RenderTexture::create(int(s.width), int(s.height));
+            rt->beginWithClear(0, 0, 0, 0);
+            rt->visitNode(sprite.get());
+            rt->end();
+            Color4B got = rt->getTexture()->pixelAt(int(s.width) / 2, int(s.height) / 2);
+            unsigned r = 0, g = 0, b = 0;
+            ASSERT_EQ(std::sscanf(colour.c_str(), "#%2x%2x%2x", &r, &g, &b), 3) << colour;
+            EXPECT_EQ(std::vector<int>({got.r, got.g, got.b, got.a}), std::vector<int>({int(r), int(g), int(b), 255})) << name;
+        }
+    }
+    EXPECT_GT(sheets, 0);
+    EXPECT_GT(frames, 0);
+}
+
+// The sample widget screen: its button shows the sheet's frames and takes the file's callback.
+TEST_F(AssetPack, SampleWidgetsShowSheetFrames) {
+    Node* root = layout::Loader::createNode("Ccs/Samples/SampleWidgets.csb", Size(480, 320));
+    ASSERT_NE(root, nullptr);
+    auto* play = dynamic_cast<ui::Button*>(root->getChildByName("playButton"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->getContentSize(), Size(120, 44));
+    EXPECT_EQ(play->getPosition(), Vec2(240, 80));
+    EXPECT_EQ(play->getTitleText(), "Play");
+    EXPECT_EQ(play->getCallbackName(), "playCallback");
+    EXPECT_TRUE(play->hasPressedTexture());
+    Node* heart = root->getChildByName("heart");
+    ASSERT_NE(heart, nullptr);
+    EXPECT_EQ(heart->getContentSize(), Size(32, 32));
+    EXPECT_EQ(heart->getPosition(), Vec2(32, 288));  // 16 from the left and top edges, anchor in the middle
 }
