@@ -21,5 +21,12 @@ bool AppConfig::getIsStickee() { return local().stickee; }
 float AppConfig::getFriendGameRate() { return local().friendGameRate; }
 bool AppConfig::getShowChargingBoost() { return local().chargingBoost; }
 
+void AppConfig::doGetConfig(const std::string& version) {
+    AppConfigAux::getInstance()->setAppVersion(version);
+    refreshConfig();
+}
+
+void AppConfig::refreshConfig() { AppConfigAux::getInstance()->refreshConfig(); }
+
 CustomCBData AppConfig::getCustomCBData() { return AppConfigAux::getInstance()->getShowingCustomCBData(); }
 void AppConfig::setCurrentCustomCBShowed() { AppConfigAux::getInstance()->setCurrentCustomCBShowed(); }

@@ -5,6 +5,11 @@ Binds 127.0.0.1 on a port the system picks, prints "PORT <n>" on stdout, and ser
 input closes (the test holds the other end, so the server also goes when the test dies). With
 "--tls CERT KEY" it speaks HTTPS with that certificate.
 
+With "--root DIR" any other GET path is served from the files under DIR, so a test can change what the
+server answers between requests: DIR/<path> is the body (404 when missing), DIR/<path>.status, when present,
+holds the status code to answer with. Each such GET appends its path as a line to DIR/requests.log before
+the answer goes out.
+
   /ok           200 with the body "hello nurse"
   /missing      404 with the body "not here"
   /slow         waits 5 s, then 200 (for the timeout)
@@ -14,11 +19,16 @@ input closes (the test holds the other end, so the server also goes when the tes
   POST /echo    200 with the request body
 """
 import http.server
+import os
 import socketserver
 import ssl
 import sys
 import threading
 import time
+
+
+ROOT = None
+LOG_LOCK = threading.Lock()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -57,8 +67,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, b"y" * (1 << 20), length=False)
         elif self.path == "/redirect":
             self.reply(302, b"", headers=[("Location", "/ok")])
+        elif ROOT is not None:
+            self.serve_file()
         else:
             self.reply(404, b"")
+
+    def serve_file(self):
+        path = self.path.split("?", 1)[0]
+        local = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
+        with LOG_LOCK, open(os.path.join(ROOT, "requests.log"), "a") as log:
+            log.write(path + "\n")
+        if not local.startswith(os.path.join(ROOT, "")) or not os.path.isfile(local):
+            self.reply(404, b"")
+            return
+        code = 200
+        if os.path.isfile(local + ".status"):
+            with open(local + ".status") as f:
+                code = int(f.read().strip() or "200")
+        with open(local, "rb") as f:
+            self.reply(code, f.read())
 
     def do_POST(self):
         n = int(self.headers.get("Content-Length", "0"))
@@ -75,10 +102,20 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
+    global ROOT
+    args = sys.argv[1:]
+    tls = None
+    while args:
+        if args[0] == "--tls" and len(args) >= 3:
+            tls, args = (args[1], args[2]), args[3:]
+        elif args[0] == "--root" and len(args) >= 2:
+            ROOT, args = os.path.realpath(args[1]), args[2:]
+        else:
+            sys.exit("usage: http_test_server.py [--tls CERT KEY] [--root DIR]")
     server = Server(("127.0.0.1", 0), Handler)
-    if len(sys.argv) == 4 and sys.argv[1] == "--tls":
+    if tls:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        context.load_cert_chain(tls[0], tls[1])
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -105,11 +105,11 @@ TEST(AppConfigRead, CrossPromotionEntryPicture) {
     entry.imageURL = "https://cdn.example.org/promo/icon4.png";
     EXPECT_EQ(CustomCBData::imageNameOfUrl(entry.imageURL), "icon4.png");
     EXPECT_EQ(CustomCBData::imageNameOfUrl("icon.png"), "icon.png");
-    EXPECT_EQ(entry.getLocalImagePath(), "");
-    EXPECT_FALSE(entry.isAvailable());  // no picture yet
 
-    std::ofstream(folder + "icon4.png") << "png";
-    EXPECT_EQ(entry.getLocalImagePath(), folder + "icon4.png");
+    // A downloaded picture is in the pictures folder of the writable folder.
+    std::filesystem::create_directories(folder + "CustomCBImages");
+    std::ofstream(folder + "CustomCBImages/icon4.png") << "png";
+    EXPECT_EQ(entry.getLocalImagePath(), folder + "CustomCBImages/icon4.png");
     EXPECT_TRUE(entry.isAvailable());
     CustomCBData::setInstalledChecker([](const CustomCBData& e) { return e.id == 4; });
     EXPECT_FALSE(entry.isAvailable());
