@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "App/AndroidEntry.h"
 #include "App/JavaNatives.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/java/JniJavaBridge.h"
@@ -82,11 +83,12 @@ std::vector<BXFBFriend> readFriends(JNIEnv* env, jobjectArray array) {
 
 extern "C" {
 
-// The Java part loads the library: the bridge and the analytics SDK take the VM before anything else.
+// The Java part loads the library: the bridge takes the VM, then the engine's entry runs (the analytics
+// SDK's VM and the application object).
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     const jint version = platform::JniJavaBridge::instance().onLoad(vm);
     if (version == JNI_ERR) return version;
-    platform::analytics::GameAnalytics::setJavaVM(vm);
+    androidAppInit(vm);
     return version;
 }
 

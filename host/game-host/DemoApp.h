@@ -1,6 +1,6 @@
 #pragma once
-// The demo game-host plays until the game's own start-up is here: a ward with a title, a ball that
-// rolls to and fro, a play button that counts its taps (with a click), and a heart to drag onto the
+// The demo ward game-host plays with --demo (the engine on its own, without the game): a title, a
+// ball that rolls to and fro, a play button that counts its taps (with a click), and a heart to drag onto the
 // bed (with a chime). Node names for scripts: PlayButton, TapCount, Heart, Bed, Ball, Title.
 #include "engine/core/Application.h"
 

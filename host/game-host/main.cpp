@@ -1,5 +1,6 @@
-// game-host: runs the game (until the game's start-up is here, the demo ward) as the Android host
-// would, at 60 frames per second of game time: headless by default, in a window with --window.
+// game-host: runs the game as the Android host would, through its application object, at 60 frames
+// per second of game time: headless by default, in a window with --window. The assets come from the
+// built asset pack ($ND_ASSET_ROOT, else the build's own). --demo runs the engine's demo ward instead.
 //
 //   game-host --seconds 3 --screenshot shot.png     3 s headless, then the last frame as a PNG
 //   game-host --script route.txt                    taps, drags and waits by node name, to the end
@@ -12,10 +13,12 @@
 #include <sstream>
 #include <string>
 
+#include "App/GameApplication.h"
 #include "DemoApp.h"
 #include "HostSession.h"
 #include "WindowHost.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Scene.h"
 #include "host/driver/Driver.h"
 #include "host/runner/HostOptions.h"
@@ -73,7 +76,11 @@ int main(int argc, char** argv) {
     if (const char* folder = std::getenv("ND_WRITABLE_PATH"); folder && *folder) driverOptions.writableFolder = folder;
     driverOptions.drawEveryFrame = window;
     host::Driver driver(driverOptions);
-    if (!driver.launch<gamehost::DemoApp>()) {
+    // The game reads its assets under "sd/" of the asset root, as from the app's package.
+    const char* assetRoot = std::getenv("ND_ASSET_ROOT");
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(assetRoot && *assetRoot ? assetRoot : ND_ASSET_ROOT);
+    const bool launched = options.demo ? driver.launch<gamehost::DemoApp>() : driver.launch<GameApplication>();
+    if (!launched) {
         std::fprintf(stderr, "%s: the game did not launch\n", program.c_str());
         return 1;
     }

@@ -53,9 +53,26 @@ std::string path(const std::string& name) { return (ndtest::testFolder() / name)
 
 }  // namespace
 
-TEST(GameHost, RunsHeadlessAndWritesTheLastFrameAsAPng) {
-    const std::string shot = path("shot.png");
+TEST(GameHost, StartsTheGameThroughItsApplicationObject) {
+    const std::string shot = path("game.png");
     const HostRun r = run("--seconds 1 --screenshot '" + shot + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("ran 60 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("running scene: StartScene"), std::string::npos) << r.output;
+    RefPtr<Image> image = load(shot);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getWidth(), 540);
+    EXPECT_EQ(image->getHeight(), 960);
+    // The start layout's background: sky blue at the top, pink at the bottom.
+    const uint8_t* top = image->getData() + (size_t(20) * image->getWidth() + 20) * image->getBytesPerPixel();
+    const uint8_t* bottom = image->getData() + (size_t(940) * image->getWidth() + 20) * image->getBytesPerPixel();
+    EXPECT_GT(top[2], top[0]);
+    EXPECT_GT(bottom[0], bottom[2]);
+}
+
+TEST(GameHost, RunsTheDemoHeadlessAndWritesTheLastFrameAsAPng) {
+    const std::string shot = path("shot.png");
+    const HostRun r = run("--demo --seconds 1 --screenshot '" + shot + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("ran 60 frames"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("screenshot written to " + shot), std::string::npos) << r.output;
@@ -70,11 +87,11 @@ TEST(GameHost, RunsHeadlessAndWritesTheLastFrameAsAPng) {
     EXPECT_EQ(rgbAt(*image, 390, 780), "255,255,255");  // the bed, empty
 }
 
-TEST(GameHost, FollowsAScriptByNodeNameAndReportsWhatItCouldNotFind) {
+TEST(GameHost, FollowsAScriptThroughTheDemoByNodeNameAndReportsWhatItCouldNotFind) {
     const std::string script = path("route.txt");
     std::ofstream(script) << "# the heart goes to bed\ntap PlayButton\ndrag Heart Bed 0.5\nwait 0.25\n";
     const std::string shot = path("shot.png");
-    HostRun r = run("--script '" + script + "' --screenshot '" + shot + "'");
+    HostRun r = run("--demo --script '" + script + "' --screenshot '" + shot + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("the heart is on the bed"), std::string::npos) << r.output;
     RefPtr<Image> image = load(shot);
@@ -82,7 +99,7 @@ TEST(GameHost, FollowsAScriptByNodeNameAndReportsWhatItCouldNotFind) {
     EXPECT_EQ(rgbAt(*image, 390, 780), "235,60,110");  // the heart lies on the bed
 
     std::ofstream(script) << "tap Nobody\n";
-    r = run("--script '" + script + "'");
+    r = run("--demo --script '" + script + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("script line 1: no visible node named \"Nobody\""), std::string::npos) << r.output;
 
@@ -95,7 +112,7 @@ TEST(GameHost, FollowsAScriptByNodeNameAndReportsWhatItCouldNotFind) {
 TEST(GameHost, HelpAndBadArguments) {
     HostRun r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* flag : {"--seconds", "--screenshot", "--script", "--window", "--help"})
+    for (const char* flag : {"--seconds", "--screenshot", "--script", "--window", "--demo", "--help"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     r = run("--seconds soon");
     EXPECT_EQ(r.status, 2);

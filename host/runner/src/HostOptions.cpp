@@ -24,6 +24,8 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
             o.help = true;
         } else if (arg == "--window") {
             o.window = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
         } else if (arg == "--seconds") {
             const char* v = value(i, arg);
             if (!v) break;
@@ -52,13 +54,14 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
 
 std::string HostOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--seconds N] [--screenshot FILE] [--script FILE] [--window] [--help]\n"
+           " [--seconds N] [--screenshot FILE] [--script FILE] [--window] [--demo] [--help]\n"
            "  --seconds N        run N seconds of game time at 60 frames per second (default 5;\n"
            "                     with a script, until it ends; with a window, until it is closed)\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --script FILE      play a script of taps, drags and waits by node name:\n"
            "                       wait SECONDS | tap NODE | drag NODE TO_NODE [SECONDS]\n"
            "  --window           show the frames in a window (mouse = touches, Escape = back)\n"
+           "  --demo             the engine's demo ward in place of the game\n"
            "  --help             this text\n"
            "The game's writable folder is $ND_WRITABLE_PATH, else a fresh temporary folder.\n";
 }

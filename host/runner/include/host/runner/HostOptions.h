@@ -4,6 +4,7 @@
 //   --screenshot FILE  write the last frame as a PNG
 //   --script FILE      play a script of taps, drags and waits (see HostScript.h)
 //   --window           show the frames in a window (needs a display); mouse = touches, Escape = back
+//   --demo             the engine's demo ward in place of the game
 //   --help             list the flags
 #include <string>
 
@@ -16,6 +17,7 @@ struct HostOptions {
     std::string screenshot;
     std::string script;
     bool window = false;
+    bool demo = false;
     bool help = false;
     /// Set when the command line could not be read; the host prints it with the usage and exits 2.
     std::string error;
