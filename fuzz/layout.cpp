@@ -1,11 +1,13 @@
-// Fuzzes both layout loaders: the first byte picks binary or JSON, the rest is the file. Every tree and
-// timeline that loads is also played for a few frames.
+// Fuzzes both layout loaders: the first byte picks binary or JSON, the rest is the file. Every tree that
+// loads is also sized and laid out (the UI layout pass over its widgets), and its timeline played for a
+// few frames. Seeds: fuzz/corpus/layout (JSON layouts with widget kinds, each after a '1').
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+#include "engine/layout/LayoutInfo.h"
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
 
@@ -21,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         engine::RefPtr<engine::Node> root(Loader::createNodeFromData(data + 1, size - 1, format, "fuzz"));
         engine::RefPtr<Timeline> tl(Loader::createTimelineFromData(data + 1, size - 1, format, "fuzz"));
+        if (root) {
+            root->setContentSize(engine::Size(480, 320));
+            doLayout(root.get());
+        }
         if (root && tl) {
             tl->startWithTarget(root.get());
             tl->setFrameEventCallFunc([](const FrameEvent&) {});
