@@ -1,7 +1,7 @@
 #pragma once
 // The mixin of every node class that is built from a scene layout file.
 //
-// The layout loader calls initWithCSFile() on each such node once the whole tree is loaded, children
+// qp::QPCSLoader calls initWithCSFile() on each such node once the whole tree is loaded, children
 // before their parents (runAfterLoadHooks), so a class can do there the work that needs its children from
 // the layout. The two flags serve the first-entry convention of the game's scenes and layers:
 //

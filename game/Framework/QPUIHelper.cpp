@@ -1,6 +1,7 @@
 #include "Framework/QPUIHelper.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "App/BXSharers.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/Button.h"
 
 namespace qp {
 
@@ -77,6 +79,32 @@ void QPUIHelper::shareImage(engine::RenderTexture* texture, engine::Node* anchor
                                         [this, heldAnchor](bool written, const std::string& path) {
                                             if (written) shareImage(path, heldAnchor.get());
                                         });
+}
+
+void QPUIHelper::fixButtonTitle(engine::ui::Button* button) {
+    if (!button) {
+        engine::log("QPUIHelper: no button to fix the title of");
+        return;
+    }
+    engine::Node* picture = button->getRendererNormal();
+    if (!picture) {
+        engine::log("QPUIHelper: button '%s' has no normal picture", button->getName().c_str());
+        return;
+    }
+    std::vector<engine::RefPtr<engine::Node>> children(button->getChildren().begin(), button->getChildren().end());
+    for (const auto& child : children) {
+        if (child->getParent() != button) continue;  // an earlier move took it along
+        child->removeFromParentAndCleanup(false);
+        picture->addChild(child.get(), child->getLocalZOrder());
+    }
+}
+
+void QPUIHelper::fixButtonTitleOnNode(engine::Node* root) {
+    if (!root) return;
+    engine::RefPtr<engine::Node> held(root);
+    if (auto* button = dynamic_cast<engine::ui::Button*>(root)) fixButtonTitle(button);
+    std::vector<engine::RefPtr<engine::Node>> children(root->getChildren().begin(), root->getChildren().end());
+    for (const auto& child : children) fixButtonTitleOnNode(child.get());
 }
 
 }  // namespace qp

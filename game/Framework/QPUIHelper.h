@@ -1,6 +1,6 @@
 #pragma once
 // What every scene asks of the UI: find a node of its layout by name, fit a node into a box, share a
-// picture. One instance, through qp::Singleton<qp::QPUIHelper>::getInstance().
+// picture, and hang a layout button's titles and decorations on its picture. One instance, through qp::Singleton<qp::QPUIHelper>::getInstance().
 #include <string>
 
 #include "Framework/Singleton.h"
@@ -9,6 +9,9 @@
 namespace engine {
 class Node;
 class RenderTexture;
+}
+namespace engine::ui {
+class Button;
 }
 
 namespace qp {
@@ -38,6 +41,15 @@ public:
     /// Saves the picture as "temp.jpg" in the writable folder (JPEG, no alpha) and, once the engine reports
     /// it written, shares that file as above. Nothing is shared when the picture cannot be saved.
     void shareImage(engine::RenderTexture* texture, engine::Node* anchor);
+
+    /// Moves every child of the button (its titles and decorations from the layout) onto the button's
+    /// normal-state picture, in child order, so they grow and shrink with the picture when pressed. Each
+    /// child keeps its position, z, actions and schedules. A null button is logged and left alone.
+    void fixButtonTitle(engine::ui::Button* button);
+    /// Depth-first over the tree (a null root does nothing): a button first gets fixButtonTitle, then the
+    /// walk goes on into the children the node has after that (a button's moved children are not
+    /// walked).
+    void fixButtonTitleOnNode(engine::Node* root);
 };
 
 }  // namespace qp

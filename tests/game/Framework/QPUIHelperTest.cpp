@@ -12,6 +12,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Node.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/Button.h"
 #include "platform/java/RecordingJavaBridge.h"
 
 namespace {
@@ -151,4 +152,77 @@ TEST(QPUIHelper, ShareImageOfATextureSavesItFirst) {
     }
     EXPECT_EQ(java.countCalls("shareImage"), 0u);
     platform::JavaBridge::setCurrent(previous);
+}
+
+namespace {
+engine::ui::Button* button(const std::string& name, engine::Node* parent = nullptr) {
+    engine::ui::Button* b = engine::ui::Button::create();
+    b->setName(name);
+    if (parent) parent->addChild(b);
+    return b;
+}
+std::vector<std::string> names(const std::vector<engine::Node*>& nodes) {
+    std::vector<std::string> out;
+    for (engine::Node* n : nodes) out.push_back(n->getName());
+    return out;
+}
+}  // namespace
+
+TEST(QPUIHelper, FixButtonTitleMovesTheChildrenOntoTheNormalPicture) {
+    engine::ui::Button* play = button("play");
+    engine::Node* title = named("title", play);
+    title->setPosition(engine::Vec2(12, 4));
+    title->setLocalZOrder(3);
+    named("icon", play);
+    engine::Node* picture = play->getRendererNormal();
+    ASSERT_NE(picture, nullptr);
+    const size_t protectedBefore = play->getProtectedChildren().size();
+
+    ui()->fixButtonTitle(play);
+    EXPECT_TRUE(play->getChildren().empty());
+    EXPECT_EQ(names(picture->getChildren()), (std::vector<std::string>{"title", "icon"}));  // in child order
+    EXPECT_EQ(title->getParent(), picture);
+    EXPECT_EQ(title->getPosition(), engine::Vec2(12, 4));
+    EXPECT_EQ(title->getLocalZOrder(), 3);
+    EXPECT_EQ(play->getProtectedChildren().size(), protectedBefore);  // the button's own pictures stay
+
+    // Nothing left to move; a null button only logs.
+    ui()->fixButtonTitle(play);
+    EXPECT_EQ(picture->getChildrenCount(), 2u);
+    ndtest::LogCapture log;
+    ui()->fixButtonTitle(nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(QPUIHelper, FixButtonTitleOnNodeWalksTheWholeTree) {
+    //   root
+    //   ├── panel
+    //   │   └── ok (button)
+    //   │       ├── okTitle
+    //   │       └── inner (button: moved with ok's children, not walked)
+    //   │           └── innerTitle
+    //   └── back (button)
+    //       └── backTitle
+    engine::Node* root = named("root");
+    engine::Node* panel = named("panel", root);
+    engine::ui::Button* ok = button("ok", panel);
+    named("okTitle", ok);
+    engine::ui::Button* inner = button("inner", ok);
+    named("innerTitle", inner);
+    engine::ui::Button* back = button("back", root);
+    named("backTitle", back);
+
+    ui()->fixButtonTitleOnNode(root);
+    EXPECT_EQ(names(ok->getRendererNormal()->getChildren()), (std::vector<std::string>{"okTitle", "inner"}));
+    EXPECT_EQ(names(back->getRendererNormal()->getChildren()), (std::vector<std::string>{"backTitle"}));
+    EXPECT_EQ(names(inner->getChildren()), (std::vector<std::string>{"innerTitle"}));
+    EXPECT_TRUE(inner->getRendererNormal()->getChildren().empty());
+    EXPECT_EQ(names(panel->getChildren()), (std::vector<std::string>{"ok"}));
+
+    // A button as the root is fixed itself.
+    engine::ui::Button* alone = button("alone");
+    named("aloneTitle", alone);
+    ui()->fixButtonTitleOnNode(alone);
+    EXPECT_EQ(names(alone->getRendererNormal()->getChildren()), (std::vector<std::string>{"aloneTitle"}));
+    ui()->fixButtonTitleOnNode(nullptr);
 }
