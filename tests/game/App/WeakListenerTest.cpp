@@ -41,6 +41,7 @@ TEST(WeakListener, CountsTheShortcutChecksAndTellsTheScenes) {
         {"an empty text counts as none", "", false, "1", {"SHOW"}},
     };
     engine::FileUtils::getInstance()->setWritablePath(ndtest::testFolder().string());
+    engine::UserDefault::destroyInstance();  // reopened in this test's folder
     platform::RecordingJavaBridge java;
     platform::JavaBridge::setCurrent(&java);
     std::vector<std::string> heard;
@@ -62,6 +63,8 @@ TEST(WeakListener, CountsTheShortcutChecksAndTellsTheScenes) {
         auto reopened = engine::UserDefault::openInFolder(ndtest::testFolder().string());
         EXPECT_EQ(reopened->getStringForKey(WeakListener::kCheckCountKey), c.storedAfter);
     }
+    for (const char* suffix : {"ADD", "SHOW", "HIDE"})
+        dispatcher->removeCustomEventListeners(std::string("INSTALL_SHORTCUT_") + suffix + "_TO_SCREEN");
     platform::JavaBridge::setCurrent(nullptr);
 }
 
@@ -69,6 +72,7 @@ TEST(WeakListener, RunsTheCheckOnceThreeTenthsOfASecondLater) {
     platform::RecordingJavaBridge java;
     platform::JavaBridge::setCurrent(&java);
     engine::FileUtils::getInstance()->setWritablePath(ndtest::testFolder().string());
+    engine::UserDefault::destroyInstance();  // reopened in this test's folder
     engine::RefPtr<WeakListener> listener(WeakListener::create());
     listener->checkAndShowAddToShortcut();
     engine::Director* director = engine::Director::getInstance();
