@@ -5,7 +5,7 @@
 #include "App/CustomCBData.h"
 #include "App/GameAnalyticsService.h"
 #include "App/WeakListener.h"
-#include "Framework/QPCcsFileInit.h"
+#include "Framework/QPCSLoader.h"
 #include "Framework/Utilities.h"
 #include "MiniGames/MiniGameData.h"
 #include "engine/audio/AudioEngine.h"
@@ -14,7 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "engine/layout/Loader.h"
 
 engine::Size kSizeDevice(320, 480);
 engine::Size kMiniGameSizeDevice(320, 480);
@@ -63,10 +62,8 @@ engine::Scene* GameApplication::createStartScene() {
         engine::log("start scene: no layout %s", kStartLayout);
         return scene;
     }
-    engine::Node* layout = engine::layout::Loader::createNode(kStartLayout, engine::Director::getInstance()->getWinSize());
-    if (!layout) return scene;
-    qp::QPCcsFileInit::runAfterLoadHooks(layout);
-    scene->addChild(layout);
+    engine::Node* layout = qp::QPCSLoader::createNode(kStartLayout, engine::Director::getInstance()->getWinSize());
+    if (layout) scene->addChild(layout);
     return scene;
 }
 
