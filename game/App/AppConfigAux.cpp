@@ -253,6 +253,10 @@ void AppConfigAux::doRefreshConfig(float) {
     if (_attempts >= kMaxAttempts) return;
     ++_attempts;
     _lastCycleTime = engine::Clock::time();
+    if (getServerAddress().empty()) {
+        engine::log("AppConfig: no configuration server; the local configuration stays");
+        return;
+    }
 
     requestWebAppConfigVersion([this](const std::string& serverVersion) {
         const std::string localVersion = getLocalAppConfigVersion();

@@ -56,7 +56,8 @@ public:
     ~AppConfigAux() override;
 
     /// The configuration server: scheme and host (and port), without a trailing '/'. Default
-    /// kDefaultServerAddress (HTTPS, the server's certificate is checked).
+    /// kDefaultServerAddress (HTTPS, the server's certificate is checked). Empty: the refresh asks
+    /// nothing (hosts and tests that run the game offline); the local copy answers as always.
     static void setServerAddress(std::string address);
     static const std::string& getServerAddress();
 

@@ -264,6 +264,14 @@ TEST_F(RemoteConfig, AnOversizedTextIsIgnored) {
     EXPECT_EQ(store()->getStringForKey("kAppConfigCache"), "");
 }
 
+TEST_F(RemoteConfig, WithoutAServerAddressNothingIsAsked) {
+    AppConfigAux::setServerAddress("");
+    config()->doGetConfig("1.2.0");
+    EXPECT_EQ(aux()->pendingRequestCount(), 0u);
+    EXPECT_FALSE(aux()->isRetryPending());
+    EXPECT_TRUE(config()->getIsMoreGame());
+}
+
 TEST_F(RemoteConfig, NoServerAtAll) {
     AppConfigAux::setServerAddress("http://127.0.0.1:1");
     ndtest::LogCapture log;

@@ -1,0 +1,38 @@
+// The texts of the configuration server: the configuration file and the cross-promotion list, each read
+// from the same input, with the picture names the list leads to.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "App/AppConfigAux.h"
+#include "App/CustomCBImageDownload.h"
+#include "engine/core/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        engine::setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    AppConfigData config;
+    if (AppConfigAux::parseAppConfig(text, config) != config.loaded) std::abort();
+
+    std::vector<CustomCBData> list;
+    if (AppConfigAux::parseCustomCBConfig(text, list)) {
+        if (list.empty()) std::abort();
+        for (const CustomCBData& entry : list) {
+            const std::string name = CustomCBImageDownload::getImageNameOfUrl(entry.imageURL);
+            if (!CustomCBImageDownload::isSafeImageName(name)) continue;
+            // A name the pictures folder takes can name no other folder.
+            if (name.find('/') != std::string::npos || name[0] == '.' ||
+                name.size() > CustomCBImageDownload::kMaxImageNameLength)
+                std::abort();
+        }
+    } else if (!list.empty()) {
+        std::abort();
+    }
+    return 0;
+}
