@@ -1,0 +1,60 @@
+#include "UICommon/SceneLayout.h"
+
+#include "Framework/QPCcsFileInit.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/layout/Loader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/render/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace scenelayout {
+
+engine::Node* load(const std::string& path, const engine::Size& size) {
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) {
+        engine::log("layout %s: not in the asset pack", path.c_str());
+        return nullptr;
+    }
+    engine::Node* root = size.width > 0 && size.height > 0 ? engine::layout::Loader::createNode(path, size)
+                                                           : engine::layout::Loader::createNode(path);
+    if (!root) return nullptr;
+    qp::QPCcsFileInit::runAfterLoadHooks(root);
+    return root;
+}
+
+engine::Node* loadAtWindowSize(const std::string& path) {
+    return load(path, engine::Director::getInstance()->getWinSize());
+}
+
+engine::layout::Timeline* timeline(const std::string& path) { return engine::layout::Loader::createTimeline(path); }
+
+engine::Scene* sceneWith(engine::Node* node, int z, int tag) {
+    engine::Scene* scene = engine::Scene::create();
+    if (!node) {
+        engine::log("scene: nothing to show; the scene stays empty");
+        return scene;
+    }
+    scene->addChild(node, z, tag);
+    return scene;
+}
+
+bool setNodeText(engine::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<engine::Label*>(node)) {
+        label->setString(text);
+        return true;
+    }
+    if (auto* widget = dynamic_cast<engine::ui::Text*>(node)) {
+        widget->setString(text);
+        return true;
+    }
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
+        button->setTitleText(text);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace scenelayout

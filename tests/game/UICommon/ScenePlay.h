@@ -1,0 +1,56 @@
+#pragma once
+// Play tests of the game's screens: the test driver runs a small application that sets the phone's
+// design size (320 wide), puts the built asset pack on the search paths and runs the scene the test
+// makes, as the game's own launch does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "TestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "host/driver/Driver.h"
+
+class ScenePlayApp : public engine::Application {
+public:
+    explicit ScenePlayApp(std::function<engine::Scene*()> first) : _first(std::move(first)) {}
+    bool applicationDidFinishLaunching() override {
+        engine::Director* director = engine::Director::getInstance();
+        const engine::Size frame = director->getFrameSize();
+        director->setDesignResolutionSize(320, 320 * frame.height / frame.width, engine::ResolutionPolicy::FIXED_WIDTH);
+        director->runWithScene(_first());
+        return true;
+    }
+
+private:
+    std::function<engine::Scene*()> _first;
+};
+
+class ScenePlay : public ::testing::Test {
+protected:
+    static host::DriverOptions options() {
+        host::DriverOptions o;
+        o.writableFolder = ndtest::testFolder().string();
+        o.searchPaths = {ND_ASSET_ROOT "/sd/", ND_ASSET_ROOT "/sd/Extensions/"};
+        o.echoLog = false;
+        return o;
+    }
+    /// Launches with `first` as the first scene.
+    void launch(std::function<engine::Scene*()> first) {
+        driver = std::make_unique<host::Driver>(options());
+        ASSERT_TRUE(driver->launch(std::make_unique<ScenePlayApp>(std::move(first))));
+    }
+    /// The running scene's first child of class T (null when there is none).
+    template <class T>
+    T* top() const {
+        engine::Node* scene = driver->scene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* t = dynamic_cast<T*>(child)) return t;
+        return nullptr;
+    }
+
+    std::unique_ptr<host::Driver> driver;
+};
