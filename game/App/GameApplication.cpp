@@ -8,6 +8,7 @@
 #include "Framework/QPCSLoader.h"
 #include "Framework/Utilities.h"
 #include "MiniGames/MiniGameData.h"
+#include "UICommon/StartScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -54,18 +55,7 @@ GameApplication::ScreenSetup GameApplication::screenSetupFor(engine::TargetPlatf
     return setup;
 }
 
-engine::Scene* GameApplication::createStartScene() {
-    engine::Scene* scene = engine::Scene::create();
-    scene->setName("StartScene");
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(kStartLayout)) {
-        engine::log("start scene: no layout %s", kStartLayout);
-        return scene;
-    }
-    engine::Node* layout = qp::QPCSLoader::createNode(kStartLayout, engine::Director::getInstance()->getWinSize());
-    if (layout) scene->addChild(layout);
-    return scene;
-}
+engine::Scene* GameApplication::createStartScene() { return StartScene::scene(); }
 
 bool GameApplication::applicationDidFinishLaunching() {
     // 1. The text store; the counter below runs once for this launch.

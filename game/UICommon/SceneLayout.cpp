@@ -1,6 +1,6 @@
 #include "UICommon/SceneLayout.h"
 
-#include "Framework/QPCcsFileInit.h"
+#include "Framework/QPCSLoader.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -18,11 +18,7 @@ engine::Node* load(const std::string& path, const engine::Size& size) {
         engine::log("layout %s: not in the asset pack", path.c_str());
         return nullptr;
     }
-    engine::Node* root = size.width > 0 && size.height > 0 ? engine::layout::Loader::createNode(path, size)
-                                                           : engine::layout::Loader::createNode(path);
-    if (!root) return nullptr;
-    qp::QPCcsFileInit::runAfterLoadHooks(root);
-    return root;
+    return size.width > 0 && size.height > 0 ? qp::QPCSLoader::createNode(path, size) : qp::QPCSLoader::createNode(path);
 }
 
 engine::Node* loadAtWindowSize(const std::string& path) {

@@ -34,6 +34,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/MessageBox.h"
+#include "engine/core/Scene.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/CheckBox.h"
 
@@ -57,7 +58,9 @@ StartScene::~StartScene() {
 engine::Scene* StartScene::scene() {
     engine::Node* layer = scenelayout::loadAtWindowSize(kLayout);
     if (layer && !dynamic_cast<StartScene*>(layer)) engine::log("StartScene: %s is not the start layout", kLayout);
-    return scenelayout::sceneWith(layer);
+    engine::Scene* scene = scenelayout::sceneWith(layer);
+    scene->setName("StartScene");
+    return scene;
 }
 
 void StartScene::pushSceneFuns() {

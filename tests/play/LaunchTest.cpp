@@ -125,8 +125,9 @@ TEST(Launch, RunsItsStepsInOrder) {
     EXPECT_EQ(driver.scene()->getName(), "StartScene");
     EXPECT_NE(driver.findIncludingHidden("StartButton"), nullptr);
     // 9-13. the configuration of this version; the listener; the arcade's table; the analytics user.
+    // The start scene's entry asks whether the shortcut button shows.
     EXPECT_EQ(timeline, (std::vector<std::string>{"app version (config for \"\")", "device id",
-                                                  "app version (config for \"2.4.0\")"}));
+                                                  "app version (config for \"2.4.0\")", "shortcut?"}));
     EXPECT_EQ(config->getAppVersion(), "2.4.0");
     EXPECT_GE(configRequests(), 1u);
     auto* app = static_cast<GameApplication*>(driver.application());
@@ -242,13 +243,15 @@ TEST(Launch, AfterThirtyChecksNothingIsStoredOrSent) {
     qp::Utilities::localStorageSetItem(WeakListener::kCheckCountKey, "30");
     ShortcutEvents events;
     ASSERT_TRUE(driver.launch<GameApplication>());
+    // The start scene's own shortcut button asks once on entry; the checks ask nothing.
+    const size_t asked = driver.java().countCalls("didAddToScreen");
     driver.advance(0.5);
     driver.pause();
     driver.resume();
     driver.advance(0.5);
     EXPECT_EQ(checks(driver), "30");
     EXPECT_TRUE(events.take().empty());
-    EXPECT_EQ(driver.java().countCalls("didAddToScreen"), 0u);
+    EXPECT_EQ(driver.java().countCalls("didAddToScreen"), asked);
 }
 
 TEST(Launch, EachReturnRefreshesTheAnalyticsUserAfterATenthAndTheConfigurationAfterFourTenths) {

@@ -1,13 +1,16 @@
 #pragma once
-// Play tests of the game's screens: the test driver runs a small application that sets the phone's
-// design size (320 wide), puts the built asset pack on the search paths and runs the scene the test
-// makes, as the game's own launch does.
+// Play tests of the game's screens: the test driver runs the game's application object, or a small one
+// that sets the phone's design size (320 wide), puts the built asset pack on the search paths and runs
+// the scene the test makes, as the game's own launch does.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
+#include "App/AppConfigAux.h"
+#include "App/GameApplication.h"
 #include "TestSupport.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -41,6 +44,13 @@ protected:
     void launch(std::function<engine::Scene*()> first) {
         driver = std::make_unique<host::Driver>(options());
         ASSERT_TRUE(driver->launch(std::make_unique<ScenePlayApp>(std::move(first))));
+    }
+    /// Launches the game itself, offline, with the built asset pack as the app's package.
+    void launchGame() {
+        driver = std::make_unique<host::Driver>(options());
+        engine::FileUtils::getInstance()->setDefaultResourceRootPath(ND_ASSET_ROOT "/");
+        AppConfigAux::setServerAddress("");
+        ASSERT_TRUE(driver->launch(std::make_unique<GameApplication>()));
     }
     /// The running scene's first child of class T (null when there is none).
     template <class T>

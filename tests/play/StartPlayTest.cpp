@@ -21,7 +21,7 @@ namespace {
 
 class StartPlay : public ScenePlay {
 protected:
-    void SetUp() override { launch(&StartScene::scene); }
+    void SetUp() override { launchGame(); }
     engine::AudioEngine& audio() { return driver->audio(); }
     /// Taps start; the opening animation runs from the end of the tap.
     void start() {
@@ -36,6 +36,7 @@ protected:
 };
 
 TEST_F(StartPlay, TheStartScreenAnimatesAndPlaysTheGamesMusic) {
+    EXPECT_EQ(driver->scene()->getName(), "StartScene");
     StartScene* start = top<StartScene>();
     ASSERT_NE(start, nullptr);
     ASSERT_NE(start->getTimeline(), nullptr);
