@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,19 +63,35 @@ host::DriverOptions options(engine::Size screen = {720, 1280}) {
 }
 
 // The game finds its assets under "sd/" of the built pack, as in the app's package. Its configuration
-// server is a port nobody listens on, and the answers are held back, so the configuration requests stay
-// pending where the tests can count them.
-std::vector<std::function<void()>>& heldAnswers() {
-    static std::vector<std::function<void()>> answers;
-    return answers;
+// server is a port nobody listens on, and the answers are held back (the client's workers hand them
+// over), so the configuration requests stay pending where the tests can count them.
+struct HeldAnswers {
+    std::mutex mutex;
+    std::vector<std::function<void()>> answers;
+};
+HeldAnswers& heldAnswers() {
+    static HeldAnswers held;
+    return held;
 }
 
 void useAssetPack() {
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(ND_ASSET_ROOT "/");
     AppConfigAux::setServerAddress("http://127.0.0.1:9");
-    engine::network::HttpClient::getInstance()->setDispatcher(
-        [](std::function<void()> answer) { heldAnswers().push_back(std::move(answer)); });
+    engine::network::HttpClient::getInstance()->setDispatcher([](std::function<void()> answer) {
+        std::lock_guard<std::mutex> lock(heldAnswers().mutex);
+        heldAnswers().answers.push_back(std::move(answer));
+    });
 }
+
+// Every test stops the client's workers before it ends, so nothing is handed over afterwards.
+class Launch : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::network::HttpClient::destroyInstance();
+        std::lock_guard<std::mutex> lock(heldAnswers().mutex);
+        heldAnswers().answers.clear();
+    }
+};
 
 size_t configRequests() { return AppConfigAux::getInstance()->pendingRequestCount(); }
 
@@ -82,7 +99,7 @@ std::string checks(host::Driver& driver) { return driver.userDefaults().getStrin
 
 }  // namespace
 
-TEST(Launch, RunsItsStepsInOrder) {
+TEST_F(Launch, RunsItsStepsInOrder) {
     host::Driver driver(options());
     useAssetPack();
     // One timeline of what the launch asks of the Java part and of the configuration service.
@@ -161,7 +178,7 @@ TEST(Launch, RunsItsStepsInOrder) {
     EXPECT_EQ(asked[0].arguments.at(0), platform::JavaValue(std::string("org.example.other")));
 }
 
-TEST(Launch, ATallScreenGetsADesignHeightInItsProportion) {
+TEST_F(Launch, ATallScreenGetsADesignHeightInItsProportion) {
     struct Case {
         engine::Size screen;
         float designHeight;
@@ -183,7 +200,7 @@ TEST(Launch, ATallScreenGetsADesignHeightInItsProportion) {
     EXPECT_EQ(phone.searchPaths, (std::vector<std::string>{"hd", "hd/Extensions"}));
 }
 
-TEST(Launch, On1080By1920TheDesignSizeIs320By568Point9) {
+TEST_F(Launch, On1080By1920TheDesignSizeIs320By568Point9) {
     host::Driver driver(options({1080, 1920}));
     useAssetPack();
     ASSERT_TRUE(driver.launch<GameApplication>());
@@ -195,7 +212,7 @@ TEST(Launch, On1080By1920TheDesignSizeIs320By568Point9) {
     EXPECT_EQ(driver.scene()->getContentSize(), design);
 }
 
-TEST(Launch, TheShortcutCheckRunsAtLaunchAndAfterEachReturn) {
+TEST_F(Launch, TheShortcutCheckRunsAtLaunchAndAfterEachReturn) {
     host::Driver driver(options());
     useAssetPack();
     ShortcutEvents events;
@@ -237,7 +254,7 @@ TEST(Launch, TheShortcutCheckRunsAtLaunchAndAfterEachReturn) {
     EXPECT_EQ(events.take(), Events{"HIDE_TO_SCREEN"});
 }
 
-TEST(Launch, AfterThirtyChecksNothingIsStoredOrSent) {
+TEST_F(Launch, AfterThirtyChecksNothingIsStoredOrSent) {
     host::Driver driver(options());
     useAssetPack();
     qp::Utilities::localStorageSetItem(WeakListener::kCheckCountKey, "30");
@@ -254,7 +271,7 @@ TEST(Launch, AfterThirtyChecksNothingIsStoredOrSent) {
     EXPECT_EQ(driver.java().countCalls("didAddToScreen"), asked);
 }
 
-TEST(Launch, EachReturnRefreshesTheAnalyticsUserAfterATenthAndTheConfigurationAfterFourTenths) {
+TEST_F(Launch, EachReturnRefreshesTheAnalyticsUserAfterATenthAndTheConfigurationAfterFourTenths) {
     host::Driver driver(options());
     useAssetPack();
     ASSERT_TRUE(driver.launch<GameApplication>());
@@ -284,7 +301,7 @@ TEST(Launch, EachReturnRefreshesTheAnalyticsUserAfterATenthAndTheConfigurationAf
     }
 }
 
-TEST(Launch, TheBackgroundPausesMusicAndEffectsAndTheForegroundResumesThem) {
+TEST_F(Launch, TheBackgroundPausesMusicAndEffectsAndTheForegroundResumesThem) {
     host::Driver driver(options());
     useAssetPack();
     ASSERT_TRUE(driver.launch<GameApplication>());
