@@ -218,7 +218,7 @@ void LXIAPScene::onWatchVideoFinishedEvent(engine::EventCustom*) {
 
 void LXIAPScene::willShowAddToShortcut(engine::Ref*) {
     if (_shortcutPopUp) return;
-    // Scheduling the selector again re-arms it: events within the delay give one pop-up.
+    // Scheduling the selector again while it waits keeps the one timer: events within the delay give one pop-up.
     scheduleOnce(engine::scheduleSelector(&LXIAPScene::showAddToShortcut), kShortcutDelay);
 }
 

@@ -2,8 +2,8 @@
 // The layer every scene of the game derives from (all but the hover-board race and the arcade's pages
 // and games). It gives each scene:
 //   - key events (LXKeyPadScence), for the back key;
-//   - the add-to-home-screen pop-up, raised 0.5 s after "INSTALL_SHORTCUT_ADD_TO_SCREEN" (a second event
-//     in that time re-arms the same timer) or at once by the start scene's shortcut button;
+//   - the add-to-home-screen pop-up, raised 0.5 s after "INSTALL_SHORTCUT_ADD_TO_SCREEN" (further events
+//     meanwhile go to the same one-shot timer: one pop-up) or at once by the start scene's shortcut button;
 //   - the more-games offer;
 //   - the scene side of rewarded videos: on "kWatchVideoFinishedEvent" the pending reward type decides
 //     (998: "onCreateDiamondAnimation"; 999: "onCreateDiamondAnimation" then "VIDEO_DAILY_BONUS_TODAY";
@@ -85,7 +85,8 @@ public:
     virtual void videoUnlockToolBegan();
     virtual void videoDismissTypeNext(float dt);
     virtual void didCloseRewardFromBee7TypeNext(float dt);
-    /// "INSTALL_SHORTCUT_ADD_TO_SCREEN": the pop-up 0.5 s later, unless one is open.
+    /// "INSTALL_SHORTCUT_ADD_TO_SCREEN": the pop-up 0.5 s later, unless one is open (a further event while
+    /// the timer is pending schedules the same timer again: one pop-up).
     virtual void willShowAddToShortcut(engine::Ref* sender);
     virtual void showAddToShortcut(float dt);
     virtual void addToShortcut(engine::Ref* sender, ControlEvent event);
