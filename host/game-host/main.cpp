@@ -1,6 +1,7 @@
 // game-host: runs the game as the Android host would, through its application object, at 60 frames
 // per second of game time: headless by default, in a window with --window. The assets come from the
 // built asset pack ($ND_ASSET_ROOT, else the build's own). --demo runs the engine's demo ward instead.
+// The game stays offline unless $ND_CONFIG_SERVER names the configuration server to ask.
 //
 //   game-host --seconds 3 --screenshot shot.png     3 s headless, then the last frame as a PNG
 //   game-host --script route.txt                    taps, drags and waits by node name, to the end
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "App/AppConfigAux.h"
 #include "App/GameApplication.h"
 #include "DemoApp.h"
 #include "HostSession.h"
@@ -79,6 +81,8 @@ int main(int argc, char** argv) {
     // The game reads its assets under "sd/" of the asset root, as from the app's package.
     const char* assetRoot = std::getenv("ND_ASSET_ROOT");
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(assetRoot && *assetRoot ? assetRoot : ND_ASSET_ROOT);
+    const char* configServer = std::getenv("ND_CONFIG_SERVER");
+    AppConfigAux::setServerAddress(configServer ? configServer : "");
     const bool launched = options.demo ? driver.launch<gamehost::DemoApp>() : driver.launch<GameApplication>();
     if (!launched) {
         std::fprintf(stderr, "%s: the game did not launch\n", program.c_str());
