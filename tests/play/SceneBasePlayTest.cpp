@@ -35,8 +35,12 @@ protected:
     void SetUp() override {
         launch([this] { return CountingScene::scene(&first); });
         for (const char* name : {LXIAPScene::kDiamondAnimationEvent, LXIAPScene::kDailyBonusEvent}) {
-            dispatcher()->addCustomEventListener(name, [this, name](engine::EventCustom*) { heard.push_back(name); });
+            listeners.push_back(
+                dispatcher()->addCustomEventListener(name, [this, name](engine::EventCustom*) { heard.push_back(name); }));
         }
+    }
+    void TearDown() override {
+        for (auto* l : listeners) dispatcher()->removeEventListener(l);
     }
     static engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
     static void videoFinished(GameRewardService::RewardType type) {
@@ -51,6 +55,7 @@ protected:
     }
     CountingScene* first = nullptr;
     std::vector<std::string> heard;
+    std::vector<engine::EventListenerCustom*> listeners;
 };
 
 TEST_F(SceneBase, AVideoResultDoesWhatItsRewardTypeSays) {
@@ -134,6 +139,7 @@ TEST_F(SceneBase, LeavingWithinTheDelayCancelsThePopUp) {
 TEST_F(SceneBase, APushedOverSceneHearsNothingUntilItIsOnTopAgain) {
     CountingScene* second = nullptr;
     engine::Director::getInstance()->pushScene(CountingScene::scene(&second));
+    engine::RefPtr<CountingScene> keepSecond(second);  // read after the pop below frees it
     driver->step();
     videoFinished(GameRewardService::RewardTypeSkipTask);
     dispatcher()->dispatchCustomEvent(LXIAPScene::kAddToScreenEvent);
