@@ -1,6 +1,6 @@
 #pragma once
 // Layouts written from C++: a quick way for tests (of the engine and of the game) to make a small layout
-// without a file of their own. The spec writes the layout's JSON; toBinary() compiles it to ".csb"
+// without a file of their own. A LayoutSpec writes the layout's JSON; toBinary() compiles it to ".csb"
 // bytes; writeFile picks the format by the name's extension.
 //
 //     using namespace engine::layout;
