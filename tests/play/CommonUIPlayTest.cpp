@@ -23,6 +23,7 @@ namespace {
 class CommonBar : public ScenePlay {
 protected:
     void SetUp() override {
+        CommonUILayer::hooks() = {};  // the bar alone, without what the reward features hang on it
         launch([this] {
             engine::Scene* scene = engine::Scene::create();
             bar = dynamic_cast<CommonUILayer*>(qp::QPCSLoader::createNode(

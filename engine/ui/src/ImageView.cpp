@@ -15,21 +15,26 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
 bool ImageView::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
-    _renderer = detail::addPicture(this, -1);
+    _renderer = Scale9Sprite::create();
+    _renderer->setScale9Enabled(false);
+    addProtectedChild(_renderer, -1);
     return true;
 }
 
 void ImageView::loadTexture(const std::string& file, TextureResType type) {
     _file = file;
-    detail::replacePicture(_renderer, file, type);
+    _renderer->setContentSize(Size::ZERO);
+    detail::loadInto(_renderer, file, type);
     _renderer->setCapInsets(_capInsets);
-    adaptToRenderer();
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 void ImageView::setTextureRect(const Rect& rect) {
     _renderer->setContentSize(Size::ZERO);
     _renderer->setTexture(_renderer->getTexture(), rect);
-    adaptToRenderer();
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 void ImageView::setScale9Enabled(bool enabled) {

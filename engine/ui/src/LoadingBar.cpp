@@ -22,13 +22,17 @@ LoadingBar* LoadingBar::create(const std::string& file, TextureResType type, flo
 bool LoadingBar::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
-    _bar = detail::addPicture(this, -1);
+    _bar = Scale9Sprite::create();
+    _bar->setScale9Enabled(false);
+    addProtectedChild(_bar, -1);
     return true;
 }
 
 void LoadingBar::loadTexture(const std::string& file, TextureResType type) {
-    detail::replacePicture(_bar, file, type);
-    adaptToRenderer();
+    _bar->setContentSize(Size::ZERO);
+    detail::loadInto(_bar, file, type);
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 void LoadingBar::setPercent(float percent) {

@@ -21,8 +21,10 @@ bool Slider::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
     auto make = [this](int z, Vec2 anchor) {
-        Scale9Sprite* s = detail::addPicture(this, z);
+        Scale9Sprite* s = Scale9Sprite::create();
+        s->setScale9Enabled(false);
         s->setAnchorPoint(anchor);
+        addProtectedChild(s, z);
         return s;
     };
     _bar = make(-3, Vec2(0.5f, 0.5f));
@@ -36,12 +38,15 @@ bool Slider::init() {
 }
 
 void Slider::loadBarTexture(const std::string& file, TextureResType type) {
-    detail::replacePicture(_bar, file, type);
-    adaptToRenderer();
+    _bar->setContentSize(Size::ZERO);
+    detail::loadInto(_bar, file, type);
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 void Slider::loadProgressBarTexture(const std::string& file, TextureResType type) {
-    detail::replacePicture(_progress, file, type);
+    _progress->setContentSize(Size::ZERO);
+    detail::loadInto(_progress, file, type);
     onSizeChanged();
 }
 
@@ -50,7 +55,9 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
     detail::loadInto(_ballNormal, normal, type);
     _ballPressedLoaded = detail::loadInto(_ballPressed, pressed, type);
     _ballDisabledLoaded = detail::loadInto(_ballDisabled, disabled, type);
-    refreshStateLook();
+    if (!_bright) onPressStateChangedToDisabled();
+    else if (_highlight) onPressStateChangedToPressed();
+    else onPressStateChangedToNormal();
 }
 
 void Slider::setMaxPercent(int maxPercent) {

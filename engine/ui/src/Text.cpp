@@ -34,7 +34,8 @@ void Text::rebuild() {
     FontDefinition def = _def;
     if (!_ignoreSize) def.dimensions = _customSize;
     _label->initWithDefinition(_text, def);
-    adaptToRenderer();
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 void Text::setString(const std::string& text) {
@@ -147,7 +148,8 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     if (_label) _label->setString(text);
     if (_label) addProtectedChild(_label, -1);
     else _pending = text;
-    adaptToRenderer();
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 void TextAtlas::setString(const std::string& text) {
@@ -156,7 +158,8 @@ void TextAtlas::setString(const std::string& text) {
         return;
     }
     _label->setString(text);
-    adaptToRenderer();
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 std::string TextAtlas::getString() const { return _label ? _label->getString() : _pending; }
@@ -190,14 +193,16 @@ void TextBMFont::setFntFile(const std::string& fntFile) {
     if (_label) removeProtectedChild(_label);
     _label = Label::createWithBMFont(fntFile, _text);
     if (_label) addProtectedChild(_label, -1);
-    adaptToRenderer();
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 void TextBMFont::setString(const std::string& text) {
     _text = text;
     if (!_label) return;
     _label->setString(text);
-    adaptToRenderer();
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
 }
 
 Size TextBMFont::getVirtualRendererSize() const { return _label ? _label->getContentSize() : Size::ZERO; }

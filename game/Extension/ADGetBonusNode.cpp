@@ -1,0 +1,43 @@
+#include "Extension/ADGetBonusNode.h"
+
+#include "Extension/GemVideoOffer.h"
+#include "Extension/RewardLayouts.h"
+#include "Framework/QPCcsCallbacks.h"
+#include "Framework/QPCcsReader.h"
+#include "engine/core/ActionEase.h"
+#include "engine/core/Actions.h"
+
+QP_CCS_READER(ADGetBonusNode);
+
+engine::layout::ClickCallback ADGetBonusNode::onLocateClickCallback(const std::string& name) {
+    return qp::locateClickCallback(this, name, {{"showVideo", &ADGetBonusNode::showVideo}});
+}
+
+void ADGetBonusNode::onEnter() {
+    Node::onEnter();
+    if (!getOnEnterFirstLoad()) return;
+    setOnEnterFirstLoad(false);
+    _target = getPosition();
+    rewards::playTimeline(rewards::seek(this, "ui_getit"), kLayout, "breathe", true);
+}
+
+void ADGetBonusNode::onExit() { Node::onExit(); }
+
+void ADGetBonusNode::reload() {
+    unschedule(kCheckKey);
+    schedule([this](float dt) { checkAndShowDropAnimation(dt); }, kCheckInterval, kCheckKey);
+}
+
+void ADGetBonusNode::checkAndShowDropAnimation(float) {
+    unschedule(kCheckKey);
+    setPosition(_target);
+    setScale(0);
+    runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPopInSeconds, 1.0f)));
+}
+
+void ADGetBonusNode::showVideo(engine::Ref*) {
+    engine::RefPtr<ADGetBonusNode> self(this);  // the alert may outlive the scene
+    rewards::offerGemVideo("ADBonus", [self](bool started) {
+        if (started) self->setVisible(false);
+    });
+}
