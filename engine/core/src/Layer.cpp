@@ -96,19 +96,23 @@ void Layer::dropListener(RefPtr<EventListener>& listener) {
     listener.reset();
 }
 
+EventListenerTouchOneByOne* Layer::createTouchOneByOneListener(bool swallows) {
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(swallows);
+    l->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    l->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    l->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    return l;
+}
+
 void Layer::updateListeners() {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     const bool running = isRunning();
 
     if (running && _touchEnabled && !_touchListener) {
         if (_touchMode == TouchMode::ONE_BY_ONE) {
-            auto* l = EventListenerTouchOneByOne::create();
-            l->setSwallowTouches(_swallowsTouches);
-            l->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-            l->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-            l->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-            l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-            _touchListener = l;
+            _touchListener = createTouchOneByOneListener(_swallowsTouches);
         } else {
             auto* l = EventListenerTouchAllAtOnce::create();
             l->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };

@@ -16,15 +16,9 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
 bool Button::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
-    auto make = [this](int z) {
-        Scale9Sprite* s = Scale9Sprite::create();
-        s->setScale9Enabled(false);
-        addProtectedChild(s, z);
-        return s;
-    };
-    _normal = make(-2);
-    _pressed = make(-2);
-    _disabled = make(-2);
+    _normal = detail::addPicture(this, -2);
+    _pressed = detail::addPicture(this, -2);
+    _disabled = detail::addPicture(this, -2);
     setTouchEnabled(true);
     onPressStateChangedToNormal();
     return true;
@@ -38,31 +32,25 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextureNormal(const std::string& file, TextureResType type) {
-    _normal->setContentSize(Size::ZERO);
-    _normalLoaded = detail::loadInto(_normal, file, type);
+    _normalLoaded = detail::replacePicture(_normal, file, type);
     adaptToPictures();
 }
 
 void Button::loadTexturePressed(const std::string& file, TextureResType type) {
-    _pressed->setContentSize(Size::ZERO);
-    _pressedLoaded = detail::loadInto(_pressed, file, type);
+    _pressedLoaded = detail::replacePicture(_pressed, file, type);
     adaptToPictures();
 }
 
 void Button::loadTextureDisabled(const std::string& file, TextureResType type) {
-    _disabled->setContentSize(Size::ZERO);
-    _disabledLoaded = detail::loadInto(_disabled, file, type);
+    _disabledLoaded = detail::replacePicture(_disabled, file, type);
     adaptToPictures();
 }
 
 void Button::adaptToPictures() {
     for (Scale9Sprite* s : {_normal, _pressed, _disabled}) s->setCapInsets(_capInsets);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
     // show the right picture for the current state
-    if (!_bright) onPressStateChangedToDisabled();
-    else if (_highlight) onPressStateChangedToPressed();
-    else onPressStateChangedToNormal();
+    refreshStateLook();
 }
 
 void Button::setScale9Enabled(bool enabled) {

@@ -21,17 +21,11 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& bac
 bool CheckBox::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
-    auto make = [this](int z) {
-        Scale9Sprite* s = Scale9Sprite::create();
-        s->setScale9Enabled(false);
-        addProtectedChild(s, z);
-        return s;
-    };
-    _background = make(-2);
-    _backgroundSelected = make(-2);
-    _backgroundDisabled = make(-2);
-    _cross = make(-1);
-    _crossDisabled = make(-1);
+    _background = detail::addPicture(this, -2);
+    _backgroundSelected = detail::addPicture(this, -2);
+    _backgroundDisabled = detail::addPicture(this, -2);
+    _cross = detail::addPicture(this, -1);
+    _crossDisabled = detail::addPicture(this, -1);
     setTouchEnabled(true);
     onPressStateChangedToNormal();
     return true;
@@ -48,37 +42,29 @@ void CheckBox::loadTextures(const std::string& background, const std::string& ba
 }
 
 void CheckBox::loadTextureBackGround(const std::string& file, TextureResType type) {
-    _background->setContentSize(Size::ZERO);
-    detail::loadInto(_background, file, type);
+    detail::replacePicture(_background, file, type);
     adapt();
 }
 void CheckBox::loadTextureBackGroundSelected(const std::string& file, TextureResType type) {
-    _backgroundSelected->setContentSize(Size::ZERO);
-    _selectedLoaded = detail::loadInto(_backgroundSelected, file, type);
+    _selectedLoaded = detail::replacePicture(_backgroundSelected, file, type);
     adapt();
 }
 void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType type) {
-    _cross->setContentSize(Size::ZERO);
-    detail::loadInto(_cross, file, type);
+    detail::replacePicture(_cross, file, type);
     adapt();
 }
 void CheckBox::loadTextureBackGroundDisabled(const std::string& file, TextureResType type) {
-    _backgroundDisabled->setContentSize(Size::ZERO);
-    _bgDisabledLoaded = detail::loadInto(_backgroundDisabled, file, type);
+    _bgDisabledLoaded = detail::replacePicture(_backgroundDisabled, file, type);
     adapt();
 }
 void CheckBox::loadTextureFrontCrossDisabled(const std::string& file, TextureResType type) {
-    _crossDisabled->setContentSize(Size::ZERO);
-    _crossDisabledLoaded = detail::loadInto(_crossDisabled, file, type);
+    _crossDisabledLoaded = detail::replacePicture(_crossDisabled, file, type);
     adapt();
 }
 
 void CheckBox::adapt() {
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
-    if (!_bright) onPressStateChangedToDisabled();
-    else if (_highlight) onPressStateChangedToPressed();
-    else onPressStateChangedToNormal();
+    adaptToRenderer();
+    refreshStateLook();
 }
 
 Size CheckBox::getVirtualRendererSize() const {

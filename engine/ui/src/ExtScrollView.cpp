@@ -152,12 +152,7 @@ void ScrollView::setTouchEnabled(bool enabled) {
     Layer::setTouchEnabled(enabled);
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
     if (enabled && !_listener) {
-        _listener = EventListenerTouchOneByOne::create();
-        _listener->setSwallowTouches(true);
-        _listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-        _listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-        _listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-        _listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        _listener = createTouchOneByOneListener(true);
         d->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     } else if (!enabled && _listener) {
         d->removeEventListener(_listener.get());

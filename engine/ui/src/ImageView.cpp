@@ -15,26 +15,21 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
 bool ImageView::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
-    _renderer = Scale9Sprite::create();
-    _renderer->setScale9Enabled(false);
-    addProtectedChild(_renderer, -1);
+    _renderer = detail::addPicture(this, -1);
     return true;
 }
 
 void ImageView::loadTexture(const std::string& file, TextureResType type) {
     _file = file;
-    _renderer->setContentSize(Size::ZERO);
-    detail::loadInto(_renderer, file, type);
+    detail::replacePicture(_renderer, file, type);
     _renderer->setCapInsets(_capInsets);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
 }
 
 void ImageView::setTextureRect(const Rect& rect) {
     _renderer->setContentSize(Size::ZERO);
     _renderer->setTexture(_renderer->getTexture(), rect);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
 }
 
 void ImageView::setScale9Enabled(bool enabled) {

@@ -22,17 +22,13 @@ LoadingBar* LoadingBar::create(const std::string& file, TextureResType type, flo
 bool LoadingBar::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
-    _bar = Scale9Sprite::create();
-    _bar->setScale9Enabled(false);
-    addProtectedChild(_bar, -1);
+    _bar = detail::addPicture(this, -1);
     return true;
 }
 
 void LoadingBar::loadTexture(const std::string& file, TextureResType type) {
-    _bar->setContentSize(Size::ZERO);
-    detail::loadInto(_bar, file, type);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    detail::replacePicture(_bar, file, type);
+    adaptToRenderer();
 }
 
 void LoadingBar::setPercent(float percent) {

@@ -133,12 +133,7 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
         if (items[i]) addChild(items[i], int(i));
     _touchEnabled = true;
     _touchMode = TouchMode::ONE_BY_ONE;
-    _listener = EventListenerTouchOneByOne::create();
-    _listener->setSwallowTouches(_swallowsTouches);
-    _listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    _listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    _listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    _listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    _listener = createTouchOneByOneListener(_swallowsTouches);
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     return true;
 }

@@ -21,10 +21,8 @@ bool Slider::init() {
     if (!Widget::init()) return false;
     _ignoreSize = true;
     auto make = [this](int z, Vec2 anchor) {
-        Scale9Sprite* s = Scale9Sprite::create();
-        s->setScale9Enabled(false);
+        Scale9Sprite* s = detail::addPicture(this, z);
         s->setAnchorPoint(anchor);
-        addProtectedChild(s, z);
         return s;
     };
     _bar = make(-3, Vec2(0.5f, 0.5f));
@@ -38,15 +36,12 @@ bool Slider::init() {
 }
 
 void Slider::loadBarTexture(const std::string& file, TextureResType type) {
-    _bar->setContentSize(Size::ZERO);
-    detail::loadInto(_bar, file, type);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    detail::replacePicture(_bar, file, type);
+    adaptToRenderer();
 }
 
 void Slider::loadProgressBarTexture(const std::string& file, TextureResType type) {
-    _progress->setContentSize(Size::ZERO);
-    detail::loadInto(_progress, file, type);
+    detail::replacePicture(_progress, file, type);
     onSizeChanged();
 }
 
@@ -55,9 +50,7 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
     detail::loadInto(_ballNormal, normal, type);
     _ballPressedLoaded = detail::loadInto(_ballPressed, pressed, type);
     _ballDisabledLoaded = detail::loadInto(_ballDisabled, disabled, type);
-    if (!_bright) onPressStateChangedToDisabled();
-    else if (_highlight) onPressStateChangedToPressed();
-    else onPressStateChangedToNormal();
+    refreshStateLook();
 }
 
 void Slider::setMaxPercent(int maxPercent) {

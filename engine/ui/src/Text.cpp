@@ -34,8 +34,7 @@ void Text::rebuild() {
     FontDefinition def = _def;
     if (!_ignoreSize) def.dimensions = _customSize;
     _label->initWithDefinition(_text, def);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
 }
 
 void Text::setString(const std::string& text) {
@@ -148,8 +147,7 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     if (_label) _label->setString(text);
     if (_label) addProtectedChild(_label, -1);
     else _pending = text;
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
 }
 
 void TextAtlas::setString(const std::string& text) {
@@ -158,8 +156,7 @@ void TextAtlas::setString(const std::string& text) {
         return;
     }
     _label->setString(text);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
 }
 
 std::string TextAtlas::getString() const { return _label ? _label->getString() : _pending; }
@@ -193,16 +190,14 @@ void TextBMFont::setFntFile(const std::string& fntFile) {
     if (_label) removeProtectedChild(_label);
     _label = Label::createWithBMFont(fntFile, _text);
     if (_label) addProtectedChild(_label, -1);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
 }
 
 void TextBMFont::setString(const std::string& text) {
     _text = text;
     if (!_label) return;
     _label->setString(text);
-    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
-    else onSizeChanged();
+    adaptToRenderer();
 }
 
 Size TextBMFont::getVirtualRendererSize() const { return _label ? _label->getContentSize() : Size::ZERO; }

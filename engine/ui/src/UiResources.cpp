@@ -32,6 +32,19 @@ bool loadInto(Scale9Sprite* sprite, const std::string& name, TextureResType type
     return true;
 }
 
+bool replacePicture(Scale9Sprite* sprite, const std::string& name, TextureResType type) {
+    if (!sprite) return false;
+    sprite->setContentSize(Size::ZERO);
+    return loadInto(sprite, name, type);
+}
+
+Scale9Sprite* addPicture(Widget* owner, int z) {
+    Scale9Sprite* s = Scale9Sprite::create();
+    s->setScale9Enabled(false);
+    owner->addProtectedChild(s, z);
+    return s;
+}
+
 void showPart(Scale9Sprite* sprite, float fraction, bool fromRight, const Size& fullSize) {
     fraction = clampf(fraction, 0, 1);
     if (fromRight) sprite->setHorizontalCrop(1 - fraction, 1);

@@ -12,6 +12,12 @@ namespace engine::ui::detail {
 /// False, with a log line, when it cannot be found; the sprite is then left empty.
 bool loadInto(Scale9Sprite* sprite, const std::string& name, TextureResType type);
 
+/// The same after emptying the sprite's size, so that it takes the size of the new picture.
+bool replacePicture(Scale9Sprite* sprite, const std::string& name, TextureResType type);
+
+/// A new unstretched picture sprite added to `owner` as a protected child at depth `z`.
+Scale9Sprite* addPicture(Widget* owner, int z);
+
 /// Shows the left (or right) `fraction` of the sprite's picture across that fraction of `fullSize`.
 void showPart(Scale9Sprite* sprite, float fraction, bool fromRight, const Size& fullSize);
 

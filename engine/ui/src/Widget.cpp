@@ -245,6 +245,17 @@ void Widget::setContentSizeFromRenderer(const Size& size) {
     onSizeChanged();
 }
 
+void Widget::adaptToRenderer() {
+    if (_ignoreSize) setContentSizeFromRenderer(getVirtualRendererSize());
+    else onSizeChanged();
+}
+
+void Widget::refreshStateLook() {
+    if (!_bright) onPressStateChangedToDisabled();
+    else if (_highlight) onPressStateChangedToPressed();
+    else onPressStateChangedToNormal();
+}
+
 void Widget::ignoreContentAdaptWithSize(bool ignore) {
     if (_ignoreSize == ignore) return;
     _ignoreSize = ignore;

@@ -73,6 +73,9 @@ protected:
     /// Brings the registered listeners in line with the switches (none unless running).
     void updateListeners();
     void dropListener(RefPtr<EventListener>& listener);
+    /// A new one-by-one touch listener (not yet registered) that hands each touch to this layer's
+    /// onTouchBegan/Moved/Ended/Cancelled.
+    EventListenerTouchOneByOne* createTouchOneByOneListener(bool swallows);
 
     bool _touchEnabled = false;
     TouchMode _touchMode = TouchMode::ALL_AT_ONCE;

@@ -189,6 +189,11 @@ protected:
 
     /// Sets the content size without touching the custom size (renderers adapting the widget).
     void setContentSizeFromRenderer(const Size& size);
+    /// After a renderer changed: takes its size when the content adapts to it, else lays the
+    /// renderers out again at the set size.
+    void adaptToRenderer();
+    /// Shows the look of the current state again (disabled, pressed or normal).
+    void refreshStateLook();
 
     bool _enabled = true;
     bool _bright = true;
