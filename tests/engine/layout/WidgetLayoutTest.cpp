@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "ColorPrint.h"
 #include "LayoutFixtures.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Plist.h"
@@ -28,12 +29,6 @@
 using namespace engine;
 using namespace engine::layout;
 using namespace layouttest;
-
-namespace engine {
-inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
-    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
-}
-}  // namespace engine
 
 namespace {
 

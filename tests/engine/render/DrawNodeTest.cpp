@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "ColorPrint.h"
 #include "TestSupport.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
-
-namespace engine {
-inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
-    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
-}
-}  // namespace engine
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ColorPrint.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
@@ -9,12 +10,6 @@
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
-
-namespace engine {
-inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
-    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
-}
-}  // namespace engine
 
 TEST(LayerColor, FillsItsRectangleWithColourAndCascadedOpacity) {
     RefPtr<Node> root = Node::create();

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ColorPrint.h"
 #include "TestSupport.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
-
-namespace engine {
-inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
-    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
-}
-}  // namespace engine
 
 namespace {
 

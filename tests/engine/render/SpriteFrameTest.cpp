@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ColorPrint.h"
 #include "TestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -14,12 +15,6 @@
 #include "engine/render/TextureCache.h"
 
 using namespace engine;
-
-namespace engine {
-inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
-    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
-}
-}  // namespace engine
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ColorPrint.h"
 #include "TestSupport.h"
 #include "engine/core/FileUtils.h"
 #include "engine/render/Image.h"
@@ -14,12 +15,6 @@
 #include "engine/tilemap/TMXTiledMap.h"
 
 using namespace engine;
-
-namespace engine {
-inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
-    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
-}
-}  // namespace engine
 
 namespace {
 
