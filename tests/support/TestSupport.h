@@ -1,10 +1,12 @@
 #pragma once
-// Helpers every test suite shares: a fresh writable folder per test and a log capture.
+// Helpers every test suite shares: a fresh writable folder per test, a log capture and the autorelease
+// pool drained.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 
 namespace ndtest {
 
@@ -24,6 +26,14 @@ public:
 private:
     std::vector<std::string> _lines;
     engine::LogSink _previous;
+};
+
+/// Frees the autoreleased objects now.
+inline void drainPool() { engine::AutoreleasePool::current().clear(); }
+
+/// Drains the autorelease pool when it goes out of scope (at the end of a test).
+struct DrainPool {
+    ~DrainPool() { drainPool(); }
 };
 
 }  // namespace ndtest

@@ -1,10 +1,12 @@
 #pragma once
-// Small helpers the core tests share: frame stepping, a journal of callbacks and a simple move action.
+// Small helpers the core tests share: frame stepping, a journal of callbacks (both from SceneSupport.h),
+// logging nodes and simple actions.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -12,23 +14,10 @@
 
 namespace coretest {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
-
-inline void tick(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kFrame);
-}
-
-/// An ordered record of what happened, shared by the nodes of one test.
-struct Journal {
-    std::vector<std::string> lines;
-    void add(std::string s) { lines.push_back(std::move(s)); }
-    std::string joined() const {
-        std::string out;
-        for (auto& l : lines) out += (out.empty() ? "" : " ") + l;
-        return out;
-    }
-    void clear() { lines.clear(); }
-};
+using ndtest::Journal;
+using ndtest::kFrame;
+using ndtest::runEmptyScene;
+using ndtest::tick;
 
 /// Writes "<name>.<event>" for every lifecycle call, and "<name>.draw" when drawn.
 template <class Base>
@@ -95,13 +84,5 @@ public:
 private:
     std::function<void()> _fn;
 };
-
-/// A scene that is running (entered) for tests that need one.
-inline engine::Scene* runEmptyScene() {
-    auto* s = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(s);
-    tick();
-    return s;
-}
 
 }  // namespace coretest

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SceneSupport.h"
 #include "TestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -21,10 +22,8 @@
 
 namespace layouttest {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
-inline void tick(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kFrame);
-}
+using ndtest::kFrame;
+using ndtest::tick;
 
 /// What happened, in order, across the nodes of one test.
 inline std::vector<std::string>& journal() {

@@ -74,9 +74,7 @@ std::vector<uint8_t> dotPNG(int size) {
     return img->encodePNG();
 }
 
-struct DrainPool {
-    ~DrainPool() { AutoreleasePool::current().clear(); }
-};
+using ndtest::DrainPool;
 
 }  // namespace
 

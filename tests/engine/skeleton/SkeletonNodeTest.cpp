@@ -17,9 +17,7 @@ using namespace engine::skeleton;
 namespace {
 
 // Autoreleased objects are freed when the pool drains; tests drain it as they end.
-struct DrainPool {
-    ~DrainPool() { AutoreleasePool::current().clear(); }
-};
+using ndtest::DrainPool;
 
 std::string fixture(const std::string& name) { return std::string(ND_SOURCE_DIR) + "/tests/engine/skeleton/fixtures/" + name; }
 

@@ -5,6 +5,7 @@
 #include "App/GameApplication.h"
 #include "Framework/LXBgLayer.h"
 #include "Framework/QPAutoRollBackground.h"
+#include "SceneSupport.h"
 #include "TestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -19,11 +20,7 @@ using engine::Vec2;
 
 namespace {
 
-void useWindow(float width, float height) {
-    engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(Size(width, height));
-    director->setDesignResolutionSize(width, height, engine::ResolutionPolicy::NO_BORDER);
-}
+using ndtest::useWindow;
 
 RefPtr<engine::Texture2D> blankTexture(int w, int h) {
     RefPtr<engine::Texture2D> t(engine::Texture2D::create());

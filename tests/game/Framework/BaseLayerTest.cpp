@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/BaseLayer.h"
+#include "SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -13,34 +14,9 @@ using engine::Vec2;
 
 namespace {
 
-class Floor : public engine::Layer {
-public:
-    static Floor* create() {
-        auto* f = new Floor();
-        f->init();
-        f->setTouchMode(TouchMode::ONE_BY_ONE);
-        f->setTouchEnabled(true);
-        f->autorelease();
-        return f;
-    }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
-
-void useWindow(float w, float h) {
-    Director::getInstance()->setFrameSize(engine::Size(w, h));
-    Director::getInstance()->setDesignResolutionSize(w, h, engine::ResolutionPolicy::NO_BORDER);
-}
-
-void tapAt(const Vec2& world) {
-    const Vec2 view = engine::EventDispatcher::convertWorldToView(world);
-    auto* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->handleTouchesBegin({{0, view.x, view.y}});
-    dispatcher->handleTouchesEnd({{0, view.x, view.y}});
-}
+using Floor = ndtest::CountingLayer;
+using ndtest::tapAt;
+using ndtest::useWindow;
 
 RefPtr<engine::Texture2D> blank(int w, int h) {
     RefPtr<engine::Texture2D> t(engine::Texture2D::create());

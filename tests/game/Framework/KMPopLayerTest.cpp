@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Framework/KMPopLayer.h"
+#include "SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
@@ -16,11 +17,8 @@ using namespace VemiraDraw;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame);
-}
+using ndtest::tick;
+using ndtest::useWindow;
 
 class Listener : public engine::Ref {
 public:
@@ -33,15 +31,14 @@ public:
 class PopUps : public ::testing::Test {
 protected:
     void SetUp() override {
+        useWindow(320, 480);
         Director* director = Director::getInstance();
-        director->setFrameSize(engine::Size(320, 480));
-        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NO_BORDER);
         scene = engine::Scene::create();
         if (director->getRunningScene())
             director->replaceScene(scene);
         else
             director->runWithScene(scene);
-        frames(1);
+        tick(1);
         content = RefPtr<engine::Node>(engine::Node::create());
         content->setContentSize(engine::Size(100, 80));
     }
@@ -113,9 +110,9 @@ TEST_F(PopUps, ADropDownBouncesInOnItsFrames) {
     const std::vector<Mark> marks = {{8, 300, 1.1f}, {16, 400, 0.9f}, {24, 360, 1.0f}};
     int at = 0;
     for (const Mark& m : marks) {
-        frames(m.frame - at - 1);
+        tick(m.frame - at - 1);
         EXPECT_NE(content->getPositionY(), m.y) << "frame " << m.frame - 1;
-        frames(1);
+        tick(1);
         at = m.frame;
         EXPECT_NEAR(content->getPositionY(), m.y, 1e-3) << "frame " << m.frame;
         EXPECT_NEAR(content->getScaleY(), m.scaleY, 1e-5) << "frame " << m.frame;
@@ -123,7 +120,7 @@ TEST_F(PopUps, ADropDownBouncesInOnItsFrames) {
         EXPECT_FLOAT_EQ(content->getPositionX(), 150);
     }
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 90);  // 0.4 s
-    frames(10);
+    tick(10);
     EXPECT_NEAR(content->getPositionY(), 360, 1e-3);
 }
 
@@ -133,11 +130,11 @@ TEST_F(PopUps, ADropDownSlidesBackUpAndIsRemoved) {
     RefPtr<KMPopLayer> held(popup);
     popup->hide(true, true);
     EXPECT_EQ(listener.heard, std::vector<std::string>{"will"});
-    frames(23);
+    tick(23);
     EXPECT_EQ(popup->getParent(), scene);
     EXPECT_GT(popup->getMaskLayer()->getOpacity(), 0);
     EXPECT_LT(content->getPositionY(), 400);
-    frames(1);  // 0.4 s: the mask has faded and the pop-up is gone
+    tick(1);  // 0.4 s: the mask has faded and the pop-up is gone
     EXPECT_EQ(popup->getParent(), nullptr);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 0);
 }
@@ -146,9 +143,9 @@ TEST_F(PopUps, ADropDownHiddenWithoutRemovalTellsItsTargetAtTheEnd) {
     KMDropDownPopLayer* popup = place(KMDropDownPopLayer::create(300, 400));
     popup->show(false);
     popup->hide(true, false);
-    frames(23);
+    tick(23);
     EXPECT_EQ(listener.heard, std::vector<std::string>{"will"});
-    frames(1);
+    tick(1);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"will", "did"}));
     EXPECT_NEAR(content->getPositionY(), 400, 1e-3);
     EXPECT_EQ(popup->getParent(), scene);
@@ -159,20 +156,20 @@ TEST_F(PopUps, APopUpScalesInAndShrinksAway) {
     EXPECT_FLOAT_EQ(content->getScale(), 0.0f);
     EXPECT_EQ(content->getPosition(), Vec2(150, 200));
     popup->show(true);
-    frames(29);
+    tick(29);
     EXPECT_LT(content->getScale(), 1.0f);
     EXPECT_GT(content->getScale(), 0.5f);
-    frames(1);  // 0.5 s
+    tick(1);  // 0.5 s
     EXPECT_FLOAT_EQ(content->getScale(), 1.0f);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 90);
 
     popup->hide(true, false);
-    frames(21);
+    tick(21);
     EXPECT_GT(content->getScale(), 0.0f);
-    frames(1);  // past 0.36 s: shrunk away; then a 0.04 s fade
+    tick(1);  // past 0.36 s: shrunk away; then a 0.04 s fade
     EXPECT_FLOAT_EQ(content->getScale(), 0.0f);
     EXPECT_EQ(listener.heard, std::vector<std::string>{"will"});
-    frames(2);  // 0.4 s
+    tick(2);  // 0.4 s
     EXPECT_EQ(content->getOpacity(), 0);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"will", "did"}));
 
@@ -184,18 +181,18 @@ TEST_F(PopUps, AFadeFadesItsContentInAndOut) {
     KMFadePopLayer* popup = place(KMFadePopLayer::create(300, 400));
     EXPECT_EQ(content->getOpacity(), 0);
     popup->show(true);
-    frames(14);
+    tick(14);
     EXPECT_GT(content->getOpacity(), 0);
     EXPECT_LT(content->getOpacity(), 255);
-    frames(1);  // 0.25 s
+    tick(1);  // 0.25 s
     EXPECT_EQ(content->getOpacity(), 255);
-    frames(9);
+    tick(9);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 90);
 
     popup->hide(true, false);
-    frames(23);
+    tick(23);
     EXPECT_GT(content->getOpacity(), 0);
-    frames(1);
+    tick(1);
     EXPECT_EQ(content->getOpacity(), 0);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 0);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"will", "did"}));
@@ -211,7 +208,7 @@ TEST_F(PopUps, HidingAtOnceRemovesThePopUpAndOnlyWarns) {
     popup->hide(false, true);
     EXPECT_EQ(popup->getParent(), nullptr);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 0);
-    frames(30);
+    tick(30);
     EXPECT_EQ(listener.heard, std::vector<std::string>{"will"});
 }
 
@@ -221,7 +218,7 @@ TEST_F(PopUps, WithoutATargetHidingCallsNothing) {
     popup->setSubNode(content.get());
     popup->show(false);
     popup->hide(true, true);
-    frames(30);
+    tick(30);
     EXPECT_TRUE(listener.heard.empty());
 }
 
@@ -230,12 +227,12 @@ TEST_F(PopUps, WhileAnimatingTheMaskIsLeftAlone) {
     popup->setBAnimating(true);
     EXPECT_TRUE(popup->getBAnimating());
     popup->show(true);
-    frames(30);
+    tick(30);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 0);
     EXPECT_FLOAT_EQ(content->getScale(), 1.0f);  // the content still animates
     popup->getMaskLayer()->setOpacity(90);
     popup->hide(true, true);
-    frames(30);
+    tick(30);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 90);
     EXPECT_EQ(popup->getParent(), scene);  // no mask step, so no removal
 }

@@ -4,6 +4,7 @@
 
 #include "Framework/NotificationScene.h"
 #include "Framework/PopoverLayer.h"
+#include "SceneSupport.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -19,11 +20,9 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame);
-}
+using ndtest::tapAt;
+using ndtest::tick;
+using ndtest::useWindow;
 
 // A content node 100 x 60 points around its centre with a touchable panel, which shrinks away in
 // 0.1 s when hidden (or never reports its hiding, when told so).
@@ -62,36 +61,13 @@ private:
 };
 
 // A full-window layer of the running scene that counts the touches it hears.
-class Floor : public engine::Layer {
-public:
-    static Floor* create() {
-        auto* f = new Floor();
-        f->init();
-        f->setTouchMode(TouchMode::ONE_BY_ONE);
-        f->setTouchEnabled(true);
-        f->autorelease();
-        return f;
-    }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
-
-void touchAt(const Vec2& world) {
-    const Vec2 view = engine::EventDispatcher::convertWorldToView(world);
-    auto* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->handleTouchesBegin({{0, view.x, view.y}});
-    dispatcher->handleTouchesEnd({{0, view.x, view.y}});
-}
+using Floor = ndtest::CountingLayer;
 
 class Popovers : public ::testing::Test {
 protected:
     void SetUp() override {
+        useWindow(320, 480);
         Director* director = Director::getInstance();
-        director->setFrameSize(engine::Size(320, 480));
-        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NO_BORDER);
         sceneA = engine::Scene::create();
         floorA = Floor::create();
         sceneA->addChild(floorA);
@@ -99,7 +75,7 @@ protected:
             director->replaceScene(sceneA);
         else
             director->runWithScene(sceneA);
-        frames(1);
+        tick(1);
     }
     void TearDown() override {
         QPPopoverManager* manager = QPPopoverManager::getInstance();
@@ -126,14 +102,14 @@ TEST_F(Popovers, APopoverShownOverOneSceneStaysAboveTheNext) {
     ASSERT_NE(popover->getMask(), nullptr);
     EXPECT_EQ(popover->getMask()->getLocalZOrder(), 0);
     EXPECT_EQ(popover->getMask()->getOpacity(), 0);
-    frames(12);
+    tick(12);
     EXPECT_EQ(popover->getMask()->getOpacity(), 120);
 
     // Scene B takes scene A's place; the popover stays on screen, drawn over B.
     engine::Scene* sceneB = engine::Scene::create();
     sceneB->addChild(engine::LayerColor::create(engine::Color4B(255, 0, 0, 255)));
     Director::getInstance()->replaceScene(sceneB);
-    frames(2);
+    tick(2);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), sceneB);
     EXPECT_TRUE(popover->isRunning());
     EXPECT_EQ(manager->getPopoverLayers().size(), 1u);
@@ -157,20 +133,20 @@ TEST_F(Popovers, SwallowsTouchesOutsideItsContent) {
     Dialog* dialog = Dialog::create();
     RefPtr<qp::PopoverLayer> popover(qp::PopoverLayer::createWithContentNode(dialog));
     popover->show();
-    frames(12);
+    tick(12);
 
-    touchAt(Vec2(20, 20));  // on the mask, far from the dialog
+    tapAt(Vec2(20, 20));  // on the mask, far from the dialog
     EXPECT_EQ(floorA->touches, 0);
     EXPECT_EQ(dialog->panelTouches, 0);
-    touchAt(Vec2(160 + 30, 240 + 20));  // on the dialog's panel
+    tapAt(Vec2(160 + 30, 240 + 20));  // on the dialog's panel
     EXPECT_EQ(dialog->panelTouches, 1);
     EXPECT_EQ(floorA->touches, 0);
 
     // Once closed, the scene hears its touches again.
     popover->close();
-    frames(6 + 12);
+    tick(6 + 12);
     EXPECT_TRUE(QPPopoverManager::getInstance()->getPopoverLayers().empty());
-    touchAt(Vec2(20, 20));
+    tapAt(Vec2(20, 20));
     EXPECT_EQ(floorA->touches, 1);
 }
 
@@ -178,16 +154,16 @@ TEST_F(Popovers, ClosesWhenItsMaskHasFadedForAFifthOfASecond) {
     Dialog* dialog = Dialog::create();
     RefPtr<qp::PopoverLayer> popover(qp::PopoverLayer::createWithContentNode(dialog));
     popover->show();
-    frames(12);
+    tick(12);
     popover->close();
     EXPECT_EQ(dialog->hides, 1);
-    frames(6);  // the dialog's own 0.1 s; it reports its hiding now
+    tick(6);  // the dialog's own 0.1 s; it reports its hiding now
     EXPECT_EQ(popover->getMask()->getOpacity(), 120);
-    frames(11);
+    tick(11);
     EXPECT_EQ(popover->getParent(), QPPopoverManager::getInstance()->getPopoverLayer());
     EXPECT_LT(popover->getMask()->getOpacity(), 120);
     EXPECT_GT(popover->getMask()->getOpacity(), 0);
-    frames(1);  // 0.2 s after the report
+    tick(1);  // 0.2 s after the report
     EXPECT_EQ(popover->getParent(), nullptr);
     EXPECT_FALSE(popover->getMask()->isVisible());
     EXPECT_TRUE(QPPopoverManager::getInstance()->getPopoverLayers().empty());
@@ -198,9 +174,9 @@ TEST_F(Popovers, AContentThatNeverReportsItsHidingKeepsThePopover) {
     Dialog* dialog = Dialog::create(false);
     RefPtr<qp::PopoverLayer> popover(qp::PopoverLayer::createWithContentNode(dialog));
     popover->show();
-    frames(12);
+    tick(12);
     popover->close();
-    frames(120);
+    tick(120);
     EXPECT_EQ(dialog->hides, 1);
     EXPECT_EQ(QPPopoverManager::getInstance()->getPopoverLayers().size(), 1u);
     EXPECT_EQ(popover->getMask()->getOpacity(), 120);
@@ -219,7 +195,7 @@ TEST_F(Popovers, StackInTheOrderShownAndCloseOneByOne) {
     EXPECT_EQ(drawn[1], second.get());
 
     first->close();
-    frames(6 + 12);
+    tick(6 + 12);
     EXPECT_EQ(manager->getPopoverLayers(), std::vector<qp::PopoverLayer*>{second.get()});
     EXPECT_TRUE(second->isRunning());
 

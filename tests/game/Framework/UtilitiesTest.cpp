@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Framework/Utilities.h"
+#include "SceneSupport.h"
 #include "TestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
@@ -15,15 +16,7 @@
 using engine::Size;
 using engine::Vec2;
 
-namespace {
-
-void useWindow(float width, float height) {
-    engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(Size(width, height));
-    director->setDesignResolutionSize(width, height, engine::ResolutionPolicy::NO_BORDER);
-}
-
-}  // namespace
+using ndtest::useWindow;
 
 TEST(Utilities, ScaleFactorsOfATallWindow) {
     useWindow(320, 568);
