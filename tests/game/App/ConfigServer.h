@@ -6,11 +6,7 @@
 // The fixture also gives every test a fresh install: a store and writable folder of its own, a pack folder
 // of its own searched before the game's asset pack, the wall clock fixed, the configuration's memory and
 // the picture downloads as at launch.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,55 +22,13 @@
 #include "App/AppConfigAux.h"
 #include "App/CustomCBData.h"
 #include "App/CustomCBImageDownload.h"
+#include "HttpTestServer.h"
 #include "TestSupport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
 #include "engine/network/HttpClient.h"
-
-// The Python server as a child process: its stdin is ours, closing it stops the server.
-class ConfigServerProcess {
-public:
-    explicit ConfigServerProcess(const std::string& root) {
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-        std::string script = std::string(ND_SOURCE_DIR) + "/tests/engine/network/http_test_server.py";
-        std::string flag = "--root", folder = root;
-        std::vector<char*> argv{const_cast<char*>("python3"), script.data(), flag.data(), folder.data(), nullptr};
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            execvp("python3", argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        _stdin = in[1];
-        if (std::FILE* f = fdopen(out[0], "r")) {
-            char line[64] = {0};
-            if (std::fgets(line, sizeof line, f)) std::sscanf(line, "PORT %d", &_port);
-            std::fclose(f);
-        }
-    }
-    ~ConfigServerProcess() {
-        if (_stdin >= 0) close(_stdin);
-        if (_pid <= 0) return;
-        for (int i = 0; i < 200; ++i) {  // up to 2 s to go by itself
-            if (waitpid(_pid, nullptr, WNOHANG) == _pid) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-    }
-    int port() const { return _port; }
-
-private:
-    pid_t _pid = -1;
-    int _stdin = -1;
-    int _port = 0;
-};
 
 class ConfigServerFixture : public ::testing::Test {
 protected:
@@ -86,7 +40,7 @@ protected:
         _root = ndtest::testFolder();
         for (const char* d : {"server", "store", "pack/Configs/JSON", "pack/Configs/Images"})
             std::filesystem::create_directories(_root / d);
-        _server = std::make_unique<ConfigServerProcess>((_root / "server").string());
+        _server = std::make_unique<ndtest::HttpTestServer>(std::vector<std::string>{"--root", (_root / "server").string()});
         ASSERT_GT(_server->port(), 0) << "the test server did not start";
 
         engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -170,5 +124,5 @@ protected:
     static void advanceScheduler(float seconds) { engine::Director::getInstance()->mainLoop(seconds); }
 
     std::filesystem::path _root;
-    std::unique_ptr<ConfigServerProcess> _server;
+    std::unique_ptr<ndtest::HttpTestServer> _server;
 };
