@@ -162,80 +162,45 @@ Value& Value::operator=(Value&& other) noexcept {
     return *this;
 }
 
-Value& Value::operator=(unsigned char v) {
-    reset(Type::BYTE);
-    _field.byteVal = v;
+template <class T>
+Value& Value::storeScalar(Type type, T Payload::*slot, T v) {
+    reset(type);
+    _field.*slot = v;
     return *this;
 }
-Value& Value::operator=(int v) {
-    reset(Type::INTEGER);
-    _field.intVal = v;
+
+template <class T>
+Value& Value::storeOwned(Type type, T* Payload::*slot, T&& payload) {
+    reset(type);
+    *(_field.*slot) = std::move(payload);
     return *this;
 }
-Value& Value::operator=(float v) {
-    reset(Type::FLOAT);
-    _field.floatVal = v;
-    return *this;
-}
-Value& Value::operator=(double v) {
-    reset(Type::DOUBLE);
-    _field.doubleVal = v;
-    return *this;
-}
-Value& Value::operator=(bool v) {
-    reset(Type::BOOLEAN);
-    _field.boolVal = v;
-    return *this;
-}
+
+Value& Value::operator=(unsigned char v) { return storeScalar(Type::BYTE, &Payload::byteVal, v); }
+Value& Value::operator=(int v) { return storeScalar(Type::INTEGER, &Payload::intVal, v); }
+Value& Value::operator=(float v) { return storeScalar(Type::FLOAT, &Payload::floatVal, v); }
+Value& Value::operator=(double v) { return storeScalar(Type::DOUBLE, &Payload::doubleVal, v); }
+Value& Value::operator=(bool v) { return storeScalar(Type::BOOLEAN, &Payload::boolVal, v); }
 Value& Value::operator=(const char* v) { return *this = std::string(v ? v : ""); }
-Value& Value::operator=(const std::string& v) {
-    // Copy first: `v` may be this value's own string.
-    std::string copy(v);
-    reset(Type::STRING);
-    *_field.strVal = std::move(copy);
-    return *this;
-}
+// The copies and moves below are made before the kind changes: `v` may live inside this value (its own
+// string, or an element of its own container).
+Value& Value::operator=(const std::string& v) { return storeOwned(Type::STRING, &Payload::strVal, std::string(v)); }
 Value& Value::operator=(std::string&& v) {
-    std::string taken(std::move(v));
-    reset(Type::STRING);
-    *_field.strVal = std::move(taken);
-    return *this;
+    return storeOwned(Type::STRING, &Payload::strVal, std::string(std::move(v)));
 }
 Value& Value::operator=(const ValueVector& v) {
-    ValueVector copy(v);  // `v` may live inside this value
-    reset(Type::VECTOR);
-    *_field.vectorVal = std::move(copy);
-    return *this;
+    return storeOwned(Type::VECTOR, &Payload::vectorVal, ValueVector(v));
 }
 Value& Value::operator=(ValueVector&& v) {
-    ValueVector taken(std::move(v));
-    reset(Type::VECTOR);
-    *_field.vectorVal = std::move(taken);
-    return *this;
+    return storeOwned(Type::VECTOR, &Payload::vectorVal, ValueVector(std::move(v)));
 }
-Value& Value::operator=(const ValueMap& v) {
-    ValueMap copy(v);
-    reset(Type::MAP);
-    *_field.mapVal = std::move(copy);
-    return *this;
-}
-Value& Value::operator=(ValueMap&& v) {
-    ValueMap taken(std::move(v));
-    reset(Type::MAP);
-    *_field.mapVal = std::move(taken);
-    return *this;
-}
+Value& Value::operator=(const ValueMap& v) { return storeOwned(Type::MAP, &Payload::mapVal, ValueMap(v)); }
+Value& Value::operator=(ValueMap&& v) { return storeOwned(Type::MAP, &Payload::mapVal, ValueMap(std::move(v))); }
 Value& Value::operator=(const ValueMapIntKey& v) {
-    ValueMapIntKey copy(v);
-    reset(Type::INT_KEY_MAP);
-    *_field.intKeyMapVal = std::move(copy);
-    return *this;
+    return storeOwned(Type::INT_KEY_MAP, &Payload::intKeyMapVal, ValueMapIntKey(v));
 }
 Value& Value::operator=(ValueMapIntKey&& v) {
-    ValueMapIntKey taken(std::move(v));
-    reset(Type::INT_KEY_MAP);
-    *_field.intKeyMapVal = std::move(taken);
-    return *this;
+    return storeOwned(Type::INT_KEY_MAP, &Payload::intKeyMapVal, ValueMapIntKey(std::move(v)));
 }
 
 // ---- kind ---------------------------------------------------------------------------------------------

@@ -127,6 +127,14 @@ private:
         ValueMapIntKey* intKeyMapVal;
     };
 
+    /// Makes this a value of kind `type` holding `v` in the payload member `slot`.
+    template <class T>
+    Value& storeScalar(Type type, T Payload::*slot, T v);
+    /// Makes this a value of kind `type` whose owned payload (member `slot`) takes `payload`; the
+    /// caller copies or moves its source into `payload` first, as the source may live inside this value.
+    template <class T>
+    Value& storeOwned(Type type, T* Payload::*slot, T&& payload);
+
     Payload _field{};
     Type _type = Type::NONE;
 };
