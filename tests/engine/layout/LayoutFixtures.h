@@ -1,10 +1,12 @@
 #pragma once
 // The classes and files the layout tests share: a layout-backed layer class as the game writes them
 // (a reader per class, an after-load hook, callbacks by name), a button-like node that takes a click
-// callback, and a fixture with a custom layer nested in another.
+// callback, a fixture with a custom layer nested in another, and trees written out as text.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,20 @@ namespace layouttest {
 
 using ndtest::kFrame;
 using ndtest::tick;
+
+/// A tree as text, one line per node, depth first, two spaces of indent per level: `line` writes a
+/// node's own part of its line. An empty text for no tree.
+inline std::string describeTree(engine::Node* root, const std::function<void(engine::Node*, std::ostream&)>& line) {
+    std::ostringstream out;
+    std::function<void(engine::Node*, int)> walk = [&](engine::Node* n, int depth) {
+        out << std::string(depth * 2, ' ');
+        line(n, out);
+        out << "\n";
+        for (engine::Node* c : n->getChildren()) walk(c, depth + 1);
+    };
+    if (root) walk(root, 0);
+    return out.str();
+}
 
 /// What happened, in order, across the nodes of one test.
 inline std::vector<std::string>& journal() {

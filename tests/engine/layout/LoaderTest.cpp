@@ -25,9 +25,9 @@ Node* find(Node* root, const std::string& name) {
 }
 
 // Everything a loaded node carries, one line per node, depth first.
-void describe(Node* n, std::ostringstream& out, int depth) {
+void describeNode(Node* n, std::ostream& out) {
     const NodeLayoutInfo* info = getLayoutInfo(n);
-    out << std::string(depth * 2, ' ') << typeid(*n).name() << " '" << n->getName() << "' tag " << n->getTag()
+    out << typeid(*n).name() << " '" << n->getName() << "' tag " << n->getTag()
         << " at " << n->getPosition().x << "," << n->getPosition().y << " size " << n->getContentSize().width << "x"
         << n->getContentSize().height << " anchor " << n->getAnchorPoint().x << "," << n->getAnchorPoint().y << " scale "
         << n->getScaleX() << "," << n->getScaleY() << " rot " << n->getRotation() << " skew " << n->getSkewX() << ","
@@ -37,15 +37,9 @@ void describe(Node* n, std::ostringstream& out, int depth) {
     if (info)
         out << " action " << info->actionTag << " class '" << info->className << "' cb '" << info->callbackName << "'/"
             << int(info->callbackType) << " file '" << info->file << "'";
-    out << "\n";
-    for (Node* c : n->getChildren()) describe(c, out, depth + 1);
 }
 
-std::string describe(Node* n) {
-    std::ostringstream out;
-    if (n) describe(n, out, 0);
-    return out.str();
-}
+std::string describe(Node* n) { return describeTree(n, describeNode); }
 
 }  // namespace
 

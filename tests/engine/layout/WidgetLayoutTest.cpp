@@ -294,8 +294,8 @@ std::string rectText(const Rect& r) {
 }
 
 // The widget's own state, one line per node, depth first (protected renderers included by what they show).
-void describe(Node* n, std::ostringstream& out, int depth) {
-    out << std::string(depth * 2, ' ') << typeid(*n).name() << " '" << n->getName() << "' " << n->getPosition().x << ","
+void describeNode(Node* n, std::ostream& out) {
+    out << typeid(*n).name() << " '" << n->getName() << "' " << n->getPosition().x << ","
         << n->getPosition().y << " " << n->getContentSize().width << "x" << n->getContentSize().height << " anchor "
         << n->getAnchorPoint().x << "," << n->getAnchorPoint().y << " action " << getActionTag(n);
     if (auto* w = dynamic_cast<ui::Widget*>(n))
@@ -326,15 +326,9 @@ void describe(Node* n, std::ostringstream& out, int depth) {
             << s->getInnerContainerSize().height << " bounce " << s->isBounceEnabled() << " inertia "
             << s->isInertiaScrollEnabled() << " bar " << s->isScrollBarEnabled();
     if (auto* l = dynamic_cast<ui::ListView*>(n)) out << " items " << l->getItems().size() << " margin " << l->getItemsMargin();
-    out << "\n";
-    for (Node* c : n->getChildren()) describe(c, out, depth + 1);
 }
 
-std::string describe(Node* n) {
-    std::ostringstream out;
-    if (n) describe(n, out, 0);
-    return out.str();
-}
+std::string describe(Node* n) { return describeTree(n, describeNode); }
 
 }  // namespace
 
