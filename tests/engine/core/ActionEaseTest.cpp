@@ -83,9 +83,7 @@ TEST(ActionEase, OutCurvesMirrorTheirInCurvesAndInOutCurvesMirrorThemselves) {
 TEST(ActionEase, EasedMovesPassTheCurveAndLandExactlyOnTheirTarget) {
     for (const EaseCase& c : easeCases()) {
         SCOPED_TRACE(c.name);
-        Scene* scene = Scene::create();
-        Director::getInstance()->replaceScene(scene);
-        tick();
+        Scene* scene = runEmptyScene();
         auto* n = Node::create();
         scene->addChild(n);
         n->setPosition(3, 0);

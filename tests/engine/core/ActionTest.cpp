@@ -11,9 +11,7 @@ using namespace coretest;
 TEST(Action, IntervalEndsExactlyOnTargetWithUpdateOneAsLastStep) {
     struct Case { float duration; size_t steps; };
     for (Case c : {Case{1.0f, 60}, Case{0.5f, 30}, Case{0.1f, 6}, Case{0.0f, 1}, Case{0.26f, 16}}) {
-        Scene* scene = Scene::create();
-        Director::getInstance()->replaceScene(scene);
-        tick();
+        Scene* scene = runEmptyScene();
         auto* n = Node::create();
         scene->addChild(n);
         n->setPosition(3, 4);

@@ -78,9 +78,7 @@ TEST(Actions, EachActionHasItsValuesAndCompletesOnItsFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene* scene = Scene::create();
-        Director::getInstance()->replaceScene(scene);
-        tick();
+        Scene* scene = runEmptyScene();
         auto* n = Node::create();
         scene->addChild(n);
         n->setPosition(10, 20);
