@@ -55,18 +55,9 @@ void Scheduler::scheduleKey(Callback cb, const void* target, Ref* ref, float int
     TargetInfo& info = infoFor(target, paused);
     for (Timer* t : info.timers)
         if (!t->selector && t->key == key) return;  // still pending: one per key and target
-    auto timer = std::make_unique<Timer>();
-    timer->target = target;
-    timer->ref = ref;
-    timer->key = key;
-    timer->callback = std::move(cb);
-    timer->interval = std::max(0.0f, interval);
-    timer->repeat = repeat;
-    timer->delay = std::max(0.0f, delay);
-    timer->bornTick = _tick;
-    timer->info = &info;
-    info.timers.push_back(timer.get());
-    _timers.push_back(std::move(timer));
+    Timer& timer = addTimer(info, target, ref, interval, repeat, delay);
+    timer.key = key;
+    timer.callback = std::move(cb);
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
@@ -78,22 +69,29 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
     TargetInfo& info = infoFor(target, paused);
     for (Timer* t : info.timers)
         if (t->selector == selector) {
-            t->interval = std::max(0.0f, interval);
-            t->repeat = repeat;
-            t->delay = std::max(0.0f, delay);
+            setTiming(*t, interval, repeat, delay);
             return;
         }
+    addTimer(info, target, target, interval, repeat, delay).selector = selector;
+}
+
+Scheduler::Timer& Scheduler::addTimer(TargetInfo& info, const void* target, Ref* ref, float interval,
+                                      unsigned repeat, float delay) {
     auto timer = std::make_unique<Timer>();
     timer->target = target;
-    timer->ref = target;
-    timer->selector = selector;
-    timer->interval = std::max(0.0f, interval);
-    timer->repeat = repeat;
-    timer->delay = std::max(0.0f, delay);
+    timer->ref = ref;
+    setTiming(*timer, interval, repeat, delay);
     timer->bornTick = _tick;
     timer->info = &info;
     info.timers.push_back(timer.get());
     _timers.push_back(std::move(timer));
+    return *_timers.back();
+}
+
+void Scheduler::setTiming(Timer& timer, float interval, unsigned repeat, float delay) {
+    timer.interval = std::max(0.0f, interval);
+    timer.repeat = repeat;
+    timer.delay = std::max(0.0f, delay);
 }
 
 void Scheduler::killTimer(Timer* t) {

@@ -155,6 +155,10 @@ private:
                      bool paused, const std::string& key);
     void scheduleUpdateImpl(const void* target, Ref* ref, int priority, bool paused, Callback cb);
     TargetInfo& infoFor(const void* target, bool paused);
+    /// A new timer of `target` (listed in its info) with the given timing; the caller sets what it calls.
+    Timer& addTimer(TargetInfo& info, const void* target, Ref* ref, float interval, unsigned repeat, float delay);
+    /// Negative intervals and delays count as 0.
+    static void setTiming(Timer& timer, float interval, unsigned repeat, float delay);
     TargetInfo* findInfo(const void* target) const;
     void killTimer(Timer* t);
     void killUpdate(UpdateEntry* u);
