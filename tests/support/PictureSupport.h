@@ -11,8 +11,8 @@
 
 namespace ndtest {
 
-/// Registers a w x h picture of one colour under `name` in the texture cache.
-inline void makePicture(const std::string& name, int w, int h, engine::Color4B c = engine::Color4B(200, 80, 80, 255)) {
+/// The RGBA bytes of a w x h picture of one colour, rows from the top.
+inline std::vector<uint8_t> solidPixels(int w, int h, engine::Color4B c) {
     std::vector<uint8_t> px(size_t(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = c.r;
@@ -20,6 +20,12 @@ inline void makePicture(const std::string& name, int w, int h, engine::Color4B c
         px[i + 2] = c.b;
         px[i + 3] = c.a;
     }
+    return px;
+}
+
+/// Registers a w x h picture of one colour under `name` in the texture cache.
+inline void makePicture(const std::string& name, int w, int h, engine::Color4B c = engine::Color4B(200, 80, 80, 255)) {
+    std::vector<uint8_t> px = solidPixels(w, h, c);
     engine::RefPtr<engine::Image> img = engine::Image::create();
     img->initWithRawData(px.data(), px.size(), w, h, engine::PixelFormat::RGBA8888);
     engine::TextureCache::getInstance()->addImage(img.get(), name);

@@ -7,6 +7,7 @@
 
 #include "ColorPrint.h"
 #include "LayoutFixtures.h"
+#include "PictureSupport.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Plist.h"
 #include "engine/layout/LayoutInfo.h"
@@ -46,13 +47,7 @@ std::string picture(const std::string& file, const std::string& plist = "") {
 
 /// A picture of one colour written as a PNG.
 void writePicture(const std::string& path, int w, int h, Color4B c) {
-    std::vector<uint8_t> px(size_t(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
+    std::vector<uint8_t> px = ndtest::solidPixels(w, h, c);
     Image image;
     ASSERT_TRUE(image.initWithRawData(px.data(), px.size(), w, h, PixelFormat::RGBA8888));
     ASSERT_TRUE(image.saveToFile(path));
