@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ColorPrint.h"
+#include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/RenderTexture.h"
@@ -14,13 +15,7 @@ namespace {
 
 const Color4F RED(1, 0, 0, 1);
 
-RefPtr<RenderTexture> drawn(Node* node, int size = 10) {
-    RefPtr<RenderTexture> rt = RenderTexture::create(size, size);
-    rt->beginWithClear(0, 0, 0, 0);
-    rt->visitNode(node);
-    rt->end();
-    return rt;
-}
+RefPtr<RenderTexture> drawn(Node* node, int size = 10) { return rendertest::drawn(node, size, size); }
 
 bool lit(RenderTexture* rt, int x, int y) { return rt->getTexture()->pixelAt(x, y).a != 0; }
 

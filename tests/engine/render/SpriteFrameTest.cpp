@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ColorPrint.h"
+#include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -89,13 +90,7 @@ void writeSheet(const Sheet& s, const std::string& name, int format, const char*
     ASSERT_TRUE(FileUtils::getInstance()->writeValueMapToFile(sheet, (s.dir / "sheets" / (name + ".plist")).string()));
 }
 
-RefPtr<RenderTexture> drawn(Node* node, int w, int h) {
-    RefPtr<RenderTexture> rt = RenderTexture::create(w, h);
-    rt->beginWithClear(0, 0, 0, 0);
-    rt->visitNode(node);
-    rt->end();
-    return rt;
-}
+using rendertest::drawn;
 
 // The trimmed frame sits at (3, 0) inside its 6 x 5 box; the rest of the box is empty.
 void expectTrimDrawn(Sprite* s) {

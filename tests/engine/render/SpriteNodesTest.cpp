@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "engine/core/ActionProgress.h"
 #include "engine/core/Director.h"
@@ -25,13 +26,7 @@ RefPtr<Texture2D> columns() {
     return t;
 }
 
-RefPtr<RenderTexture> drawn(Node* node, int w = 4, int h = 4) {
-    RefPtr<RenderTexture> rt = RenderTexture::create(w, h);
-    rt->beginWithClear(0, 0, 0, 0);
-    rt->visitNode(node);
-    rt->end();
-    return rt;
-}
+RefPtr<RenderTexture> drawn(Node* node, int w = 4, int h = 4) { return rendertest::drawn(node, w, h); }
 
 // The shown pixels, top row first, as '#' and '.'.
 std::string shape(RenderTexture* rt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ColorPrint.h"
+#include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -28,14 +29,7 @@ RefPtr<Texture2D> textureOf(int w, int h, std::vector<uint32_t> px) {
     return t;
 }
 
-// Draws a node into a fresh w x h render texture and hands back its texture.
-RefPtr<RenderTexture> drawn(Node* node, int w, int h) {
-    RefPtr<RenderTexture> rt = RenderTexture::create(w, h);
-    rt->beginWithClear(0, 0, 0, 0);
-    rt->visitNode(node);
-    rt->end();
-    return rt;
-}
+using rendertest::drawn;
 
 Color4B at(RenderTexture* rt, int x, int y) { return rt->getTexture()->pixelAt(x, y); }
 
