@@ -59,9 +59,13 @@ void DailyBonusNode::play(const char* animation, bool reportEnd) {
 
 void DailyBonusNode::show() { play("animation1", false); }
 
-void DailyBonusNode::hide() { play("animation2", true); }
+void DailyBonusNode::hide() {
+    _closing = true;
+    play("animation2", true);
+}
 
 void DailyBonusNode::canceVideo(engine::Ref*) {
+    if (_closing) return;  // answered already: the pop-up is on its way out
     qp::DailyBonusService* service = qp::DailyBonusService::getInstance();
     service->scheduleReminder(qp::DailyBonusService::kReminderAfterCancel);
     DailyBonusServiceAux::setDailyBonusAlertNodeHasBeenShowed();
@@ -70,6 +74,7 @@ void DailyBonusNode::canceVideo(engine::Ref*) {
 }
 
 void DailyBonusNode::wathcVideo(engine::Ref*) {
+    if (_closing) return;
     hide();
     // The handlers run within the request, while this pop-up is still there; they need nothing of it.
     GameRewardService::getInstance()->requestReward(

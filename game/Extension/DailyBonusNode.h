@@ -40,7 +40,8 @@ public:
     virtual void setWatchButton(engine::ui::Button* button) { _watchButton = button; }
     /// Plays "animation1" once.
     void show() override;
-    /// Plays "animation2" once; at its last frame the popover's hiding-finished callback runs.
+    /// Plays "animation2" once; at its last frame the popover's hiding-finished callback runs. From then
+    /// on the buttons do nothing, so a second tap cannot ask for a second video.
     void hide() override;
 
     /// Cancel: a reminder in an hour, the pop-up answered, the refresh posted, hidden.
@@ -56,4 +57,5 @@ protected:
     engine::ui::Button* _cancelButton = nullptr;  // a child
     engine::ui::Button* _watchButton = nullptr;   // a child
     engine::layout::Timeline* _timeline = nullptr;  // retained while it runs on the node
+    bool _closing = false;  // set by hide(): the buttons answer once
 };

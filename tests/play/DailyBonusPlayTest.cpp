@@ -50,6 +50,9 @@ TEST_F(DailyBonus, AWatchedVideoClaimsTheDayPaysAndComesBackTheNextDay) {
     ASSERT_NE(topContent<DailyBonusNode>(), nullptr);
 
     ASSERT_TRUE(driver->tap("videoButton"));
+    // A second tap while the pop-up goes asks for no second video.
+    ASSERT_TRUE(driver->tap("videoButton"));
+    ASSERT_TRUE(driver->tap("closeButton"));
     EXPECT_EQ(java().countCalls("showRewardedVideo"), 1u);
     EXPECT_EQ(GameRewardService::getInstance()->getCurrentRewardType(), GameRewardService::RewardTypeDailyBonus);
     EXPECT_FALSE(DailyBonusServiceAux::getHaveDailyBonus());

@@ -7,7 +7,6 @@
 #include "Extension/DiamondAlertNode.h"
 #include "MiniGames/MiniGameMainPage.h"
 #include "RewardsPlay.h"
-#include "engine/core/FileUtils.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -93,8 +92,6 @@ TEST_F(DiamondAlert, PlayOpensTheArcadeOnce) {
 
 TEST_F(DiamondAlert, TheGemsOnTheButtonsTurn) {
     // The gems turn with the common bar's fly-in gem animation.
-    if (!engine::FileUtils::getInstance()->isFileExist(DiamondAndroidAlertNode::kFlyDiamondLayout))
-        GTEST_SKIP() << "the common bar's gem layout is not in the pack";
     DiamondAndroidAlertNode* alert = open();
     ASSERT_NE(alert, nullptr);
     driver->advance(0.5);
