@@ -8,9 +8,7 @@ namespace engine::ext {
 
 // ---- Control -----------------------------------------------------------------------------------
 
-Control::~Control() {
-    if (_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(_listener.get());
-}
+Control::~Control() = default;
 
 bool Control::init() {
     if (!Layer::init()) return false;
@@ -18,17 +16,13 @@ bool Control::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    _touchEnabled = true;
-    _touchMode = TouchMode::ONE_BY_ONE;
-    _listener = createTouchOneByOneListener(_swallowsTouches);
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+    // The layer's own touch listener serves the control while it runs (one listener, so a touch that is
+    // not swallowed is still handled once).
+    setTouchMode(TouchMode::ONE_BY_ONE);
+    setTouchEnabled(true);
     return true;
 }
 
-void Control::setSwallowsTouches(bool swallows) {
-    Layer::setSwallowsTouches(swallows);
-    if (_listener) _listener->setSwallowTouches(swallows);
-}
 
 void Control::addHandler(EventType event, Handler handler) {
     if (handler) _handlers[unsigned(event)].push_back(std::move(handler));

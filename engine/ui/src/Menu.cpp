@@ -115,9 +115,7 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     return nullptr;
 }
 
-Menu::~Menu() {
-    if (_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(_listener.get());
-}
+Menu::~Menu() = default;
 
 bool Menu::init() { return initWithArray({}); }
 
@@ -131,17 +129,13 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     setCascadeOpacityEnabled(true);
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i]) addChild(items[i], int(i));
-    _touchEnabled = true;
-    _touchMode = TouchMode::ONE_BY_ONE;
-    _listener = createTouchOneByOneListener(_swallowsTouches);
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+    // The layer's own touch listener serves the menu while it runs (one listener, so a touch that is
+    // not swallowed is still handled once).
+    setTouchMode(TouchMode::ONE_BY_ONE);
+    setTouchEnabled(true);
     return true;
 }
 
-void Menu::setSwallowsTouches(bool swallows) {
-    Layer::setSwallowsTouches(swallows);
-    if (_listener) _listener->setSwallowTouches(swallows);
-}
 
 std::vector<MenuItem*> Menu::items() const {
     std::vector<MenuItem*> out;

@@ -123,6 +123,13 @@ TEST_F(UiTest, ControlButtonReportsTouchDownAndUpInsideWithNineSliceStates) {
     up(Vec2(10, 10));
     EXPECT_EQ(journal.joined(), "lit down unlit up inside lit down unlit unlit up outside");
 
+    // a button that lets touches through still hears each one once
+    journal.clear();
+    button->setSwallowsTouches(false);
+    tap(Vec2(160, 240));
+    EXPECT_EQ(journal.joined(), "lit down unlit up inside");
+    button->setSwallowsTouches(true);
+
     journal.clear();
     button->setZoomOnTouchDown(false);
     button->setEnabled(false);

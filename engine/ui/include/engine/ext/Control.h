@@ -54,7 +54,6 @@ public:
     virtual bool isTouchInside(Touch* touch) const;
     /// Re-arranges the control after a state change.
     virtual void needsLayout() {}
-    void setSwallowsTouches(bool swallows) override;
 
     virtual bool onTouchBegan(Touch* touch, Event* event) = 0;
     virtual void onTouchMoved(Touch*, Event*) {}
@@ -71,7 +70,6 @@ protected:
     bool _selected = false;
     bool _highlighted = false;
     std::map<unsigned, std::vector<Handler>> _handlers;
-    RefPtr<EventListenerTouchOneByOne> _listener;
 };
 
 class ControlButton : public Control {

@@ -98,7 +98,6 @@ public:
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
-    void setSwallowsTouches(bool swallows) override;
     /// The item being touched, or nullptr.
     MenuItem* getSelectedItem() const { return _selectedItem.get(); }
 
@@ -117,7 +116,6 @@ protected:
     bool _enabled = true;
     bool _tracking = false;
     RefPtr<MenuItem> _selectedItem;  // kept alive even if removed while touched
-    RefPtr<EventListenerTouchOneByOne> _listener;
 };
 
 }  // namespace engine::ext
