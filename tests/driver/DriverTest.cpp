@@ -106,7 +106,12 @@ public:
 struct DriverTest : ::testing::Test {
     void SetUp() override { driver.audio().setCheckFiles(false); }
     PlayApp* app() { return static_cast<PlayApp*>(driver.application()); }
-    Driver driver{{.writableFolder = ndtest::testFolder().string()}};
+    static host::DriverOptions options() {
+        host::DriverOptions o;
+        o.writableFolder = ndtest::testFolder().string();
+        return o;
+    }
+    Driver driver{options()};
 };
 
 }  // namespace
