@@ -1,5 +1,6 @@
 #include "Extension/RewardLayouts.h"
 
+#include "UICommon/SceneLayout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/layout/Loader.h"
@@ -30,21 +31,7 @@ engine::ui::Button* seekButton(engine::Node* root, const std::string& name) {
     return dynamic_cast<engine::ui::Button*>(seek(root, name));
 }
 
-bool setText(engine::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::Label*>(node)) {
-        label->setString(text);
-        return true;
-    }
-    if (auto* widget = dynamic_cast<engine::ui::Text*>(node)) {
-        widget->setString(text);
-        return true;
-    }
-    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
-        button->setTitleText(text);
-        return true;
-    }
-    return false;
-}
+bool setText(engine::Node* node, const std::string& text) { return scenelayout::setNodeText(node, text); }
 
 std::string getText(engine::Node* node) {
     if (auto* label = dynamic_cast<engine::Label*>(node)) return label->getString();
