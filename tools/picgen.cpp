@@ -8,6 +8,10 @@
 //   disc <cx> <cy> <r> <colour>
 //   border <width> <colour>
 //   checker <cell> <colour> <colour>
+//   line <x0> <y0> <x1> <y1> <width> <colour>
+//   ring <cx> <cy> <r> <width> <colour>
+//   text <cx> <cy> <size> <colour> "<words>"   words centred on (cx, cy), in the pack's bold font
+//   label <size> <colour> "<words>"            words centred in the picture
 // Colours are #rrggbb or #rrggbbaa. '#' at the start of a line begins a comment. The format follows the
 // extension (.png, .jpg).
 //
@@ -21,6 +25,8 @@
 // (format 2: frame, offset, rotated, sourceColorRect, sourceSize; metadata naming the picture).
 //
 // Usage: picgen <manifest> <output folder>
+// Words are drawn with DejaVu Sans Bold (Debian's fonts-dejavu-core, the font the pack ships); a quoted text
+// may hold spaces and \" for a quote. A text wider than the picture is an error, so a button never loses its word.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -30,6 +36,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "engine/render/Image.h"
 
@@ -71,7 +80,108 @@ struct Canvas {
         for (int y = y0; y < y0 + rh; ++y)
             for (int x = x0; x < x0 + rw; ++x) put(x, y, c);
     }
+    // A pixel covered by `coverage` (0..255) of colour c.
+    void cover(int x, int y, Rgba c, unsigned coverage) {
+        if (coverage == 0) return;
+        c.a = uint8_t((unsigned(c.a) * coverage + 127) / 255);
+        put(x, y, c);
+    }
 };
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+FT_Library fontLibrary() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+FT_Face fontFace() {
+    static FT_Face face = [] {
+        FT_Face f = nullptr;
+        if (!fontLibrary() || FT_New_Face(fontLibrary(), kFontPath, 0, &f) != 0) f = nullptr;
+        return f;
+    }();
+    return face;
+}
+
+// UTF-8 to code points; a byte that does not start a well-formed sequence stands for itself.
+std::vector<uint32_t> codePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        bool ok = extra > 0 && i + extra < s.size();
+        for (size_t k = 1; ok && k <= extra; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!ok) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        uint32_t cp = c & (0x3F >> extra);
+        for (size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+// Words centred on (cx, cy) at `size` pixels. False (with the reason) when the font is missing or the words
+// do not fit the picture.
+bool drawText(Canvas& cv, float cx, float cy, int size, Rgba c, const std::string& words, std::string& error) {
+    FT_Face face = fontFace();
+    if (!face) return error = std::string("text needs the font ") + kFontPath + " (package fonts-dejavu-core)", false;
+    if (size < 4 || size > 512) return error = "text size must be 4 to 512 pixels", false;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    std::vector<uint32_t> cps = codePoints(words);
+    long width = 0;  // 26.6
+    for (uint32_t cp : cps) {
+        if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) continue;
+        width += face->glyph->advance.x;
+    }
+    float w = float(width) / 64.0f;
+    float ascent = float(face->size->metrics.ascender) / 64.0f;
+    float descent = float(-face->size->metrics.descender) / 64.0f;
+    float left = cx - w / 2.0f;
+    if (left < -0.5f || left + w > float(cv.w) + 0.5f)
+        return error = "text \"" + words + "\" is " + std::to_string(int(std::ceil(w))) + " pixels wide, wider than the picture (" +
+                       std::to_string(cv.w) + ")", false;
+    float baseline = cy + (ascent - descent) / 2.0f;
+    float pen = left;
+    for (uint32_t cp : cps) {
+        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
+        FT_GlyphSlot g = face->glyph;
+        int ox = int(std::lround(pen)) + g->bitmap_left;
+        int oy = int(std::lround(baseline)) - g->bitmap_top;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row)
+            for (unsigned col = 0; col < g->bitmap.width; ++col)
+                cv.cover(ox + int(col), oy + int(row), c, g->bitmap.buffer[row * g->bitmap.pitch + col]);
+        pen += float(g->advance.x) / 64.0f;
+    }
+    return true;
+}
+
+// A quoted text from the steps: "like this", with \" for a quote and \\ for a backslash.
+bool readQuoted(std::istringstream& steps, std::string& out) {
+    steps >> std::ws;
+    if (steps.peek() != '"') return false;
+    steps.get();
+    out.clear();
+    for (int ch; (ch = steps.get()) != EOF;) {
+        if (ch == '"') return true;
+        if (ch == '\\') {
+            int next = steps.get();
+            if (next == EOF) return false;
+            ch = next;
+        }
+        out += char(ch);
+    }
+    return false;
+}
 
 bool draw(Canvas& cv, std::istringstream& steps, std::string& error) {
     std::string op;
@@ -119,6 +229,35 @@ bool draw(Canvas& cv, std::istringstream& steps, std::string& error) {
                 return error = "checker needs a cell size and two colours", false;
             for (int y = 0; y < cv.h; ++y)
                 for (int x = 0; x < cv.w; ++x) cv.put(x, y, ((x / cell + y / cell) % 2) ? d : c);
+        } else if (op == "line") {
+            float x0, y0, x1, y1, lw;
+            if (!(steps >> x0 >> y0 >> x1 >> y1 >> lw >> cs) || lw <= 0 || !parseColour(cs, c))
+                return error = "line needs x0 y0 x1 y1 width colour", false;
+            float dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+            for (int y = 0; y < cv.h; ++y)
+                for (int x = 0; x < cv.w; ++x) {
+                    float px = x + 0.5f, py = y + 0.5f;
+                    float t = len2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+                    float ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
+                    if (ex * ex + ey * ey <= lw * lw / 4) cv.put(x, y, c);
+                }
+        } else if (op == "ring") {
+            float cx, cy, r, rw;
+            if (!(steps >> cx >> cy >> r >> rw >> cs) || rw <= 0 || !parseColour(cs, c))
+                return error = "ring needs cx cy r width colour", false;
+            for (int y = 0; y < cv.h; ++y)
+                for (int x = 0; x < cv.w; ++x) {
+                    float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+                    if (d <= r && d >= r - rw) cv.put(x, y, c);
+                }
+        } else if (op == "text" || op == "label") {
+            float cx = cv.w / 2.0f, cy = cv.h / 2.0f;
+            int size;
+            std::string words;
+            if (op == "text" && !(steps >> cx >> cy)) return error = "text needs cx cy size colour \"words\"", false;
+            if (!(steps >> size >> cs) || !parseColour(cs, c) || !readQuoted(steps, words))
+                return error = op + (op == "text" ? " needs cx cy size colour \"words\"" : " needs size colour \"words\""), false;
+            if (!drawText(cv, cx, cy, size, c, words, error)) return false;
         } else {
             return error = "unknown step '" + op + "'", false;
         }
