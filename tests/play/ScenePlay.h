@@ -23,7 +23,13 @@ public:
         engine::Director* director = engine::Director::getInstance();
         const engine::Size frame = director->getFrameSize();
         director->setDesignResolutionSize(320, 320 * frame.height / frame.width, engine::ResolutionPolicy::FIXED_WIDTH);
-        director->runWithScene(_first());
+        // A test before this one may have left its scenes on the director: start from this scene alone.
+        if (director->getSceneCount() > 0) {
+            director->popToRootScene();
+            director->replaceScene(_first());
+        } else {
+            director->runWithScene(_first());
+        }
         return true;
     }
 

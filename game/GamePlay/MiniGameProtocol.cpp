@@ -1,0 +1,98 @@
+#include "GamePlay/MiniGameProtocol.h"
+
+#include "App/BXAD.h"
+#include "App/JSBCommonFunctions.h"
+#include "UICommon/SceneLayout.h"
+#include "UICommon/TransitionFadeWithWhite.h"
+#include "engine/core/Director.h"
+
+namespace minigame {
+
+std::string layoutPath(const std::string& className) { return std::string(kLayoutFolder) + className + ".csb"; }
+
+engine::Scene* buildGameScene(const std::string& className, bool tagged, engine::Scene* scene) {
+    if (!scene) scene = engine::Scene::create();
+    engine::Node* layer = scenelayout::loadAtWindowSize(layoutPath(className));
+    if (!layer) {
+        engine::log("mini-game %s: no layout; the scene stays empty", className.c_str());
+        return scene;
+    }
+    if (tagged)
+        scene->addChild(layer, 0, kGameLayerTag);
+    else
+        scene->addChild(layer, 0);
+    return scene;
+}
+
+engine::Node* gameLayer(engine::Scene* scene) { return scene ? scene->getChildByTag(kGameLayerTag) : nullptr; }
+
+bool pushGameScene(engine::Scene* scene) {
+    if (!scene || scene->getChildrenCount() == 0) {
+        engine::log("mini-game: nothing to push");
+        return false;
+    }
+    if (!qp::Singleton<TransitionFadeWithWhite>::getInstance()->pushOrPopScene(scene)) {
+        engine::log("mini-game: not opened, a fade runs");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace minigame
+
+void MiniGameLayer::onEnter() {
+    LXIAPScene::onEnter();
+    BXAD::showAD(false, true, 0);
+    JSBCommonFunctions::getInstance()->setMopubBanner(false);
+}
+
+bool MiniGameLayer::isOnPushedScene() const {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = getScene();
+    return scene && director->getRunningScene() == scene && director->getSceneCount() > 1;
+}
+
+bool MiniGameLayer::markWon() {
+    if (_exit != Exit::Playing) {
+        engine::log("mini-game: a win after the game was %s; ignored", _won ? "won" : "left");
+        return false;
+    }
+    _exit = Exit::Won;
+    _won = true;
+    return true;
+}
+
+bool MiniGameLayer::leaveGame() {
+    if (_exit != Exit::Playing) {
+        engine::log("mini-game: back while the game is %s; ignored", _won ? "won" : "on its way out");
+        return false;
+    }
+    return popGame();
+}
+
+bool MiniGameLayer::popGame() {
+    if (_exit == Exit::Leaving) {
+        engine::log("mini-game: a second pop asked for; ignored");
+        return false;
+    }
+    if (!isOnPushedScene()) {
+        engine::log("mini-game: its scene was not pushed over another; no pop");
+        return false;
+    }
+    TransitionFadeWithWhite* fade = qp::Singleton<TransitionFadeWithWhite>::getInstance();
+    if (fade->isFading()) {
+        // Another fade is still on the screen: ask again when it is over.
+        _exit = Exit::Leaving;
+        schedule(
+            [this, fade](float) {
+                if (fade->isFading()) return;
+                unschedule("retryPop");
+                if (isOnPushedScene()) fade->pushOrPopScene(nullptr);
+            },
+            0.1f, "retryPop");
+        return true;
+    }
+    if (!fade->pushOrPopScene(nullptr)) return false;
+    _exit = Exit::Leaving;
+    return true;
+}
