@@ -2,9 +2,14 @@
 
 #include "App/BXAD.h"
 #include "App/JSBCommonFunctions.h"
+#include "Framework/QPUIHelper.h"
 #include "UICommon/SceneLayout.h"
 #include "UICommon/TransitionFadeWithWhite.h"
+#include "UICommon/CommonUILayer.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
 
 namespace minigame {
 
@@ -22,6 +27,12 @@ engine::Scene* buildGameScene(const std::string& className, bool tagged, engine:
     else
         scene->addChild(layer, 0);
     return scene;
+}
+
+engine::Vec2 worldPosition(engine::Node* node) {
+    if (!node) return engine::Vec2::ZERO;
+    engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
 engine::Node* gameLayer(engine::Scene* scene) { return scene ? scene->getChildByTag(kGameLayerTag) : nullptr; }
@@ -95,4 +106,40 @@ bool MiniGameLayer::popGame() {
     if (!fade->pushOrPopScene(nullptr)) return false;
     _exit = Exit::Leaving;
     return true;
+}
+
+engine::Node* MiniGameLayer::seek(const std::string& name) {
+    return qp::QPUIHelper::getInstance()->seekNodeByName(this, name);
+}
+
+void MiniGameLayer::coverWithBackground(const std::string& name) {
+    if (engine::Node* bg = seek(name))
+        qp::QPUIHelper::getInstance()->fixNodeWithContentMode(bg, getContentSize(), qp::QPUIHelper::ContentModeFill);
+}
+
+CommonUILayer* MiniGameLayer::bindCommonBar() {
+    auto* bar = dynamic_cast<CommonUILayer*>(seek("CommonUILayer"));
+    if (!bar) {
+        engine::log("mini-game: the layout has no common bar");
+        return nullptr;
+    }
+    if (engine::ui::Button* next = bar->getNextButton()) next->setVisible(false);
+    if (engine::ui::Button* back = bar->getBackButton()) {
+        back->addClickEventListener([this](engine::Ref*) {
+            engine::AudioEngine::getInstance()->playEffect("sound/touch.mp3");
+            leaveGame();
+        });
+    }
+    return bar;
+}
+
+engine::ParticleSystem* MiniGameLayer::sparkleAt(engine::Node* node) {
+    if (!node) return nullptr;
+    engine::ParticleSystem* stars = engine::ParticleSystem::create(minigame::kStarsFile);
+    if (!stars) return nullptr;
+    stars->setAutoRemoveOnFinish(true);
+    const engine::Size size = node->getContentSize();
+    stars->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+    node->addChild(stars);
+    return stars;
 }

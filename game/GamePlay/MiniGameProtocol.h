@@ -39,6 +39,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
+class CommonUILayer;
+namespace engine {
+class ParticleSystem;
+}
+
 // ---- what each game tells the scene that opened it ----
 
 class BowelMazeGameSceneDelegate {
@@ -125,6 +130,8 @@ namespace minigame {
 
 /// The game layer's tag in its scene.
 constexpr int kGameLayerTag = 1;
+/// The win's particles.
+constexpr const char* kStarsFile = "Particles/StarsMagic.plist";
 /// Seconds from the win to delayPop in the two timed orders.
 constexpr float kPopDelay = 1.0f;
 /// The folder of the games' layouts: "Ccs/GamePlay/" + class name + ".csb".
@@ -142,6 +149,8 @@ template <class Game>
 Game* gameLayerOf(engine::Scene* scene) {
     return dynamic_cast<Game*>(gameLayer(scene));
 }
+/// A node's position (its anchor point) in world points; the origin for null.
+engine::Vec2 worldPosition(engine::Node* node);
 /// Pushes a game scene through the white fade. False (logged, nothing pushed) for a null or empty scene
 /// or while a fade runs.
 bool pushGameScene(engine::Scene* scene);
@@ -193,6 +202,17 @@ public:
 
     /// True when this layer's scene is the running scene and was pushed over another one.
     bool isOnPushedScene() const;
+
+    /// The scene's common bar ("CommonUILayer"): its back button plays "sound/touch.mp3" and leaves the
+    /// game (leaveGame); its next button is hidden. Null (logged) when the layout has no bar.
+    CommonUILayer* bindCommonBar();
+    /// The node of that name in the game's tree (depth first), or null.
+    engine::Node* seek(const std::string& name);
+    /// Scales the node of that name uniformly so that it covers the layer (a game's background).
+    void coverWithBackground(const std::string& name);
+    /// The win's sparkle: "Particles/StarsMagic.plist" (removed when finished) added at the centre of
+    /// `node`; null when the node or the file is missing.
+    static engine::ParticleSystem* sparkleAt(engine::Node* node);
 
 protected:
     MiniGameLayer() = default;
