@@ -1,0 +1,3 @@
+if(TARGET game)
+  nd_bench(coloring coloring.cpp LIBS game)
+endif()

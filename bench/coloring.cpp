@@ -1,0 +1,100 @@
+// One region fill of a coloring card at 1024 x 768 (the cut of the brush to the region and its draw
+// into the card's colour layer), beside a plain copy of the picture's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "RestPlace/ColorinFillCards.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Plist.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+
+void savePng(const std::vector<uint8_t>& px, int w, int h, engine::PixelFormat f, const std::filesystem::path& path) {
+    engine::Image image;
+    image.initWithRawData(px.data(), px.size(), w, h, f);
+    image.saveToFile(path.string());
+}
+
+// A card of two regions in a folder of its own: a disc in the middle, and everything around it (the
+// region whose rectangle is the whole picture).
+struct BenchCard {
+    std::filesystem::path folder;
+    VemiraDraw::Card card;
+    BenchCard() {
+        folder = std::filesystem::temp_directory_path() / ("nd-bench-coloring-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::vector<uint8_t> sheet(size_t(2 * kW) * kH * 4, 0), gray(size_t(kW / 2) * (kH / 2), 0);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool disc = std::hypot(x - kW / 2.0, y - kH / 2.0) < 200;
+                uint8_t* p = &sheet[(size_t(y) * 2 * kW + size_t(x) + (disc ? kW : 0)) * 4];
+                std::memset(p, 255, 4);
+                if (x % 2 == 0 && y % 2 == 0) gray[size_t(y / 2) * (kW / 2) + size_t(x / 2)] = disc ? 10 : 5;
+            }
+        savePng(sheet, 2 * kW, kH, engine::PixelFormat::RGBA8888, folder / "frames.png");
+        savePng(gray, kW / 2, kH / 2, engine::PixelFormat::I8, folder / "g.png");
+        savePng(std::vector<uint8_t>(size_t(kW) * kH * 4, 0), kW, kH, engine::PixelFormat::RGBA8888, folder / "x.png");
+        savePng(std::vector<uint8_t>(size_t(kW) * kH * 4, 255), kW, kH, engine::PixelFormat::RGBA8888, folder / "brush.png");
+        engine::ValueMap frames;
+        for (int k = 0; k < 2; ++k) {
+            engine::ValueMap d;
+            d["frame"] = engine::plist::formatRect(engine::Rect(float(k * kW), 0, kW, kH));
+            d["offset"] = std::string("{0,0}");
+            d["rotated"] = false;
+            d["sourceSize"] = engine::plist::formatSize(engine::Size(kW, kH));
+            frames[std::to_string(k + 1) + ".png"] = std::move(d);
+        }
+        engine::ValueMap meta;
+        meta["format"] = 2;
+        meta["textureFileName"] = std::string("frames.png");
+        engine::ValueMap root;
+        root["frames"] = std::move(frames);
+        root["metadata"] = std::move(meta);
+        engine::FileUtils::getInstance()->writeStringToFile(engine::plist::toXml(engine::Value(std::move(root))),
+                                                           (folder / "frames.plist").string());
+        // the brushes the layer asks for, in this folder
+        std::filesystem::create_directories(folder / "ColoringRes");
+        std::filesystem::copy_file(folder / "brush.png", folder / ColorinFillCards::kCanBrushFile);
+        std::filesystem::copy_file(folder / "brush.png", folder / ColorinFillCards::kCrayonBrushFile);
+        engine::FileUtils::getInstance()->addSearchPath(folder.string(), true);
+        card = VemiraDraw::Card{4, 0, 1, "", "frames.plist", "x.png", "g.png"};
+    }
+    ~BenchCard() { std::filesystem::remove_all(folder); }
+};
+
+void BM_FillRegion(benchmark::State& state) {
+    BenchCard bench;
+    engine::RefPtr<ColorinFillCards> cards(ColorinFillCards::create(kW, kH));
+    cards->setCard(&bench.card);
+    cards->setColorinFillPenType(ColorinFillPenTypeBrush);
+    const engine::Vec2 corner(10, 10);  // in the region around the disc
+    uint8_t shade = 0;
+    for (auto _ : state) {
+        cards->setFillColor(engine::Color3B(shade++, 100, 200));
+        cards->fillWithColorAt(corner);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
+}
+BENCHMARK(BM_FillRegion)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainCopyOfThePicture(benchmark::State& state) {
+    std::vector<uint8_t> from(size_t(kW) * kH * 4, 7), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
+}
+BENCHMARK(BM_PlainCopyOfThePicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
