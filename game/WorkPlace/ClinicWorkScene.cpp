@@ -1,0 +1,437 @@
+#include "WorkPlace/ClinicWorkScene.h"
+
+#include "App/BXAD.h"
+#include "App/GameAnalyticsService.h"
+#include "App/GameDataService.h"
+#include "App/JSBCommonFunctions.h"
+#include "Extension/HandBookScene.h"
+#include "Framework/QPUIHelper.h"
+#include "UICommon/CommonUILayer.h"
+#include "UICommon/DisplayUILayer.h"
+#include "UICommon/GameGuideLayer.h"
+#include "UICommon/SceneLayout.h"
+#include "UICommon/TransitionFadeWithWhite.h"
+#include "UICommon/TrasitionCurtainEffectInL.h"
+#include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/FrontEyesPatientNode.h"
+#include "WorkPlace/WorkPlaceMapScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/ActionsComposite.h"
+#include "engine/core/ActionsInstant.h"
+#include "engine/core/ActionsInterval.h"
+#include "engine/core/Color.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/layout/Timeline.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/Button.h"
+
+namespace {
+qp::QPUIHelper* ui() { return qp::Singleton<qp::QPUIHelper>::getInstance(); }
+}  // namespace
+
+engine::Scene* ClinicWorkScene::makeScene(const std::string& path, FrontEyesPatientNode* patient,
+                                          bool (*isRoot)(engine::Node*)) {
+    engine::Node* root = scenelayout::loadAtWindowSize(path);
+    if (root && !isRoot(root)) {
+        engine::log("clinic scene: %s is not the layout of its scene", path.c_str());
+        root = nullptr;
+    }
+    engine::Scene* scene = scenelayout::sceneWith(root);
+    if (auto* work = dynamic_cast<ClinicWorkScene*>(root); work && patient) work->setPatient(patient);
+    return scene;
+}
+
+ClinicWorkScene::~ClinicWorkScene() {
+    if (_timeline) _timeline->release();
+    if (_patient) _patient->release();
+}
+
+bool ClinicWorkScene::init() { return LXIAPScene::init(); }
+
+void ClinicWorkScene::setPatient(FrontEyesPatientNode* patient) {
+    if (patient == _patient) return;
+    if (patient) patient->retain();
+    if (_patient) _patient->release();
+    _patient = patient;
+}
+
+engine::Node* ClinicWorkScene::find(const std::string& name) { return ui()->seekNodeByName(this, name); }
+
+engine::Vec2 ClinicWorkScene::worldPosition(engine::Node* node) {
+    if (!node) return engine::Vec2();
+    engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+void ClinicWorkScene::playSound(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+// ---- entry -----------------------------------------------------------------------------------------
+
+void ClinicWorkScene::onEnter() {
+    LXIAPScene::onEnter();
+    BXAD::showAD(false, true, 0);
+    JSBCommonFunctions::getInstance()->setMopubBanner(false);
+    engine::AudioEngine::getInstance()->setMusicVolume(kMusicVolume);
+    if (!getOnEnterFirstLoad()) {
+        // Back from a pushed mini-game: its report is read a moment after the scene is on top again.
+        if (frame().pushesMiniGames) scheduleOnce([this](float dt) { delayToolBack(dt); }, kMiniGameReturnDelay, kDelayToolBackKey);
+        return;
+    }
+    setOnEnterFirstLoad(false);
+    firstEntry();
+}
+
+void ClinicWorkScene::firstEntry() {
+    const Frame& f = frame();
+    if (engine::Node* bg = find(f.background)) ui()->fixNodeWithContentMode(bg, getContentSize(), qp::QPUIHelper::ContentModeFill);
+
+    bool waitsForEnter = false;
+    _timeline = scenelayout::timeline(f.layout);
+    if (_timeline) {
+        _timeline->retain();
+        runAction(_timeline);
+        if (_timeline->isAnimationInfoExists("enter")) {
+            _timeline->play("enter", false);
+            _timeline->setAnimationEndCallFunc("enter", [this] { setUpWhenEntered(); });
+            waitsForEnter = true;
+        }
+    }
+
+    if (auto* bar = dynamic_cast<CommonUILayer*>(find("CommonUILayer"))) {
+        if (engine::ui::Button* back = bar->getBackButton())
+            back->addClickEventListener([this](engine::Ref* sender) { backCallback(sender); });
+        if (engine::ui::Button* next = bar->getNextButton()) next->setVisible(false);
+    }
+    if (f.resultLayer) {
+        if (auto* result = dynamic_cast<DisplayUILayer*>(find("DisplayUILayer"))) {
+            if (engine::ui::Button* b = result->getNextButton())
+                b->addClickEventListener([this](engine::Ref* sender) { backCallback(sender); });
+            if (engine::ui::Button* b = result->getRestartButton())
+                b->addClickEventListener([this](engine::Ref* sender) { retryCallback(sender); });
+            if (engine::ui::Button* b = result->getShareButton())
+                b->addClickEventListener([this](engine::Ref* sender) { shareCallback(sender); });
+        }
+    }
+
+    if (f.patient == PatientKind::Seated) {
+        _seatedPatient = dynamic_cast<BasePatientNode*>(find("patient"));
+    } else if (f.patient == PatientKind::FrontEyes && _patient) {
+        if (engine::Node* panel = find("CharactorPanel")) {
+            _patient->setPosition(engine::Vec2(panel->getContentSize().width / 2, 0));
+            panel->addChild(_patient);
+            _patient->setScarPanelVisible();
+        }
+    }
+
+    if (f.eyesFollowTouch && _seatedPatient) {
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(false);
+        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onPatientTouchBegan(t, e); };
+        listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onPatientTouchMoved(t, e); };
+        listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onPatientTouchEnded(t, e); };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, _seatedPatient);
+    }
+
+    _hintArmed = true;
+    _stepCount = 0;
+    _idleTimer = f.idleSeconds;
+    schedule([this](float dt) { showGuideUpdate(dt); }, kGuideTick, "showGuideUpdate");
+    initToolColor();
+    onFirstEntry();
+    // A layout without "enter" has nothing to wait for.
+    if (!waitsForEnter) setUpWhenEntered();
+}
+
+void ClinicWorkScene::setUpWhenEntered() {
+    if (_setUpDone) return;  // "enter" is played once; a replay of it changes nothing
+    _setUpDone = true;
+    initScars();
+    initTools();
+}
+
+bool ClinicWorkScene::onPatientTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (_seatedPatient) _seatedPatient->moveEyes(touch->getLocation());
+    return true;
+}
+
+void ClinicWorkScene::onPatientTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (_seatedPatient) _seatedPatient->moveEyes(touch->getLocation());
+}
+
+void ClinicWorkScene::onPatientTouchEnded(engine::Touch*, engine::Event*) {
+    if (_seatedPatient) _seatedPatient->resetEyes();
+}
+
+// ---- tools -----------------------------------------------------------------------------------------
+
+engine::Node* ClinicWorkScene::findTarget(const std::string& name) {
+    if (!_targetRoot && !frame().targetRoot.empty()) _targetRoot = find(frame().targetRoot);
+    engine::Node* target = _targetRoot ? ui()->seekNodeByName(_targetRoot, name) : nullptr;
+    return target ? target : find(name);
+}
+
+void ClinicWorkScene::initTools() {
+    const Frame& f = frame();
+    engine::Node* shelf = find(f.shelf);
+    _guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
+    _tools.clear();
+    _toolsByNo.assign(f.tools.size(), nullptr);
+    for (size_t i = 0; i < f.tools.size(); ++i) {
+        const ToolSpec& spec = f.tools[i];
+        engine::Node* base = shelf ? ui()->seekNodeByName(shelf, spec.node) : nullptr;
+        if (!base) {
+            engine::log("clinic scene %s: no tool \"%s\" on \"%s\"", f.layout.c_str(), spec.node.c_str(), f.shelf.c_str());
+            continue;
+        }
+        DragToRectTool* tool = DragToRectTool::createWithBaseNode(base);
+        if (!tool) continue;
+        engine::Node* target = findTarget(spec.target);
+        tool->setDelegate(this);
+        tool->setEndRect(DragToRectTool::getWorldBoundingBox(target));
+        tool->setNo(static_cast<int>(i) + 1);
+        tool->setEnabled(false);
+        _tools[spec.node] = tool;
+        _toolsByNo[i] = tool;
+        if (!_guides) continue;
+        if (spec.guide == GuideKind::Drag && target)
+            _guides->showMoveGuide(worldPosition(base), worldPosition(target), spec.node);
+        else if (spec.guide == GuideKind::Tap)
+            _guides->showClickGuide(worldPosition(base), spec.node);
+    }
+    if (_guides) {
+        addGuides(_guides);
+        _guides->hideAll();
+    }
+    unlockNextTool();
+}
+
+DragToRectTool* ClinicWorkScene::getTool(int no) const {
+    if (no < 1 || no > static_cast<int>(_toolsByNo.size())) return nullptr;
+    return _toolsByNo[static_cast<size_t>(no - 1)];
+}
+
+DragToRectTool* ClinicWorkScene::getTool(const std::string& name) const {
+    auto it = _tools.find(name);
+    return it == _tools.end() ? nullptr : it->second;
+}
+
+engine::Node* ClinicWorkScene::pulseNode(int no) const {
+    DragToRectTool* tool = getTool(no);
+    engine::Node* base = tool ? tool->getBaseNode() : nullptr;
+    if (!base) return nullptr;
+    return frame().tools[static_cast<size_t>(no - 1)].pulseParent && base->getParent() ? base->getParent() : base;
+}
+
+void ClinicWorkScene::initToolColor() {
+    engine::Node* shelf = find(frame().shelf);
+    if (!shelf) return;
+    for (int tag = 1; tag <= getToolCount(); ++tag) {
+        if (engine::Node* item = shelf->getChildByTag(tag)) {
+            item->setCascadeColorEnabled(true);  // a tool lying in a holder darkens with it
+            item->setColor(engine::Color3B::BLACK);
+        }
+    }
+}
+
+void ClinicWorkScene::unlockNextTool() {
+    const int count = getToolCount();
+    ++_stepCount;
+    if (_stepCount > count) {
+        _stepCount = count;
+        return;
+    }
+    DragToRectTool* tool = getTool(_stepCount);
+    if (!tool || !tool->getBaseNode()) return;
+    engine::Node* base = tool->getBaseNode();
+    engine::Node* pulse = pulseNode(_stepCount);
+    engine::RefPtr<DragToRectTool> keep(tool);
+    // The tool answers touches only once its pulse is over.
+    pulse->runAction(engine::Sequence::create(engine::ScaleBy::create(kPulseSeconds, 1.25f),
+                                              engine::ScaleBy::create(kPulseSeconds, 0.8f),
+                                              engine::CallFunc::create([keep] { keep->setEnabled(true); })));
+    if (engine::ParticleSystem* sparkle = engine::ParticleSystem::create(kUnlockParticle)) {
+        sparkle->setAutoRemoveOnFinish(true);
+        const engine::Vec2& at = frame().tools[static_cast<size_t>(_stepCount - 1)].sparkle;
+        const engine::Size size = base->getContentSize();
+        sparkle->setPosition(engine::Vec2(size.width * at.x, size.height * at.y));
+        base->addChild(sparkle);
+    }
+    pulse->setColor(engine::Color3B::WHITE);
+}
+
+// ---- the idle guide --------------------------------------------------------------------------------
+
+void ClinicWorkScene::showGuideUpdate(float dt) {
+    if (!_hintArmed) {
+        _idleTimer = frame().idleSeconds;
+        return;
+    }
+    _idleTimer -= dt;
+    if (_idleTimer < 0) {
+        _hintArmed = false;
+        showMoveGuide();
+    }
+}
+
+std::string ClinicWorkScene::guideNameForStep(int step) {
+    if (step < 1 || step > getToolCount()) return {};
+    const ToolSpec& spec = frame().tools[static_cast<size_t>(step - 1)];
+    return spec.guide == GuideKind::None ? std::string() : spec.node;
+}
+
+void ClinicWorkScene::showMoveGuide() {
+    if (!_guides) return;
+    _guides->hideAll();
+    if (_stepCount == 0) return;  // the set-up has not run yet
+    const std::string name = guideNameForStep(_stepCount);
+    // Only guides registered by the set-up are shown again; an unknown name would make a stray tap guide.
+    if (name.empty() || !_guides->getGuide(name)) return;
+    _guides->showClickGuide(engine::Vec2::ZERO, name);
+}
+
+void ClinicWorkScene::hideGuide() {
+    if (_guides) _guides->hideAll();
+}
+
+void ClinicWorkScene::armHint() {
+    _hintArmed = true;
+    _idleTimer = frame().idleSeconds;
+}
+
+void ClinicWorkScene::disarmHint() {
+    _hintArmed = false;
+    hideGuide();
+}
+
+// ---- tool reports ----------------------------------------------------------------------------------
+
+void ClinicWorkScene::pickTool(int no) {
+    onToolPicked(no);
+    playSound(kTouchSound);
+    disarmHint();
+}
+
+void ClinicWorkScene::toolMove(int no) {
+    onToolMoved(no);
+    if (DragToRectTool* tool = getTool(no)) lookAt(worldPosition(tool->getBaseNode()));
+}
+
+void ClinicWorkScene::toolMatch(int no) { onToolMatched(no); }
+
+void ClinicWorkScene::resetTool(int no, float duration) {
+    onToolReset(no, duration);
+    playSound(kReleaseSound);
+    resetPatientEyes();
+    armHint();
+}
+
+void ClinicWorkScene::finish(int no) { onScarFinished(no); }
+
+void ClinicWorkScene::lookAt(const engine::Vec2& worldPoint) {
+    if (_seatedPatient) _seatedPatient->moveEyes(worldPoint);
+    if (_patient) _patient->moveBigEyes(worldPoint);
+}
+
+void ClinicWorkScene::resetPatientEyes() {
+    if (_seatedPatient) _seatedPatient->resetEyes();
+    if (_patient) _patient->resetEyes();
+}
+
+void ClinicWorkScene::addScar(const std::string& name, BaseScarNode* scar, int no) {
+    if (!scar) {
+        engine::log("clinic scene %s: no scar node \"%s\"", frame().layout.c_str(), name.c_str());
+        return;
+    }
+    scar->setDelegate(this);
+    scar->setNo(no);
+    _scars[name] = scar;
+}
+
+void ClinicWorkScene::completeStep(int no, engine::Node* particleAt, bool happy) {
+    if (DragToRectTool* tool = getTool(no)) tool->backToOrigin();
+    playParticle(particleAt);
+    if (happy && _seatedPatient) _seatedPatient->happy();
+    playSound(kGoodSound);
+    armHint();
+    unlockNextTool();
+}
+
+void ClinicWorkScene::playParticle(engine::Node* node) {
+    if (!node) return;
+    if (frame().soundWithParticle) playSound(kGoodSound);
+    if (engine::ParticleSystem* stars = engine::ParticleSystem::create(kStarsParticle)) {
+        stars->setAutoRemoveOnFinish(true);
+        const engine::Size size = node->getContentSize();
+        stars->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+        node->addChild(stars);
+    }
+}
+
+// ---- mini-games ------------------------------------------------------------------------------------
+
+void ClinicWorkScene::pushMiniGame(DragToRectTool* tool, engine::Scene* gameScene) {
+    if (tool) tool->setBEnable(false);
+    if (!gameScene) return;
+    qp::Singleton<TransitionFadeWithWhite>::getInstance()->pushOrPopScene(gameScene);
+}
+
+void ClinicWorkScene::delayToolBack(float) {
+    onBackFromMiniGame();
+    armHint();
+}
+
+// ---- the way out -----------------------------------------------------------------------------------
+
+void ClinicWorkScene::finishLastStep(float delay, const std::string& key) {
+    scheduleOnce([this](float) { nextCallback(nullptr); }, delay, key);
+}
+
+void ClinicWorkScene::nextCallback(engine::Ref*) {
+    if (_leaving) return;
+    engine::Scene* next = nextScene();
+    if (!next) return;
+    _leaving = true;
+    beforeNext();
+    engine::Director::getInstance()->replaceScene(TrasitionCurtainEffectInL::create(kCurtainSeconds, next));
+}
+
+engine::Scene* ClinicWorkScene::backScene() { return WorkPlaceMapScene::scene(); }
+
+void ClinicWorkScene::backCallback(engine::Ref*) {
+    if (_leaving) return;
+    _leaving = true;
+    playSound(kTouchSound);
+    GameDataService* data = qp::Singleton<GameDataService>::getInstance();
+    engine::Director::getInstance()->replaceScene(data->isEnterFromHandBook() ? HandBookScene::scene() : backScene());
+    if (reportsQuit())
+        qp::Singleton<GameAnalyticsService>::getInstance()->onMissionFailed(GAMissionTypeMainGame, data->getCurrentMainGameID(), "quit");
+}
+
+void ClinicWorkScene::retryCallback(engine::Ref*) {
+    if (_leaving) return;
+    engine::Scene* again = freshScene();
+    if (!again) return;
+    _leaving = true;
+    playSound(kTouchSound);
+    engine::Director::getInstance()->replaceScene(again);
+}
+
+void ClinicWorkScene::shareCallback(engine::Ref* sender) {
+    engine::Node* panel = find("BgPanel");
+    const engine::Size size = getContentSize();
+    if (!panel || size.width < 1 || size.height < 1) {
+        engine::log("clinic scene %s: nothing to share", frame().layout.c_str());
+        return;
+    }
+    engine::RenderTexture* picture = engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!picture) return;
+    picture->beginWithClear(1, 1, 1, 1);
+    picture->visitNode(panel);
+    picture->end();
+    ui()->shareImage(picture, dynamic_cast<engine::Node*>(sender));
+}

@@ -1,0 +1,248 @@
+#pragma once
+// The frame of the clinic's work scenes (the check-ins, the eye-scar treatments, the pharmacy, the
+// dressing room). A work scene is the root layer of its own layout file. The player drags tools from a
+// shelf onto targets, one tool at a time: tool k+1 stays tinted black and deaf until step k is done.
+// While the player does nothing, a finger guide shows the current step's move. The last step leads,
+// through the curtain, to the next scene of the case.
+//
+// A scene says what it is with frame() (its layout, background, shelf, tools and their targets, what kind
+// of patient it holds) and adds only what its tools do, through the hooks below:
+//
+//     class PreCureSomeoneScene : public ClinicWorkScene {
+//         const Frame& frame() const override;          // layout, "plat", tools and targets
+//         void onToolMatched(int no) override { ... completeStep(no, getSeatedPatient(), true); }
+//         engine::Scene* nextScene() override { return CureFrontEyesScene::scene(); }
+//     };
+//
+// First entry: the background is fitted (fill), the layout's timeline plays "enter" and, when it ends,
+// initScars() then initTools(); the common bar's back button goes back, its next button hides; the patient
+// is found (or the handed-over face put on "CharactorPanel"); the shelf is tinted; the idle guide ticks
+// every 0.02 s. Later entries (back from a pushed mini-game) only run onBackFromMiniGame() 0.2 s later.
+//
+// Tools are numbered from 1 in frame().tools order; each is a DragToRectTool on its shelf node, its end
+// rectangle the world box of its target. Each tool also gets a guide named after its node (a drag guide
+// from the tool to the target, or a tap guide on the tool).
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Framework/DragToRectTool.h"
+#include "Framework/QPCcsCallbacks.h"
+#include "Framework/QPCcsFileInit.h"
+#include "UICommon/LXIAPScene.h"
+#include "WorkPlace/BaseScarNode.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Scene;
+class Touch;
+namespace layout {
+class Timeline;
+}
+}  // namespace engine
+
+class BasePatientNode;
+class FrontEyesPatientNode;
+class GameGuideLayer;
+
+class ClinicWorkScene : public engine::layout::CallbackProvider,
+                        public qp::QPCcsFileInit,
+                        public LXIAPScene,
+                        public DragToRectToolDelegate,
+                        public ScarDelegate {
+public:
+    static constexpr const char* kTouchSound = "sound/touch.mp3";
+    static constexpr const char* kReleaseSound = "sound/sub_button.mp3";
+    static constexpr const char* kGoodSound = "sound/good.mp3";
+    static constexpr const char* kUnlockParticle = "Particles/ulockEffect.plist";
+    static constexpr const char* kStarsParticle = "Particles/StarsMagic.plist";
+    static constexpr float kGuideTick = 0.02f;
+    static constexpr float kMiniGameReturnDelay = 0.2f;
+    static constexpr float kPulseSeconds = 0.3f;
+    static constexpr float kCurtainSeconds = 1.0f;
+    static constexpr float kMusicVolume = 0.3f;
+    static constexpr const char* kDelayToolBackKey = "delayToolBack";
+
+    enum class GuideKind { Drag, Tap, None };
+    enum class PatientKind { None, Seated, FrontEyes };
+
+    struct ToolSpec {
+        std::string node;    ///< the tool's node, under the shelf
+        std::string target;  ///< its target, under frame().targetRoot (or the layer)
+        /// The unlock pulse and the tint are on the node's parent (the shelf's tagged child) instead.
+        bool pulseParent = false;
+        /// Where the unlock sparkle sits, in fractions of the tool node's content size.
+        engine::Vec2 sparkle{0.5f, 0.5f};
+        GuideKind guide = GuideKind::Drag;
+    };
+
+    struct Frame {
+        std::string layout;      ///< the scene's own layout file (its timeline comes from it)
+        std::string background;  ///< fitted to the layer (fill)
+        std::string shelf;       ///< "plat" in the check-ins, "table" in the eye-scar scenes
+        std::string targetRoot;  ///< where targets are searched ("scarNode"); empty: the layer
+        PatientKind patient = PatientKind::None;
+        /// Check-ins: "DisplayUILayer"'s next goes back, restart retries, share shares (never shown).
+        bool resultLayer = false;
+        /// Check-ins: the seated patient's eyes follow the finger anywhere on the screen.
+        bool eyesFollowTouch = false;
+        /// The scene pushes mini-games: every later entry reads their reports 0.2 s after it.
+        bool pushesMiniGames = false;
+        /// The eye-scar scenes play "sound/good.mp3" with every success sparkle.
+        bool soundWithParticle = false;
+        /// Seconds of idleness before the guide shows.
+        float idleSeconds = 1.0f;
+        std::vector<ToolSpec> tools;
+    };
+
+    /// A new scene holding the layout `path` at the window size, its root a T (null root otherwise).
+    template <class T>
+    static engine::Scene* sceneOf(const std::string& path, FrontEyesPatientNode* patient = nullptr) {
+        return makeScene(path, patient, [](engine::Node* n) { return dynamic_cast<T*>(n) != nullptr; });
+    }
+
+    // ---- the layout's callbacks: none by name; the frame binds its buttons in code ----
+    engine::layout::ClickCallback onLocateClickCallback(const std::string&) override { return {}; }
+    engine::layout::TouchCallback onLocateTouchCallback(const std::string&) override { return {}; }
+    engine::layout::EventCallback onLocateCallback(const std::string&) override { return {}; }
+
+    bool init() override;
+    void onEnter() override;
+
+    // ---- the patient's eyes follow the finger (check-ins) ----
+    virtual bool onPatientTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onPatientTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onPatientTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // ---- what the tools report (the common part; scenes add theirs through the hooks) ----
+    void pickTool(int no) override;
+    void toolMatch(int no) override;
+    void resetTool(int no, float duration) override;
+    void toolMove(int no) override;
+    /// A scar node is done (or done with a phase): onScarFinished(no).
+    void finish(int no) override;
+
+    /// The handed-over face of the eye scenes (retained; a repeat of the same face changes nothing).
+    virtual FrontEyesPatientNode* getPatient() const { return _patient; }
+    virtual void setPatient(FrontEyesPatientNode* patient);
+    BasePatientNode* getSeatedPatient() const { return _seatedPatient; }
+
+    // ---- buttons ----
+    /// To the collection book (when the case was opened from it) or the clinic floor; then the mission is
+    /// reported failed with "quit" (unless reportsQuit() says no).
+    virtual void backCallback(engine::Ref* sender);
+    /// What the next scene needs goes into the game state (beforeNext), then the curtain to nextScene().
+    virtual void nextCallback(engine::Ref* sender);
+    /// The picture of "BgPanel" on white, shared from the pressed button.
+    virtual void shareCallback(engine::Ref* sender);
+    /// A new instance of the same scene (freshScene()), without a transition.
+    virtual void retryCallback(engine::Ref* sender);
+
+    // ---- the frame's steps ----
+    virtual void initScars() {}
+    virtual void initTools();
+    virtual void initToolColor();
+    virtual void unlockNextTool();
+    virtual void showGuideUpdate(float dt);
+    virtual void showMoveGuide();
+    virtual void hideGuide();
+    /// "Particles/StarsMagic.plist" at the centre of `node` (and "sound/good.mp3" first where the frame
+    /// says so). Nothing for a null node.
+    virtual void playParticle(engine::Node* node);
+
+    // ---- reading the scene's state ----
+    int getStepCount() const { return _stepCount; }
+    int getToolCount() const { return static_cast<int>(frame().tools.size()); }
+    bool isHintArmed() const { return _hintArmed; }
+    float getIdleTimer() const { return _idleTimer; }
+    /// The tool with number `no` (1-based), or null.
+    DragToRectTool* getTool(int no) const;
+    DragToRectTool* getTool(const std::string& name) const;
+    const std::map<std::string, DragToRectTool*>& getTools() const { return _tools; }
+    const std::map<std::string, BaseScarNode*>& getScars() const { return _scars; }
+    engine::layout::Timeline* getTimeline() const { return _timeline; }
+    GameGuideLayer* getGuideLayer() const { return _guides; }
+    /// The guide that belongs to the current step (empty: none).
+    virtual std::string guideNameForStep(int step);
+
+    /// A node of the layer's tree by name (depth first), or null.
+    engine::Node* find(const std::string& name);
+    /// A node's position in world points.
+    static engine::Vec2 worldPosition(engine::Node* node);
+
+protected:
+    ClinicWorkScene() = default;
+    ~ClinicWorkScene() override;
+
+    /// What the scene is made of (read on first entry and by the steps).
+    virtual const Frame& frame() const = 0;
+    /// The last touches of the first entry (scene-specific flags, nodes, the first expression).
+    virtual void onFirstEntry() {}
+    /// Further guides, after the tools' own are registered and before all are hidden.
+    virtual void addGuides(GameGuideLayer* guides) { (void)guides; }
+    /// The scene's part of each tool report; the frame's common part follows.
+    virtual void onToolPicked(int no) { (void)no; }
+    virtual void onToolMoved(int no) { (void)no; }
+    virtual void onToolMatched(int no) { (void)no; }
+    virtual void onToolReset(int no, float duration) {
+        (void)no;
+        (void)duration;
+    }
+    virtual void onScarFinished(int no) { (void)no; }
+    /// Run once 0.2 s after an entry that follows a pushed mini-game; the hint is armed afterwards.
+    virtual void onBackFromMiniGame() {}
+    virtual void delayToolBack(float dt);
+    /// Written into the game state before the curtain (the check-ins' patient type).
+    virtual void beforeNext() {}
+    /// The next scene of the case; null stays.
+    virtual engine::Scene* nextScene() { return nullptr; }
+    /// A new instance of this scene, for retry; null stays.
+    virtual engine::Scene* freshScene() { return nullptr; }
+    /// Whether back reports the mission failed.
+    virtual bool reportsQuit() const { return true; }
+    /// Where back leads when the case was not opened from the collection book.
+    virtual engine::Scene* backScene();
+
+    // ---- helpers for the scenes ----
+    /// Arms the idle guide: it shows idleSeconds from now unless a tool is picked up meanwhile.
+    void armHint();
+    /// Disarms it and hides every guide.
+    void disarmHint();
+    /// The common end of a step: the tool slides home, the sparkle on `particleAt`, the patient happy
+    /// (when asked), "sound/good.mp3", the hint armed, the next tool unlocked.
+    void completeStep(int no, engine::Node* particleAt, bool happy = false);
+    /// After the last step: nextCallback once, `delay` seconds from now (one-shot keyed `key`).
+    void finishLastStep(float delay, const std::string& key);
+    /// The patient's eyes toward a world point (seated: moveEyes; face: moveBigEyes), and back.
+    void lookAt(const engine::Vec2& worldPoint);
+    void resetPatientEyes();
+    /// Pushes a mini-game scene through the white fade; the tool is disabled first (setBEnable(false)).
+    void pushMiniGame(DragToRectTool* tool, engine::Scene* gameScene);
+    /// Keeps a scar node under `name` (it hears this scene and reports `no`).
+    void addScar(const std::string& name, BaseScarNode* scar, int no);
+    /// The target of a tool: under frame().targetRoot, else anywhere in the layer.
+    engine::Node* findTarget(const std::string& name);
+    /// The node the unlock pulse and the tint act on.
+    engine::Node* pulseNode(int no) const;
+    static void playSound(const char* file);
+
+    engine::layout::Timeline* _timeline = nullptr;     // retained
+    FrontEyesPatientNode* _patient = nullptr;          // retained
+    BasePatientNode* _seatedPatient = nullptr;         // in the layout, not retained
+    std::map<std::string, DragToRectTool*> _tools;     // children of their base nodes
+    std::vector<DragToRectTool*> _toolsByNo;           // index: number - 1
+    std::map<std::string, BaseScarNode*> _scars;       // in the layout
+    GameGuideLayer* _guides = nullptr;
+    engine::Node* _targetRoot = nullptr;
+    int _stepCount = 0;
+    bool _hintArmed = false;
+    float _idleTimer = 1.0f;
+    bool _leaving = false;
+
+private:
+    static engine::Scene* makeScene(const std::string& path, FrontEyesPatientNode* patient,
+                                    bool (*isRoot)(engine::Node*));
+    void firstEntry();
+    void setUpWhenEntered();
+    bool _setUpDone = false;
+};
