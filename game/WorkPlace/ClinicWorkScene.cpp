@@ -10,7 +10,6 @@
 #include "UICommon/DisplayUILayer.h"
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
-#include "UICommon/TransitionFadeWithWhite.h"
 #include "UICommon/TrasitionCurtainEffectInL.h"
 #include "WorkPlace/BasePatientNode.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
@@ -373,12 +372,6 @@ void ClinicWorkScene::playParticle(engine::Node* node) {
 }
 
 // ---- mini-games ------------------------------------------------------------------------------------
-
-void ClinicWorkScene::pushMiniGame(DragToRectTool* tool, engine::Scene* gameScene) {
-    if (tool) tool->setBEnable(false);
-    if (!gameScene) return;
-    qp::Singleton<TransitionFadeWithWhite>::getInstance()->pushOrPopScene(gameScene);
-}
 
 void ClinicWorkScene::delayToolBack(float) {
     onBackFromMiniGame();

@@ -29,6 +29,7 @@
 #include "Framework/DragToRectTool.h"
 #include "Framework/QPCcsCallbacks.h"
 #include "Framework/QPCcsFileInit.h"
+#include "GamePlay/MiniGameProtocol.h"
 #include "UICommon/LXIAPScene.h"
 #include "WorkPlace/BaseScarNode.h"
 
@@ -216,8 +217,16 @@ protected:
     /// The patient's eyes toward a world point (seated: moveEyes; face: moveBigEyes), and back.
     void lookAt(const engine::Vec2& worldPoint);
     void resetPatientEyes();
-    /// Pushes a mini-game scene through the white fade; the tool is disabled first (setBEnable(false)).
-    void pushMiniGame(DragToRectTool* tool, engine::Scene* gameScene);
+    /// Opens the mini-game Game over this scene with `opener` as its delegate (the game's own delegate
+    /// interface, which the scene implements); the step's tool is disabled meanwhile (setBEnable(false)).
+    /// When the game cannot be opened (a fade is running) the tool is given back and null returned.
+    template <class Game, class Delegate>
+    Game* openMiniGame(DragToRectTool* tool, Delegate* opener) {
+        if (tool) tool->setBEnable(false);
+        Game* game = minigame::openMiniGame<Game>(opener);
+        if (!game && tool) tool->setBEnable(true);
+        return game;
+    }
     /// Keeps a scar node under `name` (it hears this scene and reports `no`).
     void addScar(const std::string& name, BaseScarNode* scar, int no);
     /// The target of a tool: under frame().targetRoot, else anywhere in the layer.

@@ -6,6 +6,7 @@
 #include "App/GameDataService.h"
 #include "Extension/HandBookScene.h"
 #include "Framework/QPCcsReader.h"
+#include "GamePlay/MiniGameProtocol.h"
 #include "ClinicPlay.h"
 #include "UICommon/GameGuideLayer.h"
 #include "WorkPlace/BasePatientNode.h"
@@ -21,8 +22,21 @@ int gNextScenes = 0;
 
 }  // namespace
 
-/// Tool k is done when it reaches its target; the last one leads on 0.3 s later.
-class TestWorkScene : public ClinicWorkScene {
+/// A small game of its own: won or left by the test.
+class TestFocusGame : public MiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
+public:
+    ENGINE_CREATE_FUNC(TestFocusGame)
+    static engine::Scene* scene() {
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(create(), 0, minigame::kGameLayerTag);
+        return scene;
+    }
+    void win() { reportAndPop(); }
+};
+
+/// Tool k is done when it reaches its target; the last one leads on 0.3 s later. With `pushes`, tool 2
+/// opens the small game instead, and its step is done when the game was won.
+class TestWorkScene : public ClinicWorkScene, public EyesFocusSceneDelegate {
 public:
     static constexpr const char* kLayout = ND_SOURCE_DIR "/tests/play/clinic/TestWorkScene.json";
     ENGINE_CREATE_FUNC(TestWorkScene)
@@ -30,6 +44,10 @@ public:
 
     int miniGameReturns = 0;
     bool pushes = false;
+    bool focusWon = false;
+    TestFocusGame* game = nullptr;
+    void EyesFocusComplete() override { focusWon = true; }
+    void EyesFocusSkip() override {}
 
 protected:
     const Frame& frame() const override {
@@ -55,10 +73,25 @@ protected:
         DragToRectTool* tool = getTool(no);
         if (!tool || tool->bLocked) return;
         tool->bLocked = true;
+        if (pushes && no == 2) {
+            game = openMiniGame<TestFocusGame>(tool, static_cast<EyesFocusSceneDelegate*>(this));
+            return;
+        }
         completeStep(no, getSeatedPatient(), true);
         if (no == getToolCount()) finishLastStep(0.3f, "end");
     }
-    void onBackFromMiniGame() override { ++miniGameReturns; }
+    void onBackFromMiniGame() override {
+        ++miniGameReturns;
+        DragToRectTool* tool = getTool(2);
+        if (focusWon) {
+            completeStep(2, getSeatedPatient(), true);
+            return;
+        }
+        tool->bLocked = false;  // another try
+        tool->bDragEnded = true;
+        tool->setBEnable(true);
+        tool->backToOrigin();
+    }
     engine::Scene* nextScene() override {
         ++gNextScenes;
         engine::Scene* next = engine::Scene::create();
@@ -203,22 +236,42 @@ TEST_F(ClinicFrame, BackLeadsToTheBookOrTheFloorAndReportsQuitEitherWay) {
     }
 }
 
-TEST_F(ClinicFrame, ComingBackFromAPushedSceneKeepsTheToolsAndReadsTheGameOnce) {
+TEST_F(ClinicFrame, AToolOpensItsGameAndTheStepIsReadWhenTheSceneIsBackOnTop) {
     work->pushes = true;
     enterAndUnlock();
     useTool("toolA", "targetA");
     DragToRectTool* toolB = work->getTool(2);
-    engine::Director::getInstance()->pushScene(engine::Scene::create());
-    driver->step(2);
-    engine::Director::getInstance()->popScene();
-    driver->step(2);
-    EXPECT_EQ(work->miniGameReturns, 0);
+    const engine::Vec2 homeB = driver->find("toolB")->getPosition();
+
+    // Left without a win: the step comes back and can be done again.
+    ASSERT_TRUE(driver->drag("toolB", "targetB", 0.25));
+    ASSERT_NE(work->game, nullptr);
+    EXPECT_FALSE(toolB->getBEnable()) << "the tool rests while its game runs";
+    driver->advance(0.4);
+    EXPECT_NE(top<TestFocusGame>(), nullptr);
+    EXPECT_TRUE(work->game->leaveGame());
+    driver->advance(0.5);
+    EXPECT_EQ(top<TestWorkScene>(), work);
+    EXPECT_EQ(work->miniGameReturns, 0) << "read 0.2 s after the scene is back";
     driver->advance(0.25);
     EXPECT_EQ(work->miniGameReturns, 1);
-    EXPECT_EQ(work->getTool(2), toolB);
+    EXPECT_EQ(work->getTool(2), toolB) << "nothing is rebuilt";
     EXPECT_EQ(work->getStepCount(), 2);
-    EXPECT_TRUE(toolB->isEnabled());
     EXPECT_TRUE(work->isHintArmed());
+    driver->advance(0.4);
+    EXPECT_EQ(driver->find("toolB")->getPosition(), homeB);
+
+    // Won: the step is done on the return and the next tool unlocks.
+    ASSERT_TRUE(driver->drag("toolB", "targetB", 0.25));
+    driver->advance(0.4);
+    ASSERT_NE(top<TestFocusGame>(), nullptr);
+    work->game->win();
+    EXPECT_TRUE(work->focusWon);
+    driver->advance(0.5 + 0.25);
+    EXPECT_EQ(work->miniGameReturns, 2);
+    EXPECT_EQ(work->getStepCount(), 3);
+    driver->advance(0.65);
+    EXPECT_TRUE(work->getTool(3)->isEnabled());
 }
 
 TEST_F(ClinicFrame, TheSeatedPatientsEyesFollowTheFingerAndComeBack) {
