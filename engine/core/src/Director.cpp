@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/Log.h"
@@ -172,6 +173,38 @@ void Director::popToRootScene() {
         return;
     }
     while (_stack.size() > 1) dropTop();
+}
+
+void Director::end() {
+    std::vector<TransitionScene*> finished;
+    finished.swap(_finishedTransitions);
+    std::vector<Scene*> scenes;
+    scenes.swap(_stack);
+    scenes.insert(scenes.end(), _dropped.begin(), _dropped.end());
+    _dropped.clear();
+    Scene* running = std::exchange(_runningScene, nullptr);
+    if (running) {
+        if (running->isRunning()) {
+            running->onExitTransitionDidStart();
+            running->onExit();
+        }
+        running->cleanup();
+    }
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        Scene* s = scenes[i];
+        const bool seen = s == running || std::find(scenes.begin(), scenes.begin() + static_cast<long>(i), s) !=
+                                              scenes.begin() + static_cast<long>(i);
+        if (!seen) {
+            if (s->isRunning()) {
+                s->onExitTransitionDidStart();
+                s->onExit();
+            }
+            s->cleanup();
+        }
+    }
+    for (Scene* s : scenes) s->release();
+    if (running) running->release();
+    for (TransitionScene* t : finished) t->release();
 }
 
 bool Director::hasPendingSceneChange() const {

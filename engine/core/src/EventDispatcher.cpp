@@ -74,6 +74,12 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return l->isRegistered() ? l : nullptr;
 }
 
+void EventDispatcher::retire(EventListener* l) {
+    l->_registered = false;
+    if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
+        static_cast<EventListenerTouchOneByOne*>(l)->_claimed.clear();
+}
+
 namespace {
 void unregister(std::vector<RefPtr<EventListener>>& list, const std::function<bool(EventListener*)>& match) {
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -84,7 +90,7 @@ void unregister(std::vector<RefPtr<EventListener>>& list, const std::function<bo
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->_registered) return;
-    listener->_registered = false;
+    retire(listener);
     auto it = _listeners.find(keyFor(listener));
     if (it != _listeners.end()) unregister(it->second, [&](EventListener* l) { return l == listener; });
 }
@@ -93,7 +99,7 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     for (auto& [key, list] : _listeners)
         unregister(list, [&](EventListener* l) {
             if (l->getType() != type) return false;
-            l->_registered = false;
+            retire(l);
             return true;
         });
 }
@@ -101,13 +107,13 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     auto it = _listeners.find(keyFor(EventListener::Type::CUSTOM, eventName));
     if (it == _listeners.end()) return;
-    for (auto& l : it->second) l->_registered = false;
+    for (auto& l : it->second) retire(l.get());
     it->second.clear();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& [key, list] : _listeners)
-        for (auto& l : list) l->_registered = false;
+        for (auto& l : list) retire(l.get());
     _listeners.clear();
 }
 
@@ -276,6 +282,22 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
     std::vector<RefPtr<Touch>> keepTouches(rest.begin(), rest.end());
 
     auto oneByOne = ordered(keyFor(EventListener::Type::TOUCH_ONE_BY_ONE, {}));
+    // A touch that ends is no listener's any more, also of those that did not hear the end (paused, removed
+    // or below a swallower), so nothing keeps it alive.
+    struct ForgetEnded {
+        const std::vector<RefPtr<EventListener>>& listeners;
+        const std::vector<RefPtr<Touch>>& touches;
+        bool ended;
+        ~ForgetEnded() {
+            if (!ended) return;
+            for (auto& base : listeners) {
+                auto& claimed = static_cast<EventListenerTouchOneByOne*>(base.get())->_claimed;
+                std::erase_if(claimed, [&](const RefPtr<Touch>& t) {
+                    return std::find(touches.begin(), touches.end(), t) != touches.end();
+                });
+            }
+        }
+    } forgetEnded{oneByOne, keepTouches, code == Code::ENDED || code == Code::CANCELLED};
     if (!oneByOne.empty()) {
         for (Touch* touch : event->getTouches()) {
             bool swallowed = false;
@@ -381,6 +403,15 @@ void EventDispatcher::handleTouchesCancel(const std::vector<TouchPoint>& p) {
     handleTouches(EventTouch::EventCode::CANCELLED, p);
 }
 
+void EventDispatcher::cancelAllTouches() {
+    std::vector<TouchPoint> points;
+    for (const auto& [id, touch] : _activeTouches) {
+        const Vec2 at = touch->getLocationInView();
+        points.push_back({id, at.x, at.y});
+    }
+    if (!points.empty()) handleTouchesCancel(points);
+}
+
 void EventDispatcher::dispatchKeyEvent(EventKeyboard::KeyCode key, bool pressed) {
     EventKeyboard event(key, pressed);
     dispatchEvent(&event);
@@ -389,7 +420,11 @@ void EventDispatcher::dispatchKeyEvent(EventKeyboard::KeyCode key, bool pressed)
 void EventDispatcher::handleAccelerationSample(const Acceleration& sample) {
     if (!Device::isAccelerometerEnabled()) return;
     const double interval = Device::getAccelerometerInterval();
-    if (_hasLastAcceleration && sample.timestamp - _lastAccelerationTime < interval - 1e-6) return;  // float intervals: allow rounding
+    // Float intervals: allow rounding. A timestamp before the last one starts a new run of samples (the
+    // sensor was started again), so it is not held back until the old clock is caught up with.
+    if (_hasLastAcceleration && sample.timestamp >= _lastAccelerationTime &&
+        sample.timestamp - _lastAccelerationTime < interval - 1e-6)
+        return;
     _hasLastAcceleration = true;
     _lastAccelerationTime = sample.timestamp;
     EventAcceleration event(sample);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "CoreTestHelpers.h"
@@ -249,6 +250,33 @@ TEST_F(EventTest, NodeListenersHearOnlyWhileTheNodeRunsAndIsNotPaused) {
     EXPECT_EQ(dispatcher->getListenerCount(), before - 3);
 }
 
+TEST_F(EventTest, AClaimedTouchIsLetGoWhenItEndsUnheardOrItsListenerGoes) {
+    std::vector<RefPtr<Touch>> seen;
+    auto keepTouch = [&](EventListenerTouchOneByOne* l) {
+        l->onTouchBegan = [&seen](Touch* t, Event*) {
+            seen.emplace_back(t);
+            return true;
+        };
+    };
+    // Paused while it holds the touch: the end goes unheard, the claim goes with the touch.
+    auto* paused = listen(below, "below", true, false);
+    keepTouch(paused);
+    down(10, 10);
+    below->pause();
+    up(10, 10);
+    below->resume();
+    // Removed while it holds the touch, but kept by someone.
+    RefPtr<EventListenerTouchOneByOne> removed = listen(above, "above", true, false);
+    keepTouch(removed.get());
+    down(10, 10, 1);
+    dispatcher->removeEventListener(removed.get());
+    up(10, 10, 1);
+    AutoreleasePool::current().clear();
+    ASSERT_EQ(seen.size(), 3u);  // the second touch began at both listeners
+    for (auto& t : seen)  // only ours are left
+        EXPECT_EQ(t->getReferenceCount(), static_cast<uint32_t>(std::count(seen.begin(), seen.end(), t)));
+}
+
 TEST_F(EventTest, ClonesAndMisuse) {
     auto* original = listen(above, "a", true, true);
     auto* copy = original->clone();
@@ -340,6 +368,10 @@ TEST_F(EventTest, AccelerationArrivesWhenEnabledAtItsInterval) {
     Device::setAccelerometerInterval(0.1f);
     for (int i = 0; i <= 30; ++i) dispatcher->handleAccelerationSample({0.1, 0.2, -1, i / 60.0});
     EXPECT_EQ(heard, (std::vector<double>{0.0, 6 / 60.0, 12 / 60.0, 18 / 60.0, 24 / 60.0, 30 / 60.0}));
+    // The sensor started again: its clock starts again too, and the first sample is heard.
+    heard.clear();
+    for (int i = 0; i <= 6; ++i) dispatcher->handleAccelerationSample({0.1, 0.2, -1, 0.01 + i / 60.0});
+    EXPECT_EQ(heard, (std::vector<double>{0.01, 0.01 + 6 / 60.0}));
 }
 
 TEST_F(EventTest, CustomEventsByNameWithPayloadAndNesting) {

@@ -59,6 +59,7 @@ TEST(Frame, OrderIsActionsUpdatesTimersSceneChangePoolDraw) {
     EXPECT_EQ(surface.lastScene, d->getRunningScene());
     EXPECT_NE(d->getRunningScene(), first);
     d->getScheduler()->unscheduleUpdate(&service);
+    d->end();  // "next" writes to this test's journal
     d->setFrameSurface(nullptr);
 }
 

@@ -16,6 +16,7 @@ namespace {
 class Stage {
 public:
     Journal journal;
+    ~Stage() { Director::getInstance()->end(); }  // its scenes write to its journal
 
     Scene* scene(const std::string& name) {
         auto it = _scenes.find(name);
@@ -31,7 +32,7 @@ public:
         return s->getName();
     }
     /// Runs one command: "run A", "push A", "pop", "popToRoot", "replace A", "replaceT A" (explicit
-    /// transition), "pushFade A", "replaceSlideL A", "finish", "ticks N".
+    /// transition), "pushFade A", "replaceSlideL A", "finish", "end", "ticks N".
     void command(const std::string& cmd) {
         std::istringstream in(cmd);
         std::string op, arg;
@@ -47,6 +48,7 @@ public:
         else if (op == "pushFade") d->pushScene(TransitionFade::create(TransitionFade::DEFAULT_DURATION, scene(arg), Color3B::WHITE));
         else if (op == "replaceSlideL") d->replaceScene(TransitionSlideInL::create(TransitionSlideIn::DEFAULT_DURATION, scene(arg)));
         else if (op == "finish") _transition->finish();
+        else if (op == "end") d->end();
         else if (op == "ticks") tick(std::stoi(arg) - 1);
         else ADD_FAILURE() << "unknown command " << cmd;
     }
@@ -99,6 +101,16 @@ TEST(Lifecycle, PushPopReplaceWithoutTransitions) {
         // changes that cancel out within a tick leave the running scene alone
         {"push G; pop", "G.cleanup", "F"},
         {"", "", "F"},
+    });
+}
+
+TEST(Lifecycle, EndingTakesEverySceneDownAndTheNextRunStartsAfresh) {
+    play({
+        {"run A", "A.enter A.enterDone", "A"},
+        {"push B; push C", "A.exitStart A.exit C.enter C.enterDone", "C"},
+        // the running scene exits, then each scene is cleaned up once: the running one, then the stack's
+        {"pop; end", "C.exitStart C.exit C.cleanup A.cleanup B.cleanup", "-"},
+        {"run D", "D.enter D.enterDone", "D"},
     });
 }
 

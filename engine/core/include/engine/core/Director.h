@@ -99,6 +99,10 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     void popToRootScene();
+    /// Ends every scene at once: the running scene exits, then it and every other scene on the stack or
+    /// waiting to leave it are cleaned up and let go. Afterwards no scene runs and `runWithScene` starts
+    /// afresh. For the host when the game quits (and for tests that start from nothing).
+    void end();
     /// Scenes on the recorded stack (including changes not applied yet).
     size_t getSceneCount() const { return _stack.size(); }
     /// True when a scene change waits for the end of the tick.

@@ -63,6 +63,8 @@ public:
     void handleTouchesCancel(const std::vector<TouchPoint>& points);
     /// Touches that are down now.
     size_t getActiveTouchCount() const { return _activeTouches.size(); }
+    /// Cancels every touch that is down, where it is now (the view lost its touches).
+    void cancelAllTouches();
     void dispatchKeyEvent(EventKeyboard::KeyCode key, bool pressed);
     /// A sample from the accelerometer: dispatched when the accelerometer is enabled (Device) and at
     /// least its interval has passed since the last dispatched sample (by the samples' timestamps).
@@ -90,6 +92,8 @@ private:
     /// The listeners of a key in dispatch order, alive ones only.
     std::vector<RefPtr<EventListener>> ordered(const std::string& key);
     bool isActive(const EventListener* listener) const;
+    /// Takes a listener off the dispatcher: it hears no more ends, so it lets go of the touches it claimed.
+    static void retire(EventListener* listener);
     template <class Fn>
     void forTarget(Node* node, bool recursive, Fn&& fn);
     void dispatchTouch(EventTouch* event);
