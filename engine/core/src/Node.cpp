@@ -412,11 +412,16 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     const Mat4 transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();
     RefPtr<Node> keep(this);
-    std::vector<Node*> children = _children;
+    // A retained snapshot: a child's visit may remove its siblings (or itself); one removed meanwhile is
+    // not drawn.
+    const std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
+    auto visitChild = [&](Node* child) {
+        if (child->_parent == this) child->visit(renderer, transform, flags);
+    };
     size_t i = 0;
-    for (; i < children.size() && children[i]->_localZOrder < 0; ++i) children[i]->visit(renderer, transform, flags);
+    for (; i < children.size() && children[i]->_localZOrder < 0; ++i) visitChild(children[i].get());
     draw(renderer, transform, flags);
-    for (; i < children.size(); ++i) children[i]->visit(renderer, transform, flags);
+    for (; i < children.size(); ++i) visitChild(children[i].get());
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}

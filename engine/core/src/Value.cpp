@@ -1,5 +1,7 @@
 #include "engine/core/Value.h"
 
+#include "engine/core/Math.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -53,8 +55,8 @@ void Value::reset() {
 int Value::asInt() const {
     switch (_type) {
         case Type::INTEGER: return _u.i;
-        case Type::FLOAT: return static_cast<int>(_u.f);
-        case Type::DOUBLE: return static_cast<int>(_u.d);
+        case Type::FLOAT: return saturatingCast<int>(_u.f);
+        case Type::DOUBLE: return saturatingCast<int>(_u.d);
         case Type::BOOLEAN: return _u.b ? 1 : 0;
         case Type::STRING: {
             // Like atoi, but text past the int range clamps to its ends instead of being undefined.

@@ -91,9 +91,9 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 Result perform(CURL* curl, const std::string& url, HttpRequest::Type type,
                const std::vector<char>& body, const std::vector<std::string>& headers, const Settings& settings,
-               std::atomic<bool>* abort) {
+               std::atomic<bool>* abort, char* errorBuffer) {
     Result result;
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    errorBuffer[0] = '\0';
     BodySink sink{&result.data, settings.maxBodySize};
     curl_slist* headerList = nullptr;
     for (const auto& h : headers) headerList = curl_slist_append(headerList, h.c_str());
@@ -273,6 +273,8 @@ void HttpClient::send(HttpRequest* request) {
 
 void HttpClient::workerLoop() {
     std::shared_ptr<Shared> shared = _shared;
+    // The handle keeps a pointer to its error buffer until it is cleaned up, so the buffer lives as long.
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
     CURL* curl = curl_easy_init();
     for (;;) {
         std::shared_ptr<Job> job;
@@ -286,7 +288,7 @@ void HttpClient::workerLoop() {
         Result result;
         if (curl) {
             result = perform(curl, job->url, job->type, job->body, job->headers, job->settings,
-                             &shared->abort);
+                             &shared->abort, errorBuffer);
         } else {
             result.error = "the HTTP library could not start a transfer";
         }
@@ -309,7 +311,8 @@ void deliver(const std::shared_ptr<HttpClient::Shared>& shared, std::shared_ptr<
             response->setResponseCode(payload->code);
             response->setResponseData(std::move(payload->data));
             response->setErrorBuffer(std::move(payload->error));
-            if (const auto& callback = request->getResponseCallback()) callback(shared->client, response);
+            // A copy: the handler may replace or clear its own request's callback while it runs.
+            if (auto callback = request->getResponseCallback()) callback(shared->client, response);
             response->release();
         }
         request->release();

@@ -8,6 +8,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -196,8 +197,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
     _angleVar = num(d, "angleVariance");
     _duration = num(d, "duration", DURATION_INFINITY);
     BlendFactor src, dst;
-    if (blendFactorFromGL(static_cast<int>(num(d, "blendFuncSource", 0x302)), src) &&
-        blendFactorFromGL(static_cast<int>(num(d, "blendFuncDestination", 0x303)), dst))
+    if (blendFactorFromGL(saturatingCast<int>(num(d, "blendFuncSource", 0x302)), src) &&
+        blendFactorFromGL(saturatingCast<int>(num(d, "blendFuncDestination", 0x303)), dst))
         _blend = {src, dst};
     else
         _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
@@ -215,7 +216,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
     _startSpinVar = num(d, "rotationStartVariance");
     _endSpin = num(d, "rotationEnd");
     _endSpinVar = num(d, "rotationEndVariance");
-    int mode = static_cast<int>(num(d, "emitterType"));
+    int mode = saturatingCast<int>(num(d, "emitterType"));
     if (mode != 0 && mode != 1) {
         log("particles: unknown emitter type %d", mode);
         return false;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/skeleton/SkeletonData.h"
 
 namespace engine::skeleton {
@@ -351,12 +352,12 @@ private:
         for (int n = 0; n < att.vertexCount; ++n) {
             if (i >= v.size()) fail("mesh \"" + key + "\" has too few weighted vertices");
             float countF = v[i++];
-            int count = static_cast<int>(countF);
+            int count = saturatingCast<int>(countF);
             if (countF != static_cast<float>(count) || count < 0 || count > static_cast<int>(_d.bones.size()))
                 fail("mesh \"" + key + "\" has a bad bone count");
             if (v.size() - i < static_cast<size_t>(count) * 4) fail("mesh \"" + key + "\" has a truncated weighted vertex");
             for (int b = 0; b < count; ++b, i += 4) {
-                int bone = static_cast<int>(v[i]);
+                int bone = saturatingCast<int>(v[i]);
                 if (v[i] != static_cast<float>(bone) || bone < 0 || bone >= static_cast<int>(_d.bones.size()))
                     fail("mesh \"" + key + "\" weights an unknown bone");
                 v[i + 1] *= _scale;

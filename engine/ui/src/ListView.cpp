@@ -161,10 +161,10 @@ void ListView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t
     if (index < 0) return;
     if (type == TouchEventType::BEGAN) {
         _selectedIndex = index;
-        if (_listCallback) _listCallback(this, EventType::ON_SELECTED_ITEM_START);
+        if (auto cb = _listCallback) cb(this, EventType::ON_SELECTED_ITEM_START);  // a copy: it may be replaced
     } else if (type == TouchEventType::ENDED && !sender->isTouchCancelledByParent() && sender->isHighlighted()) {
         _selectedIndex = index;
-        if (_listCallback) _listCallback(this, EventType::ON_SELECTED_ITEM_END);
+        if (auto cb = _listCallback) cb(this, EventType::ON_SELECTED_ITEM_END);
     }
 }
 

@@ -371,18 +371,21 @@ void Widget::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
                          [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
         _protectedDirty = false;
     }
-    std::vector<Node*> prot = _protectedChildren;
-    std::vector<RefPtr<Node>> keepProt(prot.begin(), prot.end());
-    std::vector<Node*> children = _children;
+    // Retained snapshots: a child's visit may remove its siblings; one removed meanwhile is not drawn.
+    const std::vector<RefPtr<Node>> prot(_protectedChildren.begin(), _protectedChildren.end());
+    const std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
+    auto visitChild = [&](Node* child) {
+        if (child->getParent() == this) child->visit(renderer, transform, flags);
+    };
     size_t i = 0, j = 0;
-    for (; j < prot.size() && prot[j]->getLocalZOrder() < 0; ++j) prot[j]->visit(renderer, transform, flags);
+    for (; j < prot.size() && prot[j]->getLocalZOrder() < 0; ++j) visitChild(prot[j].get());
     const bool clipped = beginChildren(renderer, transform);
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) children[i]->visit(renderer, transform, flags);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visitChild(children[i].get());
     if (clipped) endChildren(renderer);
     draw(renderer, transform, flags);
-    for (; j < prot.size(); ++j) prot[j]->visit(renderer, transform, flags);
+    for (; j < prot.size(); ++j) visitChild(prot[j].get());
     const bool clipped2 = beginChildren(renderer, transform);
-    for (; i < children.size(); ++i) children[i]->visit(renderer, transform, flags);
+    for (; i < children.size(); ++i) visitChild(children[i].get());
     if (clipped2) endChildren(renderer);
 }
 

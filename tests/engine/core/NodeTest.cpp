@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "CoreTestHelpers.h"
 #include "TestSupport.h"
@@ -37,6 +38,38 @@ TEST(Node, VisitDrawsByLocalZStableForEqualZ) {
     root->getChildByName("e")->setLocalZOrder(0);
     root->visit(nullptr, Mat4::identity(), 0);
     EXPECT_EQ(j.joined(), "b.draw root.draw c.draw e.draw d.draw a.draw");
+}
+
+namespace {
+/// Removes a node the first time it is drawn.
+class SiblingRemover : public engine::Node {
+public:
+    static SiblingRemover* create(Node* victim) {
+        auto* n = createObject<SiblingRemover>();
+        if (n) n->_victim = victim;
+        return n;
+    }
+    void draw(engine::Renderer*, const engine::Mat4&, uint32_t) override {
+        if (_victim) std::exchange(_victim, nullptr)->removeFromParent();
+    }
+
+private:
+    Node* _victim = nullptr;
+};
+}  // namespace
+
+TEST(Node, AChildThatRemovesALaterSiblingWhileDrawnLeavesItUndrawn) {
+    Journal j;
+    RefPtr<Node> root = LoggingNode::create(&j, "root");
+    auto* later = LoggingNode::create(&j, "later");
+    later->addChild(LoggingNode::create(&j, "laterChild"));
+    root->addChild(SiblingRemover::create(later));
+    root->addChild(later);
+    root->addChild(LoggingNode::create(&j, "last"));
+    ndtest::drainPool();  // the root's reference is the only one "later" has
+    root->visit(nullptr, Mat4::identity(), 0);
+    EXPECT_EQ(j.joined(), "root.draw later.cleanup laterChild.cleanup last.draw");
+    EXPECT_EQ(root->getChildrenCount(), 2u);
 }
 
 TEST(Node, ChildLookupByTagAndName) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "TestSupport.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -29,6 +33,26 @@ TEST(Value, ConvertsLikeTheCLibrary) {
         EXPECT_EQ(c.v.asBool(), c.b);
         EXPECT_EQ(c.v.asString(), c.s);
     }
+}
+
+TEST(Value, NumbersPastTheIntRangeSaturateAndNaNIsZero) {
+    struct Case { Value v; int i; };
+    const Case cases[] = {
+        {Value(1e20), INT_MAX},
+        {Value(-1e20), INT_MIN},
+        {Value(3e9f), INT_MAX},
+        {Value(-2.9), -2},
+        {Value(std::nan("")), 0},
+        {Value(std::numeric_limits<float>::infinity()), INT_MAX},
+        {Value(-std::numeric_limits<double>::infinity()), INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v.getDescription());
+        EXPECT_EQ(c.v.asInt(), c.i);
+    }
+    EXPECT_EQ(saturatingCast<uint8_t>(300.0), 255);
+    EXPECT_EQ(saturatingCast<uint8_t>(-4.0), 0);
+    EXPECT_EQ(saturatingCast<int64_t>(1e30), INT64_MAX);
 }
 
 TEST(Value, ContainersCopyDeepAndCompare) {

@@ -246,3 +246,21 @@ TEST_F(HttpClientTest, DestroyingTheClientAbortsTransfersAndDropsTheirResponses)
     runUntil([&] { return ok.delivered; });
     EXPECT_TRUE(ok.succeeded) << ok.error;
 }
+
+TEST_F(HttpClientTest, AHandlerMayClearItsOwnRequestsCallbackWhileItRuns) {
+    auto* request = HttpRequest::create();
+    request->setUrl("ftp://127.0.0.1/not-fetched");
+    auto seen = std::make_shared<std::string>();
+    const std::string words = "a text long enough to live on the heap, not inside the string";
+    bool delivered = false;
+    request->setResponseCallback([request, seen, words, &delivered](HttpClient*, HttpResponse* r) {
+        request->setResponseCallback(nullptr);  // frees the stored closure; the running copy stays
+        *seen = words + " / " + r->getErrorBuffer();
+        delivered = true;
+    });
+    client->send(request);
+    runUntil([&] { return delivered; });
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(seen->rfind(words, 0), 0u);
+    EXPECT_NE(seen->find("unsupported URL"), std::string::npos);
+}

@@ -207,6 +207,7 @@ TEST(ParticleSystem, BadFilesAreClearErrors) {
         {"maxParticles", Value(1e9f), "out of range"},
         {"maxParticles", Value(-3), "out of range"},
         {"emitterType", Value(7), "unknown emitter type"},
+        {"emitterType", Value(4e9f), "unknown emitter type 2147483647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

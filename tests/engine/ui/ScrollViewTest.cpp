@@ -213,6 +213,27 @@ TEST_F(UiTest, ListViewLinesItemsUpAndReportsTheTappedOne) {
     EXPECT_EQ(list->getInnerContainerPosition().y, 0);
 }
 
+TEST_F(UiTest, AListHandlerMayReplaceItselfAndRemoveTheListWhileItRuns) {
+    auto* list = ListView::create();
+    list->setContentSize(Size(100, 150));
+    scene->addChild(list);
+    auto* item = Layout::create();
+    item->setContentSize(Size(100, 150));
+    item->setTouchEnabled(true);
+    list->pushBackCustomItem(item);
+    list->forceDoLayout();
+    std::string heard;
+    const std::string words = "a text long enough to live on the heap, not inside the string";
+    list->addEventListener([&heard, words, list](Ref*, ListView::EventType t) {
+        if (t != ListView::EventType::ON_SELECTED_ITEM_END) return;
+        list->addEventListener(nullptr);  // frees the stored closure; the running copy stays
+        list->removeFromParent();
+        heard = words;
+    });
+    tap(Vec2(50, 60));
+    EXPECT_EQ(heard, words);
+}
+
 namespace {
 struct PageTest : UiTest {
     void SetUp() override {

@@ -2,6 +2,8 @@
 // Plain value types of the 2D world: points, sizes and rectangles.
 #include <algorithm>
 #include <cmath>
+#include <concepts>
+#include <limits>
 
 namespace engine {
 
@@ -9,6 +11,16 @@ constexpr float kPi = 3.14159265358979323846f;
 inline float degreesToRadians(float d) { return d * kPi / 180.0f; }
 inline float radiansToDegrees(float r) { return r * 180.0f / kPi; }
 inline float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+
+/// A number to an integer type, dropping the fraction: values past the type's range give its ends and NaN
+/// gives 0 (a plain cast is undefined there, and read files carry any number).
+template <std::integral Int>
+constexpr Int saturatingCast(double v) {
+    if (!(v == v)) return 0;
+    if (v <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (v >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(v);
+}
 
 struct Vec2 {
     float x = 0, y = 0;
