@@ -293,7 +293,11 @@ void ColorinFillCards::fillRegion(int region) {
     y1 = std::min(h, std::ceil(y1));
     if (x1 <= x0 || y1 <= y0) return;
 
-    RefPtr<RenderTexture> cut(RenderTexture::create(int(x1 - x0), int(y1 - y0)));
+    // the texture of the last cut serves again for a region of the same size
+    const int cutW = int(x1 - x0), cutH = int(y1 - y0);
+    if (!_cutTexture || int(_cutTexture->getContentSize().width) != cutW || int(_cutTexture->getContentSize().height) != cutH)
+        _cutTexture = RenderTexture::create(cutW, cutH);
+    RenderTexture* cut = _cutTexture.get();
     if (!cut) return;
     const Vec2 centre(frame.width / 2 - x0, frame.height / 2 - y0);
     cut->beginWithClear(0, 0, 0, 0);

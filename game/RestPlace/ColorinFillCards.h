@@ -16,11 +16,8 @@
 
 #include "RestPlace/ResourcesLoader.h"
 #include "engine/core/Layer.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
-
-namespace engine {
-class RenderTexture;
-}  // namespace engine
 
 /// The coloring pen: the texture fills and the paper are drawn with.
 enum ColorinFillPenType : int {
@@ -115,5 +112,6 @@ private:
     ColorinFillPenType _penType = ColorinFillPenTypeCrayon;
     ColorinFillPenType _backgroundPenType = ColorinFillPenTypeCrayon;
     std::vector<uint8_t> _grayData;
+    engine::RefPtr<engine::RenderTexture> _cutTexture;  // scratch of the last fill
     engine::Color3B _fillColor = engine::Color3B::WHITE;
 };

@@ -103,6 +103,15 @@ inline uint32_t blend(uint32_t s, uint32_t d, BlendFunc bf) {
     } else if constexpr (Mode == B_ERASE) {
         return scale(d, ia);
     } else {
+        if constexpr (Mode == B_DST_ALPHA) {
+            // a well-formed premultiplied source (no channel above its alpha) keeps every channel's sum
+            // within 255 * 255, so two channels go at a time with the same rounding
+            if (ch(s, 0) <= sa && ch(s, 1) <= sa && ch(s, 2) <= sa) {
+                const uint32_t da = alphaOf(d);
+                return lanesDiv255((s & kLanes) * da + (d & kLanes) * ia,
+                                   ((s >> 8) & kLanes) * da + ((d >> 8) & kLanes) * ia);
+            }
+        }
         uint32_t out = 0;
         for (int c = 0; c < 4; ++c) {
             uint32_t sc = ch(s, c), dc = ch(d, c), v;
@@ -243,6 +252,11 @@ inline void insideRange(int64_t v, int64_t dv, int64_t minV, int64_t maxV, int64
 template <int Mode, int Sample>
 void fillSpan(uint32_t* dst, int count, Span sp, const TexView& texRef, BlendFunc bf) {
     const TexView tex = texRef;  // a local copy: stores to dst may not alias it
+    if constexpr (Sample == S_LINEAR) {
+        // one texel a pixel, sampled at the texels' centres: the weights of the neighbours are all 0
+        if (sp.ds == 65536 && sp.dt == 0 && ((sp.s - 32768) & 0xffff) == 0 && ((sp.t - 32768) & 0xffff) == 0)
+            return fillSpan<Mode, S_NEAREST>(dst, count, sp, tex, bf);
+    }
     if constexpr (Sample != S_NONE) {
         // split the span where its samples need no wrapping: clamped edges, fast middle
         const int64_t lowest = Sample == S_LINEAR ? 32768 : 0;

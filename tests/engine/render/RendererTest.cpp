@@ -70,6 +70,52 @@ TEST(Renderer, BlendPairsFollowTheGpuEquations) {
     }
 }
 
+// A textured span cut to the destination's alpha (the coloring book's fill): pixel by pixel what the
+// equation gives, well-formed premultiplied texels and odd ones alike, and one texel a pixel samples
+// the same under either filter.
+TEST(Renderer, DestinationAlphaSpansFollowTheEquationPixelByPixel) {
+    const int n = 16;
+    std::vector<uint32_t> texels, under;
+    uint32_t seed = 99;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    for (int i = 0; i < n * n; ++i) {
+        const uint32_t a = next();
+        const bool odd = i % 7 == 0;  // a channel above its alpha
+        auto c = [&] { return odd ? next() : (a ? next() % (a + 1) : 0); };
+        texels.push_back(Texture2D::pack(uint8_t(c()), uint8_t(c()), uint8_t(c()), uint8_t(a)));
+        const uint32_t da = next();
+        under.push_back(Texture2D::pack(uint8_t(da ? next() % (da + 1) : 0), uint8_t(da ? next() % (da + 1) : 0),
+                                        uint8_t(da ? next() % (da + 1) : 0), uint8_t(da)));
+    }
+    auto tex = textureOf(n, n, texels);
+    const Color4B tint(200, 120, 40, 255);
+    auto d255 = [](uint32_t x) { return x >= 255u * 255u ? 255u : (x + 128 + ((x + 128) >> 8)) >> 8; };
+    for (Texture2D::Filter filter : {Texture2D::Filter::LINEAR, Texture2D::Filter::NEAREST}) {
+        tex->setTexParameters({filter, filter, Texture2D::Wrap::CLAMP_TO_EDGE, Texture2D::Wrap::CLAMP_TO_EDGE});
+        RefPtr<Texture2D> target = textureOf(n, n, under);
+        Renderer r;
+        r.beginTarget(target.get(), Renderer::orthographic(Rect(0, 0, float(n), float(n)), n, n));
+        Vertex q[4];
+        rectQuad(q, Rect(0, 0, float(n), float(n)), tint);
+        r.drawQuad(Mat4::identity(), q, tex.get(), {BlendFactor::DST_ALPHA, BlendFactor::ONE_MINUS_SRC_ALPHA});
+        int wrong = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const uint32_t t = texels[size_t(n - 1 - y) * n + size_t(x)], d = under[size_t(y) * n + size_t(x)];
+                const uint8_t tc[4] = {tint.r, tint.g, tint.b, tint.a};
+                uint32_t src[4], dst[4];
+                for (int k = 0; k < 4; ++k) {
+                    src[k] = d255(((t >> (8 * k)) & 0xff) * tc[k]);
+                    dst[k] = (d >> (8 * k)) & 0xff;
+                }
+                const Color4B got = target->pixelAt(x, y);
+                const uint8_t out[4] = {got.r, got.g, got.b, got.a};
+                for (int k = 0; k < 4; ++k) wrong += out[k] != d255(src[k] * dst[3] + dst[k] * (255 - src[3]));
+            }
+        EXPECT_EQ(wrong, 0) << (filter == Texture2D::Filter::LINEAR ? "linear" : "nearest");
+    }
+}
+
 TEST(Renderer, TintAndOpacityMultiplyTheTexel) {
     Canvas cv(2, 1);
     auto tex = textureOf(1, 1, {Texture2D::pack(200, 100, 50, 200)});
