@@ -8,9 +8,9 @@
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
 
-MapPlayerNode* MapPlayerNode::create(bool visibleAfterWalk, float speed) {
+MapPlayerNode* MapPlayerNode::make(bool (MapPlayerNode::*initialise)(bool, float), bool visibleAfterWalk, float speed) {
     auto* walker = new MapPlayerNode();
-    if (walker->init(visibleAfterWalk, speed)) {
+    if ((walker->*initialise)(visibleAfterWalk, speed)) {
         walker->autorelease();
         return walker;
     }
@@ -18,14 +18,12 @@ MapPlayerNode* MapPlayerNode::create(bool visibleAfterWalk, float speed) {
     return nullptr;
 }
 
+MapPlayerNode* MapPlayerNode::create(bool visibleAfterWalk, float speed) {
+    return make(&MapPlayerNode::init, visibleAfterWalk, speed);
+}
+
 MapPlayerNode* MapPlayerNode::createNurse(bool visibleAfterWalk, float speed) {
-    auto* walker = new MapPlayerNode();
-    if (walker->initNurse(visibleAfterWalk, speed)) {
-        walker->autorelease();
-        return walker;
-    }
-    delete walker;
-    return nullptr;
+    return make(&MapPlayerNode::initNurse, visibleAfterWalk, speed);
 }
 
 MapPlayerNode::~MapPlayerNode() {

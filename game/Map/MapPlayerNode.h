@@ -77,6 +77,7 @@ public:
 protected:
     MapPlayerNode() = default;
     ~MapPlayerNode() override;
+    static MapPlayerNode* make(bool (MapPlayerNode::*initialise)(bool, float), bool visibleAfterWalk, float speed);
     bool initWithLayout(const char* layout, bool visibleAfterWalk, float speed);
 
     MapPlayerNodeDelegate* _delegate = nullptr;   // not owned

@@ -144,3 +144,27 @@ TEST(GameHost, InAWindowOnAVirtualDisplayShowsTheSameFrame) {
     ASSERT_EQ(a->getHeight(), b->getHeight());
     EXPECT_EQ(a->toRGBA8888(), b->toRGBA8888());
 }
+
+TEST(GameHost, AScriptFromAFreshStartLandsOnTheMapsCalendarThenTheFingerOnTheHospital) {
+    // Start, skip the opening, answer the first run's daily bonus: the week card stands in the middle.
+    const std::string script = path("to-the-map.txt");
+    const std::string toCalendar = "wait 1.2\ntap StartButton\nwait 5.4\ntap SkipButton\nwait 2.5\ntap closeButton\nwait 1.0\n";
+    std::ofstream(script) << toCalendar;
+    const std::string calendarShot = path("calendar.png"), fingerShot = path("finger.png");
+    const std::string fresh = "ND_WRITABLE_PATH='" + path("fresh-1") + "' ";
+    HostRun r = run("--script '" + script + "' --screenshot '" + calendarShot + "'", fresh);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("running scene: MapScene"), std::string::npos) << r.output;
+    RefPtr<Image> calendar = load(calendarShot);
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(rgbAt(*calendar, 455, 305), "239,83,80");  // the card's red head band
+
+    // Closing it slides it away and the marker pops in over the hospital.
+    std::ofstream(script) << toCalendar << "tap calendarCloseButton\nwait 3\n";
+    r = run("--script '" + script + "' --screenshot '" + fingerShot + "'", "ND_WRITABLE_PATH='" + path("fresh-2") + "' ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    RefPtr<Image> finger = load(fingerShot);
+    ASSERT_TRUE(finger);
+    EXPECT_NE(rgbAt(*finger, 455, 305), "239,83,80");
+    EXPECT_EQ(rgbAt(*finger, 236, 118), "255,235,59");  // "Tap!" over the hospital
+}
