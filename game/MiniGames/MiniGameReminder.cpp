@@ -18,14 +18,9 @@
 
 namespace {
 
-constexpr const char* kButtonSound = "sound/MiniGames/Common/button.wav";
-
 std::string common(const std::string& file) { return MiniGameUtil::getUICommonPath(file.c_str()); }
 
-engine::Sprite* commonSprite(const std::string& file) {
-    engine::Sprite* sprite = engine::Sprite::create(common(file));
-    return sprite ? sprite : engine::Sprite::create();
-}
+engine::Sprite* commonSprite(const std::string& file) { return MiniGameUtil::createCommonSprite(file); }
 
 }  // namespace
 
@@ -78,11 +73,9 @@ void MiniGameReminder::update(float) {}
 void MiniGameReminder::initReminderLayer() {
     const float w = _size.width, h = _size.height;
 
-    engine::Sprite* bar = commonSprite("bar1.png");
+    engine::Sprite* bar = MiniGameUtil::createTopBar("bar1.png", w, h);
     bar->setName("titleBar");
     const engine::Size barSize = bar->getContentSize();
-    bar->setPosition(engine::Vec2(w / 2, h - barSize.height / 2));
-    if (barSize.width > 0) bar->setScaleX(w / barSize.width);
     _topLayer->addChild(bar, 5);
 
     engine::Sprite* nameBar = commonSprite("gamenamebar.png");
@@ -92,14 +85,10 @@ void MiniGameReminder::initReminderLayer() {
     nameBar->addChild(name);
     bar->addChild(nameBar);
 
-    _startButton = engine::ui::Button::create(common("start.png"), common("start1.png"));
-    if (_startButton) {
-        _startButton->setName("startButton");
-        _startButton->setPosition(
-            engine::Vec2(barSize.width - _startButton->getContentSize().width / 2, barSize.height / 2));
-        _startButton->addClickEventListener([this](engine::Ref* sender) { closeReminder(sender); });
-        bar->addChild(_startButton);
-    }
+    _startButton = MiniGameUtil::createCommonButton("start.png", "start1.png", "startButton",
+                                                    [this](engine::Ref* sender) { closeReminder(sender); });
+    _startButton->setPosition(engine::Vec2(barSize.width - _startButton->getContentSize().width / 2, barSize.height / 2));
+    bar->addChild(_startButton);
 
     engine::Sprite* board = commonSprite("tsbar.png");
     board->setName("board");
@@ -137,9 +126,8 @@ void MiniGameReminder::initReminderLayer() {
     }
 
     const MiniGameBean game = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(_gameId);
-    MiniGameImageLabelSprite* best = MiniGameImageLabelSprite::node();
+    MiniGameImageLabelSprite* best = MiniGameUtil::createDigitLabel("whiteNumber_");
     best->setName("bestScore");
-    best->mapDigits(common("whiteNumber_"));
     best->setTextWithSpace(std::to_string(MiniGameService::getIntegerForKey(game.getKey(), 0)).c_str(), 0,
                            kMiniGameImageLabelFile, kMiniGameImageLabelCenter);
     for (engine::Sprite* digit : best->getGlyphs()) digit->setColor(engine::Color3B(221, 0, 109));
@@ -158,7 +146,7 @@ void MiniGameReminder::initReminderLayer() {
 
 void MiniGameReminder::closeReminder(engine::Ref*) {
     if (_startButton) _startButton->setEnabled(false);  // one start per page
-    engine::AudioEngine::getInstance()->playEffect(kButtonSound);
+    MiniGameUtil::playCommonSound("button.wav");
     scheduleOnce([this](float dt) { closeScene(dt); }, 0.5f, "closeScene");
 }
 

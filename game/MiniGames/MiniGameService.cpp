@@ -31,14 +31,13 @@ int intCell(const MiniGame::ValueMap& row, const char* column) {
 
 std::string medalExpKey(int id) { return "game" + std::to_string(id) + "nowexp"; }
 
-std::string common(const std::string& file) { return MiniGameUtil::getUICommonPath(file.c_str()); }
-
-engine::Sprite* commonSprite(const std::string& file) { return engine::Sprite::create(common(file)); }
+engine::Sprite* commonSprite(const std::string& file) {
+    return engine::Sprite::create(MiniGameUtil::getUICommonPath(file.c_str()));
+}
 
 // A label of the digit pictures `prefix` + digit + ".png" of the common folder showing `value`.
 MiniGameImageLabelSprite* digitLabel(const std::string& prefix, int value, float space) {
-    MiniGameImageLabelSprite* label = MiniGameImageLabelSprite::node();
-    label->mapDigits(MiniGameUtil::getUICommonPath(prefix.c_str()));
+    MiniGameImageLabelSprite* label = MiniGameUtil::createDigitLabel(prefix);
     label->setTextWithSpace(std::to_string(value).c_str(), space, kMiniGameImageLabelFile, kMiniGameImageLabelCenter);
     return label;
 }

@@ -9,6 +9,15 @@
 #include "engine/core/Event.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "MiniGames/MiniGameImageLabelSprite.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Animation.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -74,6 +83,52 @@ std::string MiniGameUtil::convertIntToString(int value) { return std::to_string(
 engine::Vec2 MiniGameUtil::getLocationByTouchesInNode(const std::vector<engine::Touch*>& touches, engine::Node* node) {
     if (touches.empty() || !touches.front() || !node) return engine::Vec2(0, 0);
     return node->convertToNodeSpace(touches.front()->getLocation());
+}
+
+engine::Sprite* MiniGameUtil::createCommonSprite(const std::string& file) {
+    if (engine::Sprite* sprite = engine::Sprite::create(getUICommonPath(file.c_str()))) return sprite;
+    engine::log("MiniGameUtil: no picture %s in the common folder", file.c_str());
+    return engine::Sprite::create();
+}
+
+engine::ui::Button* MiniGameUtil::createCommonButton(const std::string& normal, const std::string& pressed,
+                                                     const std::string& name, std::function<void(engine::Ref*)> onClick) {
+    engine::ui::Button* button = engine::ui::Button::create(getUICommonPath(normal.c_str()), getUICommonPath(pressed.c_str()));
+    if (!button) button = engine::ui::Button::create();
+    button->setName(name);
+    button->addClickEventListener(std::move(onClick));
+    return button;
+}
+
+engine::Sprite* MiniGameUtil::createTopBar(const std::string& file, float width, float top) {
+    engine::Sprite* bar = createCommonSprite(file);
+    const engine::Size size = bar->getContentSize();
+    bar->setPosition(engine::Vec2(width / 2, top - size.height / 2));
+    if (size.width > 0) bar->setScaleX(width / size.width);
+    return bar;
+}
+
+MiniGameImageLabelSprite* MiniGameUtil::createDigitLabel(const std::string& prefix) {
+    MiniGameImageLabelSprite* label = MiniGameImageLabelSprite::node();
+    label->mapDigits(getUICommonPath(prefix.c_str()));
+    return label;
+}
+
+engine::Action* MiniGameUtil::createFrameLoop(const std::vector<std::string>& files, float delay) {
+    engine::Animation* animation = engine::Animation::create();
+    animation->setDelayPerUnit(delay);
+    for (const std::string& file : files) {
+        engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file);
+        if (!texture) continue;
+        const engine::Size size = texture->getContentSize();
+        animation->addFrame(engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, size.width, size.height)));
+    }
+    if (animation->getFrames().empty()) return nullptr;
+    return engine::RepeatForever::create(engine::Animate::create(animation));
+}
+
+void MiniGameUtil::playCommonSound(const char* file) {
+    engine::AudioEngine::getInstance()->playEffect(std::string("sound/MiniGames/Common/") + (file ? file : ""));
 }
 
 int MiniGameUtil::dateCode(const engine::LocalDate& date) { return date.year * 10000 + date.month * 100 + date.day; }

@@ -6,6 +6,7 @@
 //     auto* bg = engine::Sprite::create(MiniGameUtil::getUICommonPath("bar1.png"));
 //     MiniGameUtil::scaleLayerToMiddleTop(topLayer, kMiniGameSizeDevice);
 //     const int lane = createRandomInt(0, 2);
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,16 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class Action;
 class Node;
+class Ref;
+class Sprite;
 class Touch;
+namespace ui {
+class Button;
+}
 }  // namespace engine
+class MiniGameImageLabelSprite;
 
 class MiniGameUtil {
 public:
@@ -68,6 +76,23 @@ public:
     static int dateCode(const engine::LocalDate& date);
     /// The code of today on the engine's clock.
     static int todayDateCode();
+
+    /// A sprite of a picture of the common folder; an empty sprite, with a log line, when it is missing
+    /// (so that a page still stands).
+    static engine::Sprite* createCommonSprite(const std::string& file);
+    /// A button of two pictures of the common folder, named `name`, calling `onClick`.
+    static engine::ui::Button* createCommonButton(const std::string& normal, const std::string& pressed,
+                                                  const std::string& name, std::function<void(engine::Ref*)> onClick);
+    /// A bar of the common folder hanging from `top`, at the middle of and stretched to `width`.
+    static engine::Sprite* createTopBar(const std::string& file, float width, float top);
+    /// A label of the common folder's digit pictures `prefix` + digit + ".png".
+    static MiniGameImageLabelSprite* createDigitLabel(const std::string& prefix);
+
+    /// An action that shows the pictures `files` (paths in the pack) one after another, `delay` seconds
+    /// each, for ever; null when none of them loads.
+    static engine::Action* createFrameLoop(const std::vector<std::string>& files, float delay);
+    /// Plays a sound of the arcade's common sound folder ("sound/MiniGames/Common/").
+    static void playCommonSound(const char* file);
 
     // ---- values no page reads or writes, kept in the user defaults store ----
     static int getTotalCoins();          ///< "MY_COINS", 0
