@@ -143,22 +143,29 @@ Value& Value::operator=(const Value& other) {
         case Type::INT_KEY_MAP:
             *this = *other._field.intKeyMapVal;
             break;
-        default:
+        default: {
+            // The source may live inside this value's own container: read it before clearing frees it.
+            const Payload field = other._field;
+            const Type type = other._type;
             clear();
-            _field = other._field;
-            _type = other._type;
+            _field = field;
+            _type = type;
             break;
+        }
     }
     return *this;
 }
 
 Value& Value::operator=(Value&& other) noexcept {
     if (this == &other) return *this;
-    clear();
-    _field = other._field;
-    _type = other._type;
+    // Take the source's payload before clearing: the source may be an element of this value's container.
+    const Payload field = other._field;
+    const Type type = other._type;
     other._field = Payload{};
     other._type = Type::NONE;
+    clear();
+    _field = field;
+    _type = type;
     return *this;
 }
 

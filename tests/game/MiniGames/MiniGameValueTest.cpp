@@ -86,6 +86,29 @@ TEST(MiniGameValue, CopiesDeeplyAndMovesOut) {
     EXPECT_EQ(self.asString(), "s");
 }
 
+TEST(MiniGameValue, TakesAnElementOfItsOwnContainer) {
+    using MiniGame::ValueMap;
+    using MiniGame::ValueVector;
+    Value copied(ValueVector{Value(42), Value("b")});
+    copied = copied.asValueVector()[0];
+    EXPECT_EQ(copied.getType(), Value::Type::INTEGER);
+    EXPECT_EQ(copied.asInt(), 42);
+
+    Value moved(ValueVector{Value(2.5), Value(1)});
+    moved = std::move(moved.asValueVector()[0]);
+    EXPECT_EQ(moved.getType(), Value::Type::DOUBLE);
+    EXPECT_DOUBLE_EQ(moved.asDouble(), 2.5);
+
+    Value nested(ValueMap{{"k", Value(ValueVector{Value("deep"), Value(7)})}});
+    nested = std::move(nested.asValueMap()["k"]);
+    ASSERT_EQ(nested.getType(), Value::Type::VECTOR);
+    EXPECT_EQ(nested.asValueVector()[0].asString(), "deep");
+
+    Value text(ValueVector{Value("first")});
+    text = text.asValueVector()[0];
+    EXPECT_EQ(text.asString(), "first");
+}
+
 TEST(MiniGameValue, ResetAndContainerAccess) {
     Value v(7);
     v.reset(Value::Type::INTEGER);
