@@ -1,11 +1,13 @@
 // The result layer: the cheer, the 1.5 s lock of next and restart, the celebration that waits for play.
 #include <algorithm>
 
+#include "Extension/ChargingBoostNode.h"
 #include "Framework/QPCSLoader.h"
 #include "ScenePlay.h"
 #include "UICommon/CelebrateParticlesLayer.h"
 #include "UICommon/DisplayUILayer.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/UserDefault.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "platform/java/RecordingJavaBridge.h"
@@ -29,7 +31,7 @@ protected:
         result->getNextButton()->addClickEventListener([this](engine::Ref*) { ++nexts; });
         result->getRestartButton()->addClickEventListener([this](engine::Ref*) { ++restarts; });
     }
-    void TearDown() override { DisplayUILayer::hooks() = {}; }
+    void TearDown() override { DisplayUILayer::hooks() = savedHooks; }
 
     int particles() const {
         int n = 0;
@@ -41,6 +43,7 @@ protected:
 
     DisplayUILayer* result = nullptr;
     int nexts = 0, restarts = 0;
+    const DisplayUILayer::Hooks savedHooks = DisplayUILayer::hooks();
 };
 
 TEST_F(ResultLayer, NextAndRestartAreLockedForTheFirstSecondAndAHalf) {
@@ -61,6 +64,18 @@ TEST_F(ResultLayer, NextAndRestartAreLockedForTheFirstSecondAndAHalf) {
     ASSERT_TRUE(driver->tap("Button_restart"));
     EXPECT_EQ(nexts, 1);
     EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(ResultLayer, ShowingTheResultArmsTheChargingBoostOffer) {
+    // The library's own hook, on the layout's own node.
+    ASSERT_NE(dynamic_cast<ChargingBoostNode*>(driver->findIncludingHidden("chargingBoostNode")), nullptr);
+    driver->java().answer("", "isChargingBoostOpen", platform::JavaValue(false));
+    driver->advance(1.0);
+    EXPECT_EQ(driver->java().countCalls("showChargingBoostAlert"), 0u) << "the result's node waits for the result";
+
+    result->showDisplayLayer();
+    EXPECT_EQ(driver->java().countCalls("showChargingBoostAlert"), 1u);
+    EXPECT_EQ(driver->userDefaults().getIntegerForKey(ChargingBoostNode::kAutoTriggerTimesKey, 0), 1);
 }
 
 TEST_F(ResultLayer, TheCelebrationEmitsOnlyOncePlayed) {
