@@ -83,7 +83,20 @@ void KMPopLayer::hide(bool animated, bool remove) {
         _maskLayer->runAction(FadeTo::create(kMaskFadeSeconds, 0));
 }
 
-void KMPopLayer::hiddenAnimationDone() { removeFromParentAndCleanup(true); }
+void KMPopLayer::hiddenAnimationDone() {
+    // Removal stops the content's own hide, so the end of the hide is told here when it has not been yet.
+    RefPtr<KMPopLayer> hold(this);
+    endOfHide();
+    removeFromParentAndCleanup(true);
+}
+
+void KMPopLayer::contentHideStarted() { _didHidePending = true; }
+
+void KMPopLayer::endOfHide() {
+    if (!_didHidePending) return;
+    _didHidePending = false;
+    didHideCallback();
+}
 
 void KMPopLayer::setWillHideTarget(Ref* target, SEL_PopLayerCallback willHide, SEL_PopLayerCallback didHide) {
     _sender = target;
@@ -142,9 +155,10 @@ void KMDropDownPopLayer::hide(bool animated, bool remove) {
     KMPopLayer::hide(animated, remove);
     if (!animated || !_subNode) return;
     _subNode->stopAllActions();
+    contentHideStarted();
     _subNode->runAction(Sequence::create(
         EaseInOut::create(MoveTo::create(0.4f, Vec2(_subNode->getPositionX(), getContentSize().height)), 1.8f),
-        CallFunc::create([this] { didHideCallback(); })));
+        CallFunc::create([this] { endOfHide(); })));
 }
 
 // ---- KMPopUpPopLayer ----
@@ -170,9 +184,10 @@ void KMPopUpPopLayer::hide(bool animated, bool remove) {
     KMPopLayer::hide(animated, remove);
     if (!animated || !_subNode) return;
     _subNode->stopAllActions();
+    contentHideStarted();
     _subNode->runAction(Sequence::create(EaseInOut::create(ScaleTo::create(0.36f, 0.0f), 1.5f),
                                          FadeTo::create(0.04f, 0),
-                                         CallFunc::create([this] { didHideCallback(); })));
+                                         CallFunc::create([this] { endOfHide(); })));
 }
 
 // ---- KMFadePopLayer ----
@@ -198,7 +213,8 @@ void KMFadePopLayer::hide(bool animated, bool remove) {
     KMPopLayer::hide(animated, remove);
     if (!animated || !_subNode) return;
     _subNode->stopAllActions();
-    _subNode->runAction(Sequence::create(FadeTo::create(0.4f, 0), CallFunc::create([this] { didHideCallback(); })));
+    contentHideStarted();
+    _subNode->runAction(Sequence::create(FadeTo::create(0.4f, 0), CallFunc::create([this] { endOfHide(); })));
 }
 
 }  // namespace VemiraDraw

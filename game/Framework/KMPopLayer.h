@@ -9,7 +9,8 @@
 // Every kind fades its mask to 90 in 0.4 s on an animated show and back to 0 in 0.4 s on an animated
 // hide (removing the pop-up at the end when asked). While bAnimating is set, show and hide leave the
 // mask alone. A caller can be told with the pop-up at the start of every hide (will-hide) and at the
-// end of an animated hide (did-hide). The pop-up claims the touches that land on it.
+// end of an animated hide (did-hide), also when
+// the hide removes the pop-up. The pop-up claims the touches that land on it.
 #include "engine/core/Layer.h"
 
 namespace VemiraDraw {
@@ -60,10 +61,15 @@ protected:
     virtual void prepareSubNode(engine::Node*) {}
 
     void willHideCallback();
+    /// The content's animated hide has begun: its end (or the removal that cuts it short) tells the
+    /// did-hide callback, once.
+    void contentHideStarted();
+    void endOfHide();
 
     engine::LayerColor* _maskLayer = nullptr;  // a child
     engine::Node* _subNode = nullptr;          // a child
     bool _bAnimating = false;
+    bool _didHidePending = false;
     engine::Ref* _sender = nullptr;
     SEL_PopLayerCallback _willHide = nullptr;
     SEL_PopLayerCallback _didHide = nullptr;

@@ -137,6 +137,25 @@ TEST_F(PopUps, ADropDownSlidesBackUpAndIsRemoved) {
     tick(1);  // 0.4 s: the mask has faded and the pop-up is gone
     EXPECT_EQ(popup->getParent(), nullptr);
     EXPECT_EQ(popup->getMaskLayer()->getOpacity(), 0);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"will", "did"}));
+}
+
+TEST_F(PopUps, EveryKindRemovedAtTheEndOfItsHideTellsItsTargetOnce) {
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        listener.heard.clear();
+        KMPopLayer* made = kind == 0   ? static_cast<KMPopLayer*>(KMDropDownPopLayer::create(300, 400))
+                           : kind == 1 ? static_cast<KMPopLayer*>(KMPopUpPopLayer::create(300, 400))
+                                       : static_cast<KMPopLayer*>(KMFadePopLayer::create(300, 400));
+        content = RefPtr<engine::Node>(engine::Node::create());
+        KMPopLayer* popup = place(made);
+        popup->show(false);
+        RefPtr<KMPopLayer> held(popup);
+        popup->hide(true, true);
+        tick(30);
+        EXPECT_EQ(popup->getParent(), nullptr);
+        EXPECT_EQ(listener.heard, (std::vector<std::string>{"will", "did"}));
+    }
 }
 
 TEST_F(PopUps, ADropDownHiddenWithoutRemovalTellsItsTargetAtTheEnd) {
