@@ -59,6 +59,7 @@ void GameMoveGuideNode::show() {
     }
     _finger->stopAllActions();
     _finger->setVisible(true);
+    _finger->setOpacity(255);  // shown again during its fade, the finger must not stay see-through
     _finger->setPosition(_startWorldPos);
     engine::Node* finger = _finger;
     const engine::Vec2 start = _startWorldPos;

@@ -90,6 +90,17 @@ TEST_F(Guides, ADragOf200UnitsMovesInHalfASecondFromItsFirstPoints) {
     EXPECT_EQ(f->getOpacity(), 255);
 }
 
+TEST_F(Guides, ADragShownAgainDuringItsFadeIsSeenAtOnce) {
+    guides->showMoveGuide({60, 200}, {260, 200}, "drag");
+    driver->advance(1.05);  // press, tilt, drag, halfway through the fade
+    engine::Node* f = finger("drag");
+    ASSERT_LT(f->getOpacity(), 255);
+    guides->showMoveGuide({60, 200}, {260, 200}, "drag");
+    EXPECT_EQ(f->getOpacity(), 255);
+    driver->advance(0.5);
+    EXPECT_EQ(f->getOpacity(), 255) << "pressing and tilting at full sight";
+}
+
 TEST_F(Guides, TheFingerTiltsTowardsTheDrag) {
     struct Row {
         engine::Vec2 end;
