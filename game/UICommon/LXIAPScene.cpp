@@ -181,7 +181,8 @@ void LXIAPScene::videoDismissNext(int) {
     popUp->setPosition(Vec2(0, 0));
     parent->addChild(popUp, kPopUpOrder);
     popUp->show(true);
-    // A newer pop-up takes the place of the one remembered.
+    // A newer pop-up takes the place of the one remembered, which goes away as a closed one does.
+    if (_videoPopUp) _videoPopUp->hide(true, true);
     forgetPopUp(_videoPopUp);
     popUp->retain();
     _videoPopUp = popUp;

@@ -95,11 +95,16 @@ TEST_F(SceneBase, AWatchedBonusVideoPaysAtOnceAndStartsTheGemAnimation0_3sLater)
 }
 
 TEST_F(SceneBase, TheSkipRewardInAnotherSceneChangesNothing) {
+    engine::RefPtr<CountingScene> replaced(first);
+    const int diamonds = GameDiamondService::getInstance()->getDiamondCount();
     engine::Scene* plain = engine::Scene::create();
     plain->addChild(LXIAPScene::create());
     engine::Director::getInstance()->replaceScene(plain);
     driver->step();
     videoFinished(GameRewardService::RewardTypeSkipTask);
+    driver->advance(0.5);
+    EXPECT_EQ(replaced->skips, 0) << "the scene that paid skips is gone and hears nothing";
+    EXPECT_EQ(GameDiamondService::getInstance()->getDiamondCount(), diamonds);
     EXPECT_TRUE(heard.empty());
 }
 
@@ -165,6 +170,20 @@ TEST_F(SceneBase, AVideoDismissOpensTheVideoPopUpAfterATenth) {
     driver->advance(1.0);
     ASSERT_TRUE(driver->tap("WarningOKButton"));
     EXPECT_EQ(first->getVideoPopUp(), nullptr);
+}
+
+TEST_F(SceneBase, ASecondVideoPopUpTakesThePlaceOfTheFirst) {
+    first->videoDismiss(1);
+    driver->advance(0.2);
+    first->videoDismiss(1);
+    driver->advance(1.5);
+    int open = 0;
+    for (engine::Node* child : driver->scene()->getChildren())
+        open += dynamic_cast<VemiraDraw::KMPopLayer*>(child) != nullptr;
+    EXPECT_EQ(open, 1) << "the first pop-up went away";
+    ASSERT_TRUE(driver->tap("WarningOKButton"));
+    driver->advance(1.0);
+    EXPECT_EQ(driver->find("WarningOKButton"), nullptr) << "nothing left that cannot be closed";
 }
 
 TEST_F(SceneBase, MoreGamesWithoutOffersTellsThePlayer) {
