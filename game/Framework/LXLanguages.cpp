@@ -38,9 +38,18 @@ const char* LXLanguages::fileForLanguage(engine::Language language) {
     }
 }
 
+int LXLanguages::languageTypeFor(engine::Language language) {
+    // The game's numbers: 0 English, 1 Chinese, 8 Korean, 9 Japanese; the rest as the engine numbers them.
+    switch (language) {
+        case engine::Language::Japanese: return kJapanese;
+        case engine::Language::Korean: return kKorean;
+        default: return static_cast<int>(language);
+    }
+}
+
 void LXLanguages::initCurLanguage() {
     const engine::Language language = engine::Device::getCurrentLanguage();
-    _languageType = static_cast<int>(language);
+    _languageType = languageTypeFor(language);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string file = fileForLanguage(language);

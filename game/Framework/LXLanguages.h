@@ -29,6 +29,8 @@ public:
     /// The text for `key`, or `key` itself when the table has no (non-empty) text for it.
     std::string valueForString(const char* key);
     /// The device language the table was read for (the engine's language number).
+    static constexpr int kEnglish = 0, kChinese = 1, kKorean = 8, kJapanese = 9;
+
     int getLanguageType() const { return _languageType; }
     /// Empties the table and reads it again for the device's language now.
     void resetLanguage();
@@ -39,6 +41,8 @@ public:
 
     /// The file a language reads its table from.
     static const char* fileForLanguage(engine::Language language);
+    /// The language type the game uses for a device language.
+    static int languageTypeFor(engine::Language language);
     /// Puts the entries of a table's text into `table` (later entries win). `source` names the text
     /// in log lines. Answers how many entries were taken.
     static int scanTable(const std::string& text, std::map<std::string, std::string>& table,

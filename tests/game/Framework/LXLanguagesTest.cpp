@@ -64,8 +64,19 @@ TEST(LXLanguages, ReadsTheTableOfTheDeviceLanguage) {
         LXLanguages* languages = LXLanguages::curLanguages();
         languages->resetLanguage();
         EXPECT_EQ(languages->valueForString(c.key), c.expected);
-        EXPECT_EQ(languages->getLanguageType(), static_cast<int>(engine::Device::getCurrentLanguage()));
     }
+}
+
+TEST(LXLanguages, TheLanguageTypeIsTheGamesNumber) {
+    useFiles("types", {{"en.txt", "\"OK\" = \"OK\";"}});
+    const std::vector<std::pair<const char*, int>> types{{"en", 0}, {"zh", 1}, {"ko", 8}, {"ja", 9}};
+    for (const auto& [locale, type] : types) {
+        SCOPED_TRACE(locale);
+        engine::Device::setCurrentLanguageCode(locale);
+        LXLanguages::curLanguages()->resetLanguage();
+        EXPECT_EQ(LXLanguages::curLanguages()->getLanguageType(), type);
+    }
+    engine::Device::setCurrentLanguageCode("en");
 }
 
 TEST(LXLanguages, ReadsEntriesOfAnyLength) {
