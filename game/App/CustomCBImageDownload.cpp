@@ -16,8 +16,10 @@ CustomCBImageDownload* CustomCBImageDownload::getInstance() {
 }
 
 std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) {
-    const size_t slash = url.rfind('/');
-    return slash == std::string::npos ? url : url.substr(slash + 1);
+    // The name is the last part of the URL's path: its query and fragment are no part of it.
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool CustomCBImageDownload::isSafeImageName(const std::string& name) {

@@ -12,6 +12,15 @@ std::string entryJson(int id, const std::string& bundle, const std::string& imag
            "\",\"imageURL\":\"" + image + "\",\"storeURL\":\"market://" + bundle + "\"}";
 }
 
+/// An entry whose picture is asked for (downloaded when missing).
+CustomCBData askedForPicture(int id, const std::string& url) {
+    CustomCBData entry;
+    entry.id = id;
+    entry.imageURL = url;
+    entry.getLocalImagePath();
+    return entry;
+}
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -184,6 +193,21 @@ TEST_F(CrossPromotion, APictureIsDownloadedIntoItsFolder) {
     EXPECT_EQ(CustomCBImageDownload::getInstance()->pendingCount(), 0u);
 }
 
+TEST_F(CrossPromotion, APicturesNameLeavesOutTheQueryAndFragment) {
+    const std::vector<std::pair<std::string, std::string>> names{
+        {"http://h/img/x.png?v=2", "x.png"},      {"http://h/img/x.png#top", "x.png"},
+        {"http://h/img/x.png?v=2#t", "x.png"},    {"http://h/img/x.png?next=/a/b.png", "x.png"},
+        {"http://h/img/?v=2", ""},                {"http://h/img/x.png", "x.png"},
+    };
+    for (const auto& [url, name] : names) EXPECT_EQ(CustomCBImageDownload::getImageNameOfUrl(url), name) << url;
+
+    serve("/img/versioned.png", "picture");
+    const CustomCBData entry = askedForPicture(13, base() + "/img/versioned.png?v=2#top");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(readFile(_root / "store" / "CustomCBImages" / "versioned.png"), "picture");
+    EXPECT_TRUE(entry.isAvailable());
+}
+
 TEST_F(CrossPromotion, AMissingPictureBecomesAvailableOnceDownloaded) {
     serve("/img/late.png", "picture");
     CustomCBData entry;
@@ -200,7 +224,7 @@ TEST_F(CrossPromotion, AMissingPictureBecomesAvailableOnceDownloaded) {
 
 TEST_F(CrossPromotion, UnsafePictureNamesAreRefused) {
     const std::string names[] = {
-        ".hidden.png", "..", "a b.png", "x.png?v=2", "%2e%2e%2fUserDefault.xml", "back\\slash.png",
+        ".hidden.png", "..", "a b.png", "x.png%3Fv=2", "%2e%2e%2fUserDefault.xml", "back\\slash.png",
         "caf\xc3\xa9.png", std::string(CustomCBImageDownload::kMaxImageNameLength + 1, 'n'), "",
     };
     ndtest::LogCapture log;
@@ -223,10 +247,7 @@ TEST_F(CrossPromotion, UnsafePictureNamesAreRefused) {
     store()->flush();
     const std::string before = readFile(_root / "store" / "UserDefault.xml");
     serve("/img/UserDefault.xml", "junk");
-    CustomCBData entry;
-    entry.id = 4;
-    entry.imageURL = base() + "/img/UserDefault.xml";
-    entry.getLocalImagePath();
+    askedForPicture(4, base() + "/img/UserDefault.xml");
     ASSERT_TRUE(settle());
     EXPECT_EQ(readFile(_root / "store" / "CustomCBImages" / "UserDefault.xml"), "junk");
     EXPECT_EQ(readFile(_root / "store" / "UserDefault.xml"), before);
