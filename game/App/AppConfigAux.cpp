@@ -156,7 +156,23 @@ void AppConfigAux::requestWebAppConfig(ConfigCallback callback) {
     send(request, getAppConfigURL(), "AppConfig", &AppConfigAux::webAppConfigCallback);
 }
 
+bool AppConfigAux::isPlainListVersion(const std::string& listVersion) {
+    if (listVersion.empty()) return false;
+    for (char c : listVersion) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 void AppConfigAux::requestWebCustomCBConfig(const std::string& listVersion, CustomCBCallback callback) {
+    // The version names a file in the list folder: anything else would steer the request elsewhere.
+    if (!isPlainListVersion(listVersion)) {
+        engine::log("AppConfig: the cross-promotion list's version \"%s\" is not a plain version; the list kept stays",
+                    listVersion.c_str());
+        return;
+    }
     HttpRequest* request = HttpRequest::create();
     request->retain();
     _customCBRequests[request] = std::move(callback);

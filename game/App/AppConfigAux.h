@@ -90,6 +90,8 @@ public:
     void requestWebAppConfigVersion(VersionCallback callback);
     void requestWebAppConfig(ConfigCallback callback);
     void requestWebCustomCBConfig(const std::string& listVersion, CustomCBCallback callback);
+    /// A list version the list's address may carry: letters, digits, ".", "_" and "-" only.
+    static bool isPlainListVersion(const std::string& listVersion);
     void webAppConfigVersionCallback(engine::network::HttpClient* client, engine::network::HttpResponse* response);
     void webAppConfigCallback(engine::network::HttpClient* client, engine::network::HttpResponse* response);
     void webCustomCBConfigCallback(engine::network::HttpClient* client, engine::network::HttpResponse* response);

@@ -130,6 +130,30 @@ TEST_F(RemoteConfig, ANewVersionFetchesTheConfigurationAndItsList) {
     EXPECT_EQ(aux()->pendingRequestCount(), 0u);
 }
 
+TEST_F(RemoteConfig, AListVersionThatIsNoPlainTokenAsksForNoListAndKeepsTheCachedOne) {
+    store()->setStringForKey("kCustomCBCache", kList);
+    store()->setStringForKey("kAppConfigVersionCache", "1");
+    serve(kVersionPath, R"({"ver":"2"})");
+    serve(kConfigPath, R"({"ads":{"ccbVersion":"../../x"}})");
+    ndtest::LogCapture log;
+    config()->doGetConfig("1.2.0");
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(count(kConfigPath), 1);
+    // Only the list of the configuration in force is asked for (it is not there: the cache stays).
+    for (const std::string& path : requests()) {
+        if (path.find("ccbconfig") != std::string::npos) {
+            EXPECT_EQ(path, listPath("1.0.0"));
+        }
+    }
+    EXPECT_TRUE(log.contains("not a plain version"));
+    ASSERT_EQ(aux()->getLocalCustomCBDatas().size(), 1u);
+    EXPECT_EQ(aux()->getLocalCustomCBDatas()[0].id, 7);
+    for (const char* version : {"2.0.0", "v2_beta-1", "A"}) EXPECT_TRUE(AppConfigAux::isPlainListVersion(version));
+    for (const char* version : {"", "../../x", "2.0/x", "2.0?x=1", "2 0", "2%2F0"})
+        EXPECT_FALSE(AppConfigAux::isPlainListVersion(version)) << version;
+}
+
 TEST_F(RemoteConfig, EqualVersionsSkipTheConfigurationFile) {
     store()->setStringForKey("kAppConfigVersionCache", "7");
     store()->setStringForKey("kAppConfigCache", R"({"ads":{"ccbVersion":"4.0"}})");
