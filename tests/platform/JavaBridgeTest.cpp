@@ -65,6 +65,16 @@ TEST_F(JavaBridgeTest, RecordsEveryCallWithItsArgumentsAndAnswersDefaults) {
     EXPECT_TRUE(bridge.calls().empty());
 }
 
+TEST_F(JavaBridgeTest, TheAppsVersionIsTheProjectsUnlessScripted) {
+    JavaBridge& java = JavaBridge::current();
+    const std::string version = java.call<std::string>("org.nurseday.app.BXJni", "getAppVersion", "()Ljava/lang/String;");
+    EXPECT_EQ(version, RecordingJavaBridge::kAppVersion);
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+    bridge.answer("", "getAppVersion", std::string("3.1"));
+    EXPECT_EQ(java.call<std::string>("org.nurseday.app.BXJni", "getAppVersion", "()Ljava/lang/String;"), "3.1");
+}
+
 TEST_F(JavaBridgeTest, AnswersAsScriptedPerMethod) {
     bridge.answer(kApp, "isInstalled", [](const JavaCall& c) {
         return JavaValue(std::get<std::string>(c.arguments[0]) == "com.example.puzzle");

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+const char* const RecordingJavaBridge::kAppVersion = ND_APP_VERSION;
+
 namespace {
 std::string key(std::string_view className, std::string_view method) {
     std::string k;
@@ -64,7 +66,10 @@ JavaValue RecordingJavaBridge::invoke(const JavaCall& call, const JavaSignature&
         if (it != _answers.end()) answer = it->second;
     }
     // The answer runs unlocked: it may call the bridge itself.
-    if (!answer) return defaultValue(signature.result);
+    if (!answer) {
+        if (call.method == "getAppVersion" && signature.result == JavaType::String) return std::string(kAppVersion);
+        return defaultValue(signature.result);
+    }
     return answer(call);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The Java part as tests and the desktop host see it: every call is recorded, and each method answers
-// what the test scripted for it (a fixed value or a function of the call), else its default.
+// what the test scripted for it (a fixed value or a function of the call), else its default. Unscripted,
+// "getAppVersion" answers the project's version (kAppVersion), as the app's package does.
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,6 +15,8 @@ namespace platform {
 class RecordingJavaBridge : public JavaBridge {
 public:
     using Answer = std::function<JavaValue(const JavaCall&)>;
+    /// The app's version the stand-in reports.
+    static const char* const kAppVersion;
 
     /// Every call so far, in order.
     std::vector<JavaCall> calls() const;
