@@ -1,8 +1,10 @@
 #include "Framework/QPImageLabelSprite.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
@@ -142,8 +144,21 @@ void QPImageLabelSpriteFromTo::startWithTarget(engine::Node* target) { ActionInt
 void QPImageLabelSpriteFromTo::update(float t) {
     auto* label = dynamic_cast<QPImageLabelSpriteFormated*>(_target);
     if (!label) return;
-    // The difference as a float, as the count has always been shown; the last step lands on `to`.
-    const long long value = t >= 1.0f ? _to : _from + static_cast<long long>(static_cast<float>(_to - _from) * t);
+    // The difference in double: `to - from` may not fit in 64 bits. The step is truncated; the last one
+    // lands on `to`.
+    const double step = std::trunc((static_cast<double>(_to) - static_cast<double>(_from)) * t);
+    long long value = _to;
+    if (t < 1.0f) {
+        long long whole = 0;
+        if (std::fabs(step) < 0x1p62 && !__builtin_add_overflow(_from, static_cast<long long>(step), &whole)) {
+            value = whole;
+        } else {
+            const double v = static_cast<double>(_from) + step;
+            value = v >= 0x1p63 ? std::numeric_limits<long long>::max()
+                    : v <= -0x1p63 ? std::numeric_limits<long long>::min()
+                                   : static_cast<long long>(v);
+        }
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%lld", value);
     label->displayString(text);

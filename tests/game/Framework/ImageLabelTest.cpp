@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -117,6 +119,23 @@ TEST(ImageLabelCount, ReverseCountsBackAndCloneCopies) {
     down->update(1.0f);
     EXPECT_EQ(label->QPImageLabelSprite::getText(), "5");
     EXPECT_FLOAT_EQ(copy->getDuration(), 2.0f);
+
+    // Counts across the whole 64-bit range: the difference does not fit in 64 bits.
+    constexpr long long kMin = std::numeric_limits<long long>::min(), kMax = std::numeric_limits<long long>::max();
+    engine::RefPtr<QPImageLabelSpriteFromTo> wide(QPImageLabelSpriteFromTo::create(1.0f, kMin, kMax));
+    wide->startWithTarget(label);
+    wide->update(0.0f);
+    EXPECT_EQ(label->QPImageLabelSprite::getText(), std::to_string(kMin));
+    wide->update(0.5f);
+    EXPECT_EQ(label->QPImageLabelSprite::getText(), "0");
+    wide->update(1.0f);
+    EXPECT_EQ(label->QPImageLabelSprite::getText(), std::to_string(kMax));
+    engine::RefPtr<QPImageLabelSpriteFromTo> back(wide->reverse());
+    back->startWithTarget(label);
+    back->update(0.25f);
+    const long long quarter = std::stoll(label->QPImageLabelSprite::getText());
+    EXPECT_GT(quarter, kMax / 2 - (1LL << 12));
+    EXPECT_LT(quarter, kMax / 2 + (1LL << 12));
 }
 
 TEST_F(ImageLabelTest, StickerRedrawsOnlyForANewValue) {
