@@ -2,6 +2,8 @@
 # Sets up the machine, builds everything and runs every test.
 #   scripts/test.sh            the normal build in build/
 #   scripts/test.sh --asan     the same suite under AddressSanitizer + UBSan in build-asan/
+# ctest runs each test in a process of its own; then each test binary runs once whole, all its tests in
+# one process, so a test that leaves something behind for the next one is caught too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--asan" ]; then
@@ -13,3 +15,19 @@ else
 fi
 cd "$BUILD_DIR"
 ctest -j "$(nproc)" --output-on-failure --timeout 300
+
+# Every test binary, run whole.
+mapfile -t whole < <(find tests -name '*_tests' -type f -perm -u+x | sort)
+if [ ${#whole[@]} -eq 0 ]; then
+  echo "test.sh: no test binaries under $BUILD_DIR/tests" >&2
+  exit 1
+fi
+failed=()
+for binary in "${whole[@]}"; do
+  echo "== $binary, run whole"
+  if ! "$binary" --gtest_brief=1; then failed+=("$binary"); fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test.sh: failed when run whole: ${failed[*]}" >&2
+  exit 1
+fi

@@ -133,6 +133,11 @@ void HandBookService::pushSceneFun(const std::string& title, sceneFactory factor
     it->second.factory = std::move(factory);
 }
 
+void HandBookService::clearSceneFuns() {
+    _registry.clear();
+    _order.clear();
+}
+
 NextSceneData HandBookService::getNextSceneDataByTitle(const std::string& title) {
     auto [it, added] = _registry.try_emplace(title);
     if (added) _order.push_back(title);

@@ -87,6 +87,8 @@ public:
     /// The entry of `title`; a title not registered yet gets a default entry (no factory, no push)
     /// inserted and returned.
     NextSceneData getNextSceneDataByTitle(const std::string& title);
+    /// Empties the registry; the next start scene fills it again.
+    void clearSceneFuns();
     /// Whether `title` has an entry, without inserting one.
     bool hasSceneFun(const std::string& title) const { return _registry.count(title) != 0; }
     /// Entries in the registry (titles in title order).

@@ -160,6 +160,7 @@ TEST_F(DriverTest, TouchesArriveInViewCoordinatesAsTheScreenReportsThem) {
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0], Vec2(180, 960));
     EXPECT_EQ(worlds[0], Vec2(90, 160));
+    Director::getInstance()->getEventDispatcher()->removeEventListener(l);  // it hears into this test's locals
 }
 
 TEST_F(DriverTest, BackgroundForegroundBackKeyTiltAndTheRecorders) {
@@ -207,8 +208,10 @@ TEST_F(DriverTest, PlaysScriptsFindsOverlayNodesFirstAndDrawsScreenshots) {
     Node* button = Node::create();
     button->setName("Button");
     overlay->addChild(button);
+    RefPtr<Node> previousOverlay(Director::getInstance()->getNotificationNode());
     Director::getInstance()->setNotificationNode(overlay);
     EXPECT_EQ(driver.find("Button"), button);
+    Director::getInstance()->setNotificationNode(previousOverlay.get());
 
     RefPtr<Image> shot(driver.newScreenshot());
     ASSERT_TRUE(shot);

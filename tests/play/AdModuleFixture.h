@@ -9,6 +9,7 @@
 
 #include "App/AppConfigAux.h"
 #include "App/AppConfigData.h"
+#include "OverlaySupport.h"
 #include "TestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -40,6 +41,10 @@ protected:
         ASSERT_TRUE(driver->launch<AdModuleApp>());
     }
     void TearDown() override { driver.reset(); }
+    ~AdModuleTest() override {
+        play::clearOverlay();
+        driver.reset();
+    }
 
     /// The remote configuration's switches as the tests need them.
     static void configure(bool friendGame, bool stickee, bool ratingPage, float friendGameRate = 0.7f) {

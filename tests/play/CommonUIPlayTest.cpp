@@ -23,6 +23,7 @@ namespace {
 class CommonBar : public ScenePlay {
 protected:
     void SetUp() override {
+        savedHooks = CommonUILayer::hooks();
         CommonUILayer::hooks() = {};  // the bar alone, without what the reward features hang on it
         launch([this] {
             engine::Scene* scene = engine::Scene::create();
@@ -34,8 +35,9 @@ protected:
         ASSERT_NE(bar, nullptr);
         ASSERT_NE(bar->getTopCenterPanel(), nullptr);
     }
-    void TearDown() override { CommonUILayer::hooks() = {}; }
+    void TearDown() override { CommonUILayer::hooks() = savedHooks; }  // the library's own, for the next test
 
+    CommonUILayer::Hooks savedHooks;
     static GameDiamondService* wallet() { return GameDiamondService::getInstance(); }
     static void paidVideo() {
         engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(

@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "App/AppConfigAux.h"
 #include "App/GameApplication.h"
+#include "Extension/HandBookService.h"
+#include "OverlaySupport.h"
 #include "TestSupport.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Application.h"
@@ -66,6 +69,14 @@ protected:
         for (engine::Node* child : scene->getChildren())
             if (auto* t = dynamic_cast<T*>(child)) return t;
         return nullptr;
+    }
+
+    /// What a test left on the overlay (popovers, pop-ups) and in the collection book's registry goes with
+    /// it; the app's scenes go with the driver.
+    ~ScenePlay() override {
+        play::clearOverlay();
+        qp::Singleton<HandBookService>::getInstance()->clearSceneFuns();
+        driver.reset();
     }
 
     std::unique_ptr<host::Driver> driver;

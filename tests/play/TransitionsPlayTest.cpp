@@ -94,6 +94,7 @@ TEST_F(Transitions, TwoWhiteFadePopsWithin0_3sPopTheGameOnly) {
     EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 1u);
     // After the fade the next request is taken again.
     EXPECT_TRUE(fade()->pushOrPopScene(Touchy::scene(&game)));
+    driver->advance(1.0);  // and ends before the test does
 }
 
 TEST_F(Transitions, TheCurtainSwapsWhenItHasClosedWhateverDurationItIsGiven) {

@@ -88,6 +88,7 @@ struct SceneTest : ::testing::Test {
 
     void SetUp() override {
         ::setenv("ENGINE_MISUSE_NO_ABORT", "1", 1);
+        useWindow(320, 480);  // whatever window an earlier test left
         scene = runEmptyScene();
     }
     void TearDown() override {

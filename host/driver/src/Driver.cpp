@@ -99,6 +99,12 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)) {
 Driver::~Driver() {
     Director* director = Director::getInstance();
     if (director->getFrameSurface() == _surface.get()) director->setFrameSurface(nullptr);
+    // The app ends: its scenes go (with their timers, actions and listeners), so the next launch starts
+    // from an empty stage.
+    if (_launched) {
+        director->end();
+        engine::AutoreleasePool::current().clear();
+    }
     _app.reset();
     if (&platform::JavaBridge::current() == _java.get()) platform::JavaBridge::setCurrent(nullptr);
     if (_options.startTime >= 0) {

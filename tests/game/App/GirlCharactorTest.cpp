@@ -30,6 +30,9 @@ protected:
             {(_root / "pack").string() + "/", std::string(ND_BINARY_DIR) + "/assets/sd/"});
         scene = engine::Scene::create();
         auto* director = engine::Director::getInstance();
+        // The screenshot's pixels are read at design points: a window showing the design one to one.
+        director->setFrameSize(engine::Size(320, 480));
+        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NO_BORDER);
         if (director->getRunningScene()) director->replaceScene(scene);
         else director->runWithScene(scene);
         tick();
