@@ -1,5 +1,6 @@
 #include "Framework/LineCutOut.h"
 
+#include <cmath>
 #include <utility>
 
 int LineCutOut::encode(const engine::Vec2& point, const engine::Vec2& min, const engine::Vec2& max) {
@@ -39,5 +40,9 @@ engine::Rect LineCutOut::lineClip(const engine::Rect& rect, engine::Vec2 p1, eng
             p1.y = max.y;
         }
     }
-    return engine::Rect(p1.x, p1.y, p2.x - p1.x, p2.y - p1.y);
+    const engine::Rect clipped(p1.x, p1.y, p2.x - p1.x, p2.y - p1.y);
+    // An end that is no finite number has no place in the box to report.
+    for (float v : {clipped.origin.x, clipped.origin.y, clipped.size.width, clipped.size.height})
+        if (!std::isfinite(v)) return engine::Rect();
+    return clipped;
 }

@@ -10,6 +10,6 @@ public:
     static int encode(const engine::Vec2& point, const engine::Vec2& min, const engine::Vec2& max);
     /// The part of the segment p1-p2 inside `rect` as a rectangle whose origin is its first end and
     /// whose size is its second end minus the first (it can be negative); the zero rectangle when the
-    /// segment misses the box. The ends may come out swapped.
+    /// segment misses the box or has an end that is no finite number. The ends may come out swapped.
     static engine::Rect lineClip(const engine::Rect& rect, engine::Vec2 p1, engine::Vec2 p2);
 };

@@ -3,6 +3,8 @@
 // bonus button pops in only when its host arms it and hides once its video started.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "App/GameRewardService.h"
 #include "Extension/ADGetBonusNode.h"
 #include "Extension/DropDiamondNode.h"
@@ -29,16 +31,6 @@ protected:
     }
     /// The falling gem's fall: 3 s of waiting, then (window height - 200) / 300 s of falling.
     void letItFall() { driver->advance(3.0 + 2.0); }
-    /// The alert's layout places its buttons by percent inside a picture, where no layout pass reaches:
-    /// OK and close come out on one spot. The test puts them where the layout means them to be.
-    static void spreadButtons(CommonAlertNode* alert) {
-        for (engine::ui::Button* button : {alert->getOKButton(), alert->getCloseButton()}) {
-            if (!button || !button->getParent()) continue;
-            const engine::Size panel = button->getParent()->getContentSize();
-            const bool ok = button == alert->getOKButton();
-            button->setPosition(engine::Vec2(panel.width * (ok ? 0.5f : 0.93f), panel.height * (ok ? 0.2f : 0.9f)));
-        }
-    }
     /// Taps the node's button and the alert's OK.
     bool tapAndAccept(const char* button) {
         if (!driver->tap(button)) return false;
@@ -47,7 +39,6 @@ protected:
         EXPECT_NE(alert, nullptr);
         if (!alert) return false;
         EXPECT_EQ(alert->getBody(), rewards::kGemVideoText);
-        spreadButtons(alert);
         return driver->tap("okButton");
     }
 };
@@ -90,7 +81,7 @@ TEST_F(GemNodes, AVideoGoneBeforeOkStartsNothingAndTheGemFallsAgain) {
     ASSERT_TRUE(driver->tap("dropDiamond"));
     driver->advance(0.5);
     videoReady(false);
-    spreadButtons(topContent<CommonAlertNode>());
+    ASSERT_NE(topContent<CommonAlertNode>(), nullptr);
     ASSERT_TRUE(driver->tap("okButton"));
     EXPECT_EQ(java().countCalls("showRewardedVideo"), 0u);
     EXPECT_NEAR(gem->getPositionY(), 200, 0.01);
@@ -116,8 +107,13 @@ TEST_F(GemNodes, TheBonusButtonPopsInOnlyWhenArmedAndHidesOnceItsVideoStarted) {
     auto* bonus = place<ADGetBonusNode>(ADGetBonusNode::kLayout, {250, 120});
     ASSERT_NE(bonus, nullptr);
     EXPECT_EQ(bonus->getTargetPosition(), engine::Vec2(250, 120));
-    driver->advance(5.0);
-    EXPECT_FLOAT_EQ(bonus->getScale(), 1.0f) << "never armed: no pop-in";
+    // Never armed: no pop-in, so it never shrinks to grow again.
+    float smallest = bonus->getScale();
+    for (int frame = 0; frame < 300; ++frame) {
+        driver->step();
+        smallest = std::min(smallest, bonus->getScale());
+    }
+    EXPECT_FLOAT_EQ(smallest, 1.0f) << "never armed: no pop-in";
 
     bonus->reload();
     driver->advance(3.05);
@@ -129,7 +125,7 @@ TEST_F(GemNodes, TheBonusButtonPopsInOnlyWhenArmedAndHidesOnceItsVideoStarted) {
     ASSERT_TRUE(driver->tap("ui_getit"));
     driver->advance(0.5);
     videoReady(false);
-    spreadButtons(topContent<CommonAlertNode>());
+    ASSERT_NE(topContent<CommonAlertNode>(), nullptr);
     ASSERT_TRUE(driver->tap("okButton"));
     EXPECT_TRUE(bonus->isVisible());
     driver->advance(1.0);

@@ -50,9 +50,6 @@ TEST_F(RewardsOnTheBar, AGemVideoWatchedRaisesTheWalletAndTheCounter) {
     driver->advance(0.5);
     auto* alert = topContent<CommonAlertNode>();
     ASSERT_NE(alert, nullptr);
-    // The alert's layout puts OK and close on one spot; the OK button is where the layout means it.
-    const engine::Size panel = alert->getCloseButton()->getParent()->getContentSize();
-    alert->getCloseButton()->setPosition(engine::Vec2(panel.width * 0.93f, panel.height * 0.9f));
     ASSERT_TRUE(driver->tap("okButton"));
     EXPECT_EQ(java().countCalls("showRewardedVideo"), 1u);
     driver->advance(0.5);

@@ -45,11 +45,19 @@ TEST(LineCutOut, ClipsSegmentsToTheRectangle) {
     }
 }
 
-TEST(LineCutOut, OddCoordinatesEndTheClip) {
+TEST(LineCutOut, OddCoordinatesEndTheClipWithAPlainAnswer) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    LineCutOut::lineClip(Rect(0, 0, 10, 10), Vec2(-inf, 5), Vec2(5, 5));
-    LineCutOut::lineClip(Rect(0, 0, 10, 10), Vec2(nan, 5), Vec2(20, nan));
-    LineCutOut::lineClip(Rect(0, 0, 0, 0), Vec2(-1, -1), Vec2(1, 1));
-    SUCCEED();
+    // Ends that are no finite number: the zero rectangle, never one of NaNs.
+    for (const auto& [p1, p2] : std::vector<std::pair<Vec2, Vec2>>{
+             {Vec2(-inf, 5), Vec2(5, 5)}, {Vec2(nan, 5), Vec2(20, nan)}, {Vec2(nan, nan), Vec2(5, 5)}}) {
+        const Rect r = LineCutOut::lineClip(Rect(0, 0, 10, 10), p1, p2);
+        EXPECT_TRUE(r == Rect()) << r.origin.x << "," << r.origin.y << " " << r.size.width << "," << r.size.height;
+    }
+    // A box of no size clips a segment through it to its one point.
+    const Rect point = LineCutOut::lineClip(Rect(0, 0, 0, 0), Vec2(-1, -1), Vec2(1, 1));
+    EXPECT_NEAR(point.origin.x, 0, 1e-6);
+    EXPECT_NEAR(point.origin.y, 0, 1e-6);
+    EXPECT_NEAR(point.size.width, 0, 1e-6);
+    EXPECT_NEAR(point.size.height, 0, 1e-6);
 }

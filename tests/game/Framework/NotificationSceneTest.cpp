@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Framework/NotificationScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -14,31 +16,34 @@ TEST(NotificationScene, IsTheDirectorsRunningOverlay) {
     EXPECT_EQ(overlay->getCenterOrder(), 899999);
 }
 
-TEST(NotificationScene, TagsNodesInTheOrderTheyCome) {
+TEST(NotificationScene, TagsNodesInTheOrderTheyComeAndStacksThemByKind) {
     NotificationScene* overlay = NotificationScene::getInstance();
-    engine::Node* a = engine::Node::create();
-    engine::Node* b = engine::Node::create();
-    engine::Node* c = engine::Node::create();
-    a->setLocalZOrder(3);
-    EXPECT_EQ(overlay->setNode(a), 1);
-    EXPECT_EQ(overlay->setTopNode(b), 2);
-    EXPECT_EQ(overlay->setLoadingNode(c), 3);
-    EXPECT_EQ(a->getTag(), 1);
-    EXPECT_EQ(b->getTag(), 2);
-    EXPECT_EQ(c->getTag(), 3);
-    EXPECT_EQ(a->getLocalZOrder(), 3);
-    EXPECT_EQ(b->getLocalZOrder(), 999999);
-    EXPECT_EQ(c->getLocalZOrder(), 1999998);
-    EXPECT_TRUE(a->isRunning());
+    engine::Node* loading = engine::Node::create();
+    engine::Node* top = engine::Node::create();
+    engine::Node* plain = engine::Node::create();
+    plain->setLocalZOrder(3);
+    // They come in the reverse of how they stack.
+    const int first = overlay->setLoadingNode(loading);
+    EXPECT_EQ(overlay->setTopNode(top), first + 1);
+    EXPECT_EQ(overlay->setNode(plain), first + 2);
+    EXPECT_EQ(loading->getTag(), first);
+    EXPECT_EQ(top->getTag(), first + 1);
+    EXPECT_EQ(plain->getTag(), first + 2);
+    EXPECT_EQ(plain->getLocalZOrder(), 3);
+    EXPECT_EQ(top->getLocalZOrder(), 999999);
+    EXPECT_EQ(loading->getLocalZOrder(), 1999998);
+    EXPECT_TRUE(plain->isRunning());
 
-    // The loading node lies above the top node, whatever the order they came in.
+    // Drawn by kind: the plain node, then the top node, then the loading node above both.
     overlay->sortAllChildren();
-    const auto& children = overlay->getChildren();
-    ASSERT_EQ(children.size(), 3u);
-    EXPECT_EQ(children.back(), c);
+    std::vector<engine::Node*> order;
+    for (engine::Node* child : overlay->getChildren())
+        if (child == loading || child == top || child == plain) order.push_back(child);
+    EXPECT_EQ(order, (std::vector<engine::Node*>{plain, top, loading}));
 
-    engine::Node* d = engine::Node::create();
-    EXPECT_EQ(overlay->setCenterNode(d), 4);
-    EXPECT_EQ(d->getLocalZOrder(), 899999);
-    EXPECT_EQ(overlay->setNode(nullptr), 4);
+    engine::Node* centre = engine::Node::create();
+    EXPECT_EQ(overlay->setCenterNode(centre), first + 3);
+    EXPECT_EQ(centre->getLocalZOrder(), 899999);
+    EXPECT_EQ(overlay->setNode(nullptr), first + 3);
+    for (engine::Node* node : {loading, top, plain, centre}) node->removeFromParentAndCleanup(true);
 }
