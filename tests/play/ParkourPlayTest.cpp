@@ -102,6 +102,28 @@ protected:
     HeroSprite* hero = nullptr;
 };
 
+TEST_F(Race, TheRunStartsWithTheEngineSoundTheRideAndTheFingerHint) {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    engine::AudioCall loop;
+    for (const engine::AudioCall& call : audio->getCalls("playEffect"))
+        if (call.file == HeroSprite::kEngineLoop) loop = call;
+    EXPECT_TRUE(loop.loop);
+    EXPECT_NE(loop.id, 0u);
+    EXPECT_FALSE(audio->isEffectPlaying(loop.id));  // the ride stops it
+    EXPECT_TRUE(audio->isMusicPaused());
+    EXPECT_EQ(hero->getTimeline()->getPlayingAnimation(), "animation_run_1");
+    engine::Node* finger = driver->findIncludingHidden("finger");
+    ASSERT_NE(finger, nullptr);
+    EXPECT_FALSE(finger->isVisible());
+    const float x = finger->getPositionX();
+    driver->advance(0.7);
+    EXPECT_TRUE(finger->isVisible());
+    EXPECT_LT(finger->getPositionX(), x);
+    driver->advance(3.0);
+    EXPECT_FALSE(finger->isVisible());
+    EXPECT_FLOAT_EQ(finger->getPositionX(), x);
+}
+
 TEST_F(Race, SwipesChangeOneLaneAtATimeQueueDuringAChangeAndStopAtTheEdges) {
     holdTheRoad();
     const float middle = hero->getPositionX(), lane = hero->getMoveDistance();

@@ -12,8 +12,11 @@
 #include "GamePlay/ParkourTileMap.h"
 #include "GamePlay/PropSprite.h"
 #include "ScenePlay.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Random.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/tilemap/TMXLayer.h"
@@ -209,6 +212,69 @@ TEST_F(Road, TilesSampleHalfATexelInsideTheirRectangle) {
         EXPECT_FLOAT_EQ(uv[tr][1], c.tr[1]);
     }
     EXPECT_EQ(texture->getTexParameters().magFilter, engine::Texture2D::Filter::LINEAR);
+}
+
+TEST_F(Road, TilesDrawnSmoothlyTakeNothingFromTheirNeighboursInTheTileset) {
+    // A tileset of a red tile beside a blue one, and a map of red tiles only.
+    const std::string folder = driver->writableFolder();
+    std::vector<uint8_t> pixels(size_t(16) * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * 16 + size_t(x)) * 4];
+            p[0] = x < 8 ? 255 : 0, p[1] = 0, p[2] = x < 8 ? 0 : 255, p[3] = 255;
+        }
+    engine::Image tiles;
+    ASSERT_TRUE(tiles.initWithRawData(pixels.data(), pixels.size(), 16, 8, engine::PixelFormat::RGBA8888));
+    ASSERT_TRUE(tiles.saveToFile(folder + "twotiles.png"));
+    std::string csv;
+    for (int i = 0; i < 16; ++i) csv += i ? ",1" : "1";
+    const std::string tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="4" height="4" tilewidth="8" tileheight="8">
+ <tileset firstgid="1" name="two" tilewidth="8" tileheight="8" tilecount="2" columns="2">
+  <image source="twotiles.png" width="16" height="8"/>
+ </tileset>
+ <layer id="1" name="MapLayer" width="4" height="4"><data encoding="csv">)" + csv + R"(</data></layer>
+</map>
+)";
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(tmx, folder + "red.tmx"));
+
+    auto bluePixels = [](engine::TMXTiledMap* map) {
+        engine::TMXLayer* layer = map->getLayer("MapLayer");
+        for (engine::Node* tile : layer->getChildren())
+            static_cast<engine::Sprite*>(tile)->getTexture()->setAntiAliasTexParameters();
+        map->setScale(3.3f);
+        map->setPosition(1.7f, 2.3f);
+        engine::RenderTexture* target = engine::RenderTexture::create(120, 120);
+        target->beginWithClear(0, 0, 0, 1);
+        target->visitNode(map);
+        target->end();
+        engine::RefPtr<engine::Image> picture(target->newImage());
+        picture->release();
+        int blue = 0;
+        for (size_t i = 0; i + 3 < picture->getDataLen(); i += 4) blue += picture->getData()[i + 2] > 0;
+        return blue;
+    };
+    NewTMXTiledMap* seamless = NewTMXTiledMap::create(folder + "red.tmx");
+    ASSERT_NE(seamless, nullptr);
+    ASSERT_NE(dynamic_cast<NewTMXLayer*>(seamless->getLayer("MapLayer")), nullptr);
+    EXPECT_EQ(bluePixels(seamless), 0);
+    engine::TMXTiledMap* plain = engine::TMXTiledMap::create(folder + "red.tmx");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GT(bluePixels(plain), 0);  // what the inset is for
+}
+
+TEST_F(Road, TheSideTestFindsTheWallTilesALaneAway) {
+    HeroSprite* hero = HeroSprite::create(HeroTypeDefault);
+    ASSERT_NE(hero, nullptr);
+    driver->scene()->addChild(hero);
+    hero->setMoveDistance(3 * road->getTileSize().width);
+    engine::TMXLayer* layer = road->getChunkLayers()[0];
+    auto at = [&](float layerX) { hero->setPosition(layer->convertToWorldSpace(engine::Vec2(layerX, 500))); };
+    at(272);  // the right lane: the wall is beside her
+    EXPECT_TRUE(road->SideCollideWitchHero(0, hero));
+    at(176);  // the middle lane: road
+    EXPECT_FALSE(road->SideCollideWitchHero(0, hero));
+    EXPECT_FALSE(road->SideCollideWitchHero(7, hero));  // no such chunk kind
 }
 
 TEST_F(Road, TheCameraFollowsSidewaysByHalfTheOffsetAndAlongTheRoadOnlyWhileTheRiderSinks) {
