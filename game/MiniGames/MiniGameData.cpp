@@ -128,6 +128,12 @@ void MiniGameData::initGame(std::vector<MiniGame::ValueMap> rows, MiniGameSettin
     }
 }
 
+void MiniGameData::reset() {
+    _gameSortList.clear();
+    _setting = MiniGameSetting{};
+    _games.clear();
+}
+
 MiniGameBean MiniGameData::getMiniGameByID(int id) const {
     auto it = _games.find(id);
     return it == _games.end() ? MiniGameBean() : it->second;

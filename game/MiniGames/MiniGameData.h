@@ -114,6 +114,10 @@ public:
     /// skipped. A row without an "order" cell sorts as order 0.
     void initGame(std::vector<MiniGame::ValueMap> rows, MiniGameSetting setting);
 
+    /// Back to the empty table of before the launch: no records, no visible games, the first setting
+    /// (tests, which fill the one table more than once in a process).
+    void reset();
+
     /// A copy of the game's record; an unknown id gives a default record (id 0, undefined key).
     MiniGameBean getMiniGameByID(int id) const;
     bool isCalculationType(CalculationType type) const { return _setting.calculationType == type; }

@@ -28,6 +28,7 @@ protected:
         ArcadeTestGame::made() = 0;
         launch([this] {
             kMiniGameSizeDevice = engine::Director::getInstance()->getWinSize();  // as the launch does
+            qp::Singleton<MiniGameData>::getInstance()->reset();
             qp::Singleton<MiniGameData>::getInstance()->initGame("GameData/MiniGameInfo.csv", MiniGameSetting{});
             opener = engine::Scene::create();
             return opener;

@@ -38,10 +38,12 @@ struct ArcadeTest : ndtest::SceneTest {
         files->setSearchPaths({folder.string() + "/", ND_ASSET_ROOT "/sd/"});
         engine::UserDefault::destroyInstance();
         service()->reset();
+        qp::Singleton<MiniGameData>::getInstance()->reset();
         qp::Singleton<MiniGameData>::getInstance()->initGame("GameData/MiniGameInfo.csv", MiniGameSetting{});
     }
     void TearDown() override {
         service()->reset();
+        qp::Singleton<MiniGameData>::getInstance()->reset();
         ndtest::SceneTest::TearDown();
         engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
         engine::UserDefault::destroyInstance();
