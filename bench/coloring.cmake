@@ -1,3 +1,3 @@
-if(TARGET game)
-  nd_bench(coloring coloring.cpp LIBS game)
+if(TARGET game AND TARGET nd_assets)
+  nd_bench(coloring coloring.cpp LIBS game nd::assets)
 endif()

@@ -1,5 +1,6 @@
 // One region fill of a coloring card at 1024 x 768 (the cut of the brush to the region and its draw
-// into the card's colour layer), beside a plain copy of the picture's bytes.
+// into the card's colour layer), beside a plain copy of the picture's bytes; and a stroke of 200 touch
+// samples with each brush of the drawing canvas (the pack's brush pictures).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "RestPlace/ColorinFillCards.h"
+#include "RestPlace/DrawPenCanvas.h"
+#include "RestPlace/ResourcesLoader.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Plist.h"
 #include "engine/render/Image.h"
@@ -96,5 +100,38 @@ void BM_PlainCopyOfThePicture(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
 }
 BENCHMARK(BM_PlainCopyOfThePicture)->Unit(benchmark::kMicrosecond);
+
+// A zigzag of 200 samples 3 points apart, from touch down to touch up.
+void BM_Stroke(benchmark::State& state) {
+    using namespace VemiraDraw;
+    engine::FileUtils::getInstance()->addSearchPath(ND_ASSET_ROOT "/sd/");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ResourcesLoader::kStampSheet);
+    engine::RefPtr<DrawPenCanvas> canvas(DrawPenCanvas::create(640, 480));
+    engine::RefPtr<Brush> brush;
+    switch (state.range(0)) {
+        case BrushTypeNormalPen: brush = NormalPen::create(); break;
+        case BrushTypeLightPen: brush = LightPen::create(); break;
+        case BrushTypeDoubleColorPen: brush = DoubleColorPen::create(); break;
+        case BrushTypeChalkPen: brush = ChalkPen::create(); break;
+        case BrushTypeRandomColorPen: brush = RandomColorPen::create(); break;
+        case BrushTypeStamp: {
+            auto* stamp = Stamp::create();
+            stamp->setFileName("stamp_1.png");
+            brush = stamp;
+            break;
+        }
+        default: brush = Eraser::create(); break;
+    }
+    canvas->setBrush(brush.get());
+    std::vector<engine::Vec2> points;
+    for (int i = 0; i < 200; ++i) points.emplace_back(20.0f + 3.0f * float(i % 100), 100.0f + (i / 100) * 200.0f + float(i % 7) * 4.0f);
+    for (auto _ : state) {
+        canvas->touchBeganAtPoint(points.front());
+        for (size_t i = 1; i < points.size(); ++i) canvas->touchMovedAtPoint(points[i - 1], points[i]);
+        canvas->touchEndedStroke();
+        engine::AutoreleasePool::current().clear();
+    }
+}
+BENCHMARK(BM_Stroke)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "RestPlace/ColorinFillCards.h"
 
+#include "RestPlace/RetainedMember.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,16 +15,9 @@
 #include "engine/render/SpriteFrameCache.h"
 
 using namespace engine;
+using VemiraDraw::assignRetained;
 
 namespace {
-
-template <class T>
-void assignRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 // The blend that keeps the source where the destination is opaque: the brush cut to a region's shape.
 constexpr BlendFunc kCutToDestination{BlendFactor::DST_ALPHA, BlendFactor::ONE_MINUS_SRC_ALPHA};
