@@ -117,6 +117,12 @@ void ClinicWorkScene::firstEntry() {
         }
     }
 
+    if (f.patientType >= 0) qp::Singleton<GameDataService>::getInstance()->patientType = f.patientType;
+    if (f.patient == PatientKind::FrontEyes && !_patient && f.ownFaceType >= 0) {
+        // Made without a face: the scene brings its own.
+        if (const char* face = FrontEyesPatientNode::faceLayout(f.ownFaceType))
+            setPatient(dynamic_cast<FrontEyesPatientNode*>(scenelayout::load(face)));
+    }
     if (f.patient == PatientKind::Seated) {
         _seatedPatient = dynamic_cast<BasePatientNode*>(find("patient"));
     } else if (f.patient == PatientKind::FrontEyes && _patient) {
@@ -149,8 +155,11 @@ void ClinicWorkScene::firstEntry() {
 void ClinicWorkScene::setUpWhenEntered() {
     if (_setUpDone) return;  // "enter" is played once; a replay of it changes nothing
     _setUpDone = true;
+    _guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
     initScars();
     initTools();
+    // The countdown armed on entry may have run out during "enter", while there was nothing to show.
+    armHint();
 }
 
 bool ClinicWorkScene::onPatientTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -177,7 +186,7 @@ engine::Node* ClinicWorkScene::findTarget(const std::string& name) {
 void ClinicWorkScene::initTools() {
     const Frame& f = frame();
     engine::Node* shelf = find(f.shelf);
-    _guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
+    if (!_guides) _guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
     _tools.clear();
     _toolsByNo.assign(f.tools.size(), nullptr);
     for (size_t i = 0; i < f.tools.size(); ++i) {

@@ -21,7 +21,8 @@
 //
 // Tools are numbered from 1 in frame().tools order; each is a DragToRectTool on its shelf node, its end
 // rectangle the world box of its target. Each tool also gets a guide named after its node (a drag guide
-// from the tool to the target, or a tap guide on the tool).
+// from the tool to the target, or a tap guide on the tool). The idle guide is armed on entry and again
+// once the tools are in place, so the first hint comes whatever the length of "enter".
 #include <map>
 #include <string>
 #include <vector>
@@ -93,6 +94,10 @@ public:
         bool soundWithParticle = false;
         /// Seconds of idleness before the guide shows.
         float idleSeconds = 1.0f;
+        /// The game state's patient type that the scene writes on its first entry (-1: none).
+        int patientType = -1;
+        /// Eye scenes: the face (patient type) the scene makes itself when none was handed over (-1: none).
+        int ownFaceType = -1;
         std::vector<ToolSpec> tools;
     };
 

@@ -194,8 +194,9 @@ TEST_F(ClinicFrame, AToolLetGoOutsideItsTargetSlidesHomeAndTheHintComesBackASeco
 }
 
 TEST_F(ClinicFrame, TheIdleHintShowsOnTheCurrentStepAndMovesOnWithIt) {
-    // Armed on entry: a second later ("enter" lasts half of it) the first tool's guide shows.
-    driver->advance(0.9);
+    // Armed again when the tools are in place ("enter" lasts half a second): a second later the first
+    // tool's guide shows.
+    driver->advance(1.4);
     EXPECT_FALSE(guideShown("toolA"));
     driver->advance(0.15);
     EXPECT_TRUE(guideShown("toolA"));
@@ -204,7 +205,6 @@ TEST_F(ClinicFrame, TheIdleHintShowsOnTheCurrentStepAndMovesOnWithIt) {
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->getEndWorldPos(), ClinicWorkScene::worldPosition(driver->find("targetA")));
 
-    driver->advance(0.1);  // the unlock pulse ends
     useTool("toolA", "targetA");
     EXPECT_FALSE(guideShown("toolA"));
     driver->advance(0.4);

@@ -1,0 +1,584 @@
+#include "WorkPlace/CureManFrontEyesScarScene.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "App/GameApplication.h"
+#include "Framework/QPCcsReader.h"
+#include "GamePlay/EyesFocusingGameScene.h"
+#include "GamePlay/MakeMedicineScene.h"
+#include "UICommon/GameGuideLayer.h"
+#include "UICommon/SceneLayout.h"
+#include "WorkPlace/CureFrontEyesTestScene.h"
+#include "WorkPlace/FrontEyesPatientNode.h"
+#include "WorkPlace/NeedleScarNode.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/ActionEase.h"
+#include "engine/core/ActionsComposite.h"
+#include "engine/core/ActionsInstant.h"
+#include "engine/core/ActionsInterval.h"
+#include "engine/core/Ref.h"
+#include "engine/layout/Timeline.h"
+#include "engine/render/Sprite.h"
+
+QP_CCS_READER(CureManFrontEyesScarScene);
+
+namespace {
+constexpr const char* kTray = "tray";
+constexpr const char* kSparkle = "liziNode";
+constexpr int kNeedles = 4;
+constexpr int kJaw = 5;
+constexpr float kJump = 50.0f;
+
+std::string numbered(const char* format, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+/// Something the tweezers or the swab carried goes into the tray where it is now, under `tag`, and
+/// jumps to `landing` (tray space) turning by `angle`; then `landed`.
+void tossIntoTray(engine::Node* thing, engine::Node* tray, int tag, float angle, engine::Vec2 landing, bool aimAtPlace,
+                  std::function<void()> landed) {
+    const engine::Vec2 at = ClinicWorkScene::worldPosition(thing);
+    engine::RefPtr<engine::Node> keep(thing);
+    thing->removeFromParentAndCleanup(false);
+    thing->setTag(tag);
+    thing->setPosition(tray->convertToNodeSpace(at));
+    tray->addChild(thing);
+    if (!aimAtPlace) landing = thing->getPosition();
+    thing->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::RotateBy::create(0.3f, angle), engine::JumpTo::create(0.3f, landing, kJump * sizeScale, 1)),
+        engine::CallFunc::create(std::move(landed))));
+}
+}  // namespace
+
+engine::Scene* CureManFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {
+    return sceneOf<CureManFrontEyesScarScene>(kLayout, patient);
+}
+
+engine::Scene* CureManFrontEyesScarScene::scene() { return scene(nullptr); }
+
+bool CureManFrontEyesScarScene::init() {
+    if (!ClinicWorkScene::init()) return false;
+    _dischargeGuide = "yanshirect1";
+    _tearGuide = "tear1";
+    _dropGuide = "lieRect1";
+    return true;
+}
+
+const ClinicWorkScene::Frame& CureManFrontEyesScarScene::frame() const {
+    static const Frame man = [] {
+        Frame f;
+        f.layout = kLayout;
+        f.background = "qt_bg_6_1";
+        f.shelf = "table";
+        f.targetRoot = "scarNode";
+        f.patient = PatientKind::FrontEyes;
+        f.pushesMiniGames = true;
+        f.soundWithParticle = true;
+        f.patientType = 1;  // the man
+        f.ownFaceType = 1;
+        f.tools = {
+            {"niezi", "maoNode", false, {0.5f, 0.5f}, GuideKind::Drag},
+            {"mianhuabang", "yanshi", true, {0.5f, 0.5f}, GuideKind::None},  // its guides are the discharge areas'
+            {"medicine_2", "yanshi", true, {0.5f, 0.5f}, GuideKind::Tap},
+            {"tissue", "yanshi", true, {0.5f, 0.5f}, GuideKind::Drag},
+            {"laserGun", "jiguang", false, {0.61f, 0.87f}, GuideKind::Drag},
+        };
+        return f;
+    }();
+    return man;
+}
+
+engine::Scene* CureManFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
+
+engine::Node* CureManFrontEyesScarScene::toolNode(int no) const {
+    DragToRectTool* tool = getTool(no);
+    return tool ? tool->getBaseNode() : nullptr;
+}
+
+engine::Node* CureManFrontEyesScarScene::scar(const std::string& name) { return findTarget(name); }
+
+NeedleScarNode* CureManFrontEyesScarScene::getNeedleScar() const {
+    auto it = _scars.find("needle");
+    return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
+}
+
+void CureManFrontEyesScarScene::setPicture(engine::Node* node, const char* file) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setTexture(file);
+}
+
+void CureManFrontEyesScarScene::onFirstEntry() {
+    _holdingNeedle = false;
+    _medicineComplete = _medicineSkipped = false;
+    _focusComplete = _focusSkipped = false;
+    _dropping = false;
+    _dropCount = 0;
+}
+
+// ---- set-up ----------------------------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::initScars() {
+    GameGuideLayer* guides = getGuideLayer();
+    auto guide = [&](engine::Node* from, engine::Node* to, const std::string& name) {
+        if (guides && from && to) guides->showMoveGuide(worldPosition(from), worldPosition(to), name);
+    };
+    _tearAreas.clear();
+    _tearDone.assign(2, false);
+    _tearCount = 0;
+    for (int k = 1; k <= 2; ++k) {
+        const std::string name = numbered("tear%d", k);
+        if (engine::Node* area = scar(name)) {
+            _tearAreas.push_back(area);
+            ++_tearCount;
+            guide(find("tissue"), area, name);
+        }
+    }
+    _hitArea = 0;
+    _dischargeAreas.clear();
+    _dischargeDone.clear();
+    for (int k = 1; k <= 2; ++k) {
+        const std::string name = numbered("yanshirect%d", k);
+        if (engine::Node* area = scar(name)) {
+            _dischargeAreas.push_back(area);
+            _dischargeDone.push_back(false);
+            guide(find("mianhua"), area, name);
+        }
+    }
+    if (auto* needles = dynamic_cast<NeedleScarNode*>(scar("maoNode"))) {
+        needles->setTotalCount(kNeedles);
+        needles->initOnTransitionEnd();
+        addScar("needle", needles, 1);
+    }
+    _dropCount = 0;
+    _dropAreas.clear();
+    _dropDone.assign(2, false);
+    for (int k = 1; k <= 2; ++k) {
+        const std::string name = numbered("lieRect%d", k);
+        if (engine::Node* area = scar(name)) {
+            _dropAreas.push_back(area);
+            ++_dropCount;
+            guide(find("medicine_1"), area, name);
+        }
+    }
+}
+
+void CureManFrontEyesScarScene::addGuides(GameGuideLayer* guides) {
+    engine::Node* tweezers = toolNode(1);
+    for (int k = 1; k <= kNeedles; ++k) {
+        const std::string name = numbered("needle%d", k);
+        if (engine::Node* needle = scar(name); needle && tweezers)
+            guides->showMoveGuide(worldPosition(tweezers), worldPosition(needle), name);
+    }
+}
+
+std::string CureManFrontEyesScarScene::guideNameForStep(int step) {
+    switch (step) {
+        case 1: return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+        case 2: return _dischargeGuide;
+        case 3: return _medicineComplete ? _dropGuide : "medicine_2";
+        case 4: return _tearGuide;
+        case 5: return "laserGun";
+        default: return {};
+    }
+}
+
+void CureManFrontEyesScarScene::onFrameEvent(const engine::layout::FrameEvent& event) {
+    if (event.name != "drop") return;
+    engine::AudioEngine::getInstance()->stopAllEffects();
+    playSound("sound/drop.mp3");
+}
+
+// ---- picking up and letting go ---------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::onToolPicked(int no) {
+    engine::Node* node = toolNode(no);
+    if (!node) return;
+    switch (no) {
+        case 2:
+        case 4:
+            node->setScale(1.0f);
+            node->setOpacity(255);
+            break;
+        case 3:
+            node->setScale(1.0f);
+            _dropping = false;
+            if (_medicineComplete) {
+                setPicture(node, kDropperFull);
+                node->setRotation(30);
+            } else {
+                openMiniGame<MakeMedicineScene>(getTool(3), static_cast<MakeMedicineSceneDelegate*>(this));
+            }
+            break;
+        case 5:
+            node->setScale(1.0f);
+            setPicture(find("laserGun"), kLaserHeld);
+            break;
+        default: break;
+    }
+}
+
+void CureManFrontEyesScarScene::onToolReset(int no, float duration) {
+    engine::Node* node = toolNode(no);
+    if (!node) return;
+    switch (no) {
+        case 1:
+            if (_holdingNeedle) {
+                _holdingNeedle = false;
+                if (engine::Node* held = node->getChildByTag(heldNeedleTag())) held->setVisible(false);
+                if (engine::Node* jaw = node->getChildByTag(kJaw)) jaw->setRotation(0);
+                if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
+                if (_timeline) _timeline->play("back", false);
+            }
+            node->setScale(0.65f);
+            break;
+        case 2:
+        case 4:
+            node->setScale(1.0f);
+            node->setOpacity(0);
+            break;
+        case 3: {
+            engine::RefPtr<engine::Node> dropper(node);
+            node->runAction(engine::Sequence::create(engine::DelayTime::create(duration), engine::CallFunc::create([dropper] {
+                setPicture(dropper.get(), kDropperEmpty);
+                dropper->setRotation(0);
+            })));
+            break;
+        }
+        case 5: setPicture(find("laserGun"), kLaserIdle); break;
+        default: break;
+    }
+}
+
+void CureManFrontEyesScarScene::onToolMoved(int no) {
+    switch (no) {
+        case 1: moveTweezers(); break;
+        case 2: moveSwab(); break;
+        case 4: moveTissue(); break;
+        default: break;
+    }
+}
+
+void CureManFrontEyesScarScene::onToolMatched(int no) {
+    if (no == 3) {
+        // An empty dropper (the maker could not be opened) drops nothing.
+        if (!_dropping && _medicineComplete) {
+            engine::Node* dropper = toolNode(3);
+            const engine::Vec2 p = worldPosition(dropper);
+            for (engine::Node* area : _dropAreas) {
+                const int tag = area->getTag();
+                if (tag < 1 || tag > 2 || _dropDone[static_cast<size_t>(tag - 1)]) continue;
+                if (!DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
+                _dropping = true;
+                _dropDone[static_cast<size_t>(tag - 1)] = true;
+                getTool(3)->setBEnable(false);
+                const engine::Size size = dropper->getContentSize();
+                const engine::Vec2 over = worldPosition(area) + engine::Vec2(size.width * 0.5f, size.height * 1.3f);
+                dropper->runAction(engine::Sequence::create(
+                    engine::MoveTo::create(0.6f, dropper->getParent()->convertToNodeSpace(over)),
+                    engine::CallFunc::create([this, tag] { dropInto(tag); })));
+                break;
+            }
+        }
+    } else if (no == 5) {
+        aimLaser();
+    }
+}
+
+int CureManFrontEyesScarScene::heldNeedleTag() const {
+    NeedleScarNode* needles = getNeedleScar();
+    const int tag = needles ? needles->getCurNeedleTagNum() : 1;
+    return tag >= 1 && tag <= kNeedles ? tag : 1;
+}
+
+// ---- tool 1: the tweezers --------------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::moveTweezers() {
+    engine::Node* tweezers = toolNode(1);
+    NeedleScarNode* needles = getNeedleScar();
+    if (!tweezers || !needles) return;
+    const engine::Vec2 p = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * 0.2f);
+    if (_holdingNeedle) {
+        engine::Node* tray = find(kTray);
+        const int tag = heldNeedleTag();
+        engine::Node* held = tweezers->getChildByTag(tag);
+        if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(p)) return;
+        const int place = needles->getUnCompleteCount();
+        engine::Node* spot = tray->getChildByTag(place);
+        tossIntoTray(held, tray, tag + 100, 90, spot ? spot->getPosition() : engine::Vec2(), spot != nullptr,
+                     [this, place] { landNeedle(place); });
+        _holdingNeedle = false;
+        if (engine::Node* jaw = tweezers->getChildByTag(kJaw)) jaw->setRotation(0);
+        return;
+    }
+    if (!needles->fadePointsInRect(p)) return;
+    if (engine::Node* picture = tweezers->getChildByTag(heldNeedleTag())) picture->setVisible(true);
+    if (engine::Node* jaw = tweezers->getChildByTag(kJaw)) jaw->setRotation(-3);
+    _holdingNeedle = true;
+    if (_timeline) _timeline->play("pop", false);
+    playSound(kTouchSound);
+}
+
+void CureManFrontEyesScarScene::landNeedle(int place) {
+    if (_timeline) _timeline->play("back", false);
+    if (place - 1 > 0) {
+        playSound("sound/ointment.mp3");
+    } else {
+        unlockNextTool();
+        armHint();
+        playParticle(find(kSparkle));
+        if (engine::Node* tray = find(kTray))
+            for (int tag = 101; tag <= 100 + kNeedles; ++tag)
+                if (engine::Node* needle = tray->getChildByTag(tag)) needle->setVisible(false);
+    }
+    if (NeedleScarNode* needles = getNeedleScar()) needles->setUnCompleteCount(place - 1);
+}
+
+// ---- tool 2: the cotton swab -----------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::moveSwab() {
+    engine::Node* swab = toolNode(2);
+    if (!swab) return;
+    _hitArea = 0;
+    const engine::Vec2 p = worldPosition(swab);
+    for (size_t i = 0; i < _dischargeAreas.size(); ++i) {
+        if (_dischargeDone[i] || !DragToRectTool::getWorldBoundingBox(_dischargeAreas[i]).containsPoint(p)) continue;
+        _hitArea = static_cast<int>(i) + 1;
+        break;
+    }
+    if (_hitArea != 1 && _hitArea != 2) return;
+    const int area = _hitArea;
+    engine::Node* spot = scar(numbered("yjwt_ys_%d", area));
+    if (!spot) return;
+    const engine::Vec2 landing = swab->getParent()->convertToNodeSpace(worldPosition(spot)) +
+                                 engine::Vec2(swab->getContentSize().width * 0.1f, 0);
+    getTool(2)->bLocked = true;
+    _dischargeDone[static_cast<size_t>(area - 1)] = true;
+    spot->runAction(engine::Sequence::create(engine::DelayTime::create(0.4f), engine::FadeOut::create(1.0f)));
+    std::vector<engine::FiniteTimeAction*> rub;
+    rub.push_back(engine::MoveTo::create(0.3f, landing));
+    rub.push_back(engine::RotateTo::create(0.1f, -5));
+    for (int turn = 0; turn < 6; ++turn) rub.push_back(engine::RotateTo::create(0.2f, turn % 2 == 0 ? 5 : -5));
+    rub.push_back(engine::RotateTo::create(0.1f, 0));
+    rub.push_back(engine::CallFunc::create([this, area] { swabToTray(area); }));
+    swab->runAction(engine::Sequence::create(rub));
+    if (engine::Node* dirt = swab->getChildByTag(area))
+        dirt->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(0.8f)));
+}
+
+void CureManFrontEyesScarScene::swabToTray(int area) {
+    if (!_timeline) {
+        swabDone(area);
+        return;
+    }
+    _timeline->setAnimationEndCallFunc("pop", [this, area] {
+        engine::Node* swab = toolNode(2);
+        engine::Node* tray = find(kTray);
+        if (!swab || !tray) return swabDone(area);
+        const engine::Size size = swab->getContentSize();
+        const engine::Vec2 over = swab->getParent()->convertToNodeSpace(worldPosition(tray)) +
+                                  engine::Vec2(size.width * 0.3f, size.height * 0.35f);
+        swab->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, over), engine::CallFunc::create([this, area] {
+            engine::Node* swabNow = toolNode(2);
+            engine::Node* trayNow = find(kTray);
+            engine::Node* dirt = swabNow ? swabNow->getChildByTag(area) : nullptr;
+            if (!dirt || !trayNow) return swabDone(area);
+            engine::Node* place = trayNow->getChildByTag(area);
+            const engine::Size size = dirt->getContentSize();
+            const engine::Vec2 beside(size.width * 0.6f, -size.height * 0.1f);
+            tossIntoTray(dirt, trayNow, area + 100, -45, place ? place->getPosition() + beside : engine::Vec2(), place != nullptr,
+                         [this, area] { swabDone(area); });
+        })));
+    });
+    _timeline->play("pop", false);
+}
+
+void CureManFrontEyesScarScene::swabDone(int) {
+    if (_timeline) {
+        _timeline->play("back", false);
+        _timeline->setAnimationEndCallFunc("back", [] {});
+    }
+    DragToRectTool* tool = getTool(2);
+    engine::Node* swab = toolNode(2);
+    if (!tool || !swab) return;
+    tool->backToOrigin();
+    size_t open = 0;
+    while (open < _dischargeDone.size() && _dischargeDone[open]) ++open;
+    if (open < _dischargeDone.size()) _dischargeGuide = numbered("yanshirect%d", static_cast<int>(open) + 1);
+    if (open >= _dischargeDone.size()) {
+        unlockNextTool();
+        armHint();
+        playParticle(find(kSparkle));
+        swab->setOpacity(0);
+        if (_timeline) _timeline->removeAnimationEndCallFunc("pop");
+    } else {
+        armHint();
+        tool->bLocked = false;  // ready for the other spot
+        tool->bDragEnded = true;
+        swab->setOpacity(0);
+        playSound("sound/ointment.mp3");
+    }
+    resetPatientEyes();
+}
+
+// ---- tool 3: the eye dropper -----------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::dropInto(int tag) {
+    engine::Node* holder = find("dropMedicineNode");
+    if (holder) {
+        if (_dropTimeline) holder->stopAction(_dropTimeline);
+        engine::layout::Timeline* drop = scenelayout::timeline(kDropLayout);
+        if (drop) {
+            _dropTimeline = drop;
+            holder->runAction(drop);
+            drop->setFrameEventCallFunc([this](const engine::layout::FrameEvent& e) { onFrameEvent(e); });
+            drop->setLastFrameCallFunc([this] { dropDone(); });
+            drop->play("drop", false);
+        }
+    }
+    engine::Node* well = scar(tag == 1 ? "lie1" : "lie2");
+    engine::Node* trace = scar(tag == 1 ? "lieL" : "lieR");
+    if (well) {
+        if (engine::layout::Timeline* water = scenelayout::timeline(kTearLayout)) {
+            engine::RefPtr<engine::Node> keepWell(well);
+            engine::RefPtr<engine::Node> keepTrace(trace);
+            water->setLastFrameCallFunc([keepWell, keepTrace] {
+                if (keepTrace) keepTrace->setOpacity(255);
+                keepWell->setVisible(false);
+            });
+            well->setVisible(true);
+            well->runAction(water);
+            water->play("water", false);
+        }
+    }
+    if (!holder || !_dropTimeline) dropDone();
+}
+
+void CureManFrontEyesScarScene::dropDone() {
+    DragToRectTool* tool = getTool(3);
+    engine::Node* dropper = toolNode(3);
+    if (!tool || !dropper) return;
+    size_t open = 0;
+    while (open < _dropDone.size() && _dropDone[open]) ++open;
+    const bool more = open < _dropDone.size();
+    // Enabled before the slide home, which gives back the enable flag it began with.
+    if (more) tool->setBEnable(true);
+    tool->backToOrigin();
+    engine::RefPtr<engine::Node> keep(dropper);
+    dropper->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([keep] {
+        setPicture(keep.get(), kDropperEmpty);
+        keep->setRotation(0);
+    })));
+    _dropping = false;
+    if (more) {
+        _dropGuide = numbered("lieRect%d", static_cast<int>(open) + 1);
+        armHint();
+        resetPatientEyes();
+        return;
+    }
+    tool->bLocked = true;
+    playParticle(find(kSparkle));
+    scheduleOnce(
+        [this](float) {
+            unlockNextTool();
+            armHint();
+        },
+        1.5f, "delayComplete");
+    resetPatientEyes();
+}
+
+// ---- tool 4: the tissue ----------------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::moveTissue() {
+    DragToRectTool* tool = getTool(4);
+    engine::Node* tissue = toolNode(4);
+    if (!tool || !tissue) return;
+    const engine::Vec2 p = worldPosition(tissue);
+    for (engine::Node* area : _tearAreas) {
+        const int tag = area->getTag();
+        if (tag < 1 || tag > 2 || _tearDone[static_cast<size_t>(tag - 1)]) continue;
+        if (!DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
+        engine::Node* trace = scar(tag == 1 ? "lieL" : "lieR");
+        _tearDone[static_cast<size_t>(tag - 1)] = true;
+        tool->bLocked = true;
+        playSound("sound/noseSniffle.mp3");
+        if (!trace) continue;
+        const float s = sizeScale;
+        const engine::Vec2 onTrace = tissue->getParent()->convertToNodeSpace(worldPosition(trace)) -
+                                     engine::Vec2(0, tissue->getContentSize().height / 2);
+        engine::RefPtr<DragToRectTool> keepTool(tool);
+        tissue->runAction(engine::Sequence::create(std::vector<engine::FiniteTimeAction*>{
+             engine::MoveTo::create(0.2f, onTrace), engine::EaseSineInOut::create(engine::MoveBy::create(0.2f, {12.5f * s, 0})),
+             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})),
+             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {25 * s, 0})),
+             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})), engine::CallFunc::create([this, keepTool] {
+                 keepTool->backToOrigin();
+                 if (keepTool->getBaseNode()) keepTool->getBaseNode()->setRotation(0);
+                 playParticle(find(kSparkle));
+             }),
+             engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { tissueDone(); })}));
+        trace->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeOut::create(1.5f), engine::Hide::create()));
+    }
+}
+
+void CureManFrontEyesScarScene::tissueDone() {
+    DragToRectTool* tool = getTool(4);
+    if (!tool) return;
+    if (tool->getBaseNode()) tool->getBaseNode()->setOpacity(0);
+    if (!_tearDone[0]) _tearGuide = "tear1";
+    if (!_tearDone[1]) _tearGuide = "tear2";
+    if (_tearDone[0] && _tearDone[1]) {
+        unlockNextTool();
+    } else {
+        tool->bLocked = false;  // the other trace
+        tool->bDragEnded = true;
+    }
+    armHint();
+    resetPatientEyes();
+}
+
+// ---- tool 5: the laser -----------------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::aimLaser() {
+    DragToRectTool* tool = getTool(5);
+    engine::Node* laser = toolNode(5);
+    engine::Node* target = scar("jiguang");
+    if (!tool || !laser || !target || tool->bLocked) return;
+    tool->bLocked = true;
+    laser->runAction(engine::Sequence::create(
+        engine::EaseQuadraticOut::create(engine::MoveTo::create(0.5f, laser->getParent()->convertToNodeSpace(worldPosition(target)))),
+        engine::CallFunc::create([this] {
+            resetPatientEyes();
+            openMiniGame<EyesFocusingGameScene>(getTool(5), static_cast<EyesFocusSceneDelegate*>(this));
+        })));
+}
+
+// ---- back from a mini-game -------------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::onBackFromMiniGame() {
+    if (getStepCount() == 3) {
+        if (DragToRectTool* dropper = getTool(3)) {
+            dropper->setBEnable(true);
+            if (_medicineSkipped) {
+                playParticle(find(kSparkle));
+                dropper->setBEnable(false);
+            }
+        }
+    } else if (getStepCount() == 5) {
+        DragToRectTool* laser = getTool(5);
+        if (!laser) return;
+        laser->setBEnable(true);
+        if (!_focusComplete && !_focusSkipped) {
+            laser->bLocked = false;  // another try
+            laser->bDragEnded = true;
+        } else {
+            setPicture(find("laserGun"), kLaserIdle);
+            playParticle(find(kSparkle));
+            laser->setBEnable(false);
+            finishLastStep(0.5f, "over");
+        }
+        setPicture(find("laserGun"), kLaserIdle);
+        laser->backToOrigin();
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The man's eye treatment, after the eyelid pliers: five tools in a fixed order on the table, each
+// treating spots on his face ("scarNode"), then the curtain to his eye test (test id 0).
+//
+//   1 tweezers "niezi"         pull the four needles ("maoNode", a NeedleScarNode) and drop each into the
+//                              tray ("tray", places tagged 1 to 4, filled 4, 3, 2, 1)
+//   2 cotton swab "mianhuabang" wipe the two spots of discharge ("yanshirect1/2", "yjwt_ys_1/2") and
+//                              leave the dirt in the tray
+//   3 eye dropper "medicine_2" the medicine maker fills it; then one drop into each eye ("lieRect1/2"),
+//                              which waters ("lie1/2", then the traces "lieL/R")
+//   4 tissue "tissue"          wipe the two tear traces ("tear1/2")
+//   5 laser "laserGun"         opens the eye-focusing game; won, the eye test follows
+//
+// The layout "Ccs/WorkPlace/CureManScene/CureManFrontEyesScarScene.csb" has the animations "enter", "pop"
+// (something is lifted toward the tray) and "back" (it has landed).
+#include <string>
+#include <vector>
+
+#include "GamePlay/MiniGameProtocol.h"
+#include "WorkPlace/ClinicWorkScene.h"
+
+class NeedleScarNode;
+
+namespace engine::layout {
+struct FrameEvent;
+}
+
+class CureManFrontEyesScarScene : public ClinicWorkScene, public MakeMedicineSceneDelegate, public EyesFocusSceneDelegate {
+public:
+    static constexpr const char* kLayout = "Ccs/WorkPlace/CureManScene/CureManFrontEyesScarScene.csb";
+    static constexpr const char* kDropLayout = "Ccs/WorkPlace/ScarNode/DropMedicineNode.csb";
+    static constexpr const char* kTearLayout = "Ccs/WorkPlace/ScarNode/TearNode.csb";
+    static constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
+    static constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
+    static constexpr const char* kLaserIdle = "Images/gameplay/game/tools/tools_sl_1.png";
+    static constexpr const char* kLaserHeld = "Images/gameplay/game/tools/tools_sl_2.png";
+    /// The man's eye test.
+    static constexpr int kTestId = 0;
+
+    ENGINE_CREATE_FUNC(CureManFrontEyesScarScene)
+    /// The scene with the face handed over by the plier scene (retained by the scene).
+    static engine::Scene* scene(FrontEyesPatientNode* patient);
+    /// The scene on its own: it makes the man's face itself.
+    static engine::Scene* scene();
+
+    bool init() override;
+
+    void makeMedicineComplete() override { _medicineComplete = true; }
+    void makeMedicineSkip() override { _medicineSkipped = true; }
+    void EyesFocusComplete() override { _focusComplete = true; }
+    void EyesFocusSkip() override { _focusSkipped = true; }
+
+    void initScars() override;
+    std::string guideNameForStep(int step) override;
+
+    // ---- reading the treatment ----
+    bool isHoldingNeedle() const { return _holdingNeedle; }
+    bool isMedicineComplete() const { return _medicineComplete; }
+    bool isFocusComplete() const { return _focusComplete; }
+    NeedleScarNode* getNeedleScar() const;
+    const std::string& getDischargeGuide() const { return _dischargeGuide; }
+    const std::string& getTearGuide() const { return _tearGuide; }
+    const std::string& getDropGuide() const { return _dropGuide; }
+
+protected:
+    CureManFrontEyesScarScene() = default;
+    const Frame& frame() const override;
+    void onFirstEntry() override;
+    void addGuides(GameGuideLayer* guides) override;
+    void onToolPicked(int no) override;
+    void onToolMoved(int no) override;
+    void onToolMatched(int no) override;
+    void onToolReset(int no, float duration) override;
+    void onBackFromMiniGame() override;
+    engine::Scene* nextScene() override;
+
+private:
+    engine::Node* toolNode(int no) const;
+    engine::Node* scar(const std::string& name);
+    /// A needle picture's tag in the tweezers: the needle taken last, 1 when outside 1 to 4.
+    int heldNeedleTag() const;
+    void moveTweezers();
+    void landNeedle(int place);
+    void moveSwab();
+    void swabToTray(int area);
+    void swabDone(int area);
+    void dropInto(int tag);
+    void dropDone();
+    void moveTissue();
+    void tissueDone();
+    void aimLaser();
+    void onFrameEvent(const engine::layout::FrameEvent& event);
+    static void setPicture(engine::Node* node, const char* file);
+
+    bool _holdingNeedle = false;
+    bool _focusComplete = false;
+    bool _focusSkipped = false;
+    bool _medicineComplete = false;
+    bool _medicineSkipped = false;
+
+    std::vector<engine::Node*> _tearAreas;
+    std::vector<bool> _tearDone;  // by the area's tag - 1
+    int _tearCount = 0;
+    std::string _tearGuide;
+
+    std::vector<engine::Node*> _dischargeAreas;
+    std::vector<bool> _dischargeDone;  // by place in the list
+    int _hitArea = 0;
+    std::string _dischargeGuide;
+
+    std::vector<engine::Node*> _dropAreas;
+    std::vector<bool> _dropDone;  // by the area's tag - 1
+    int _dropCount = 0;
+    bool _dropping = false;
+    std::string _dropGuide;
+    engine::Action* _dropTimeline = nullptr;  // run by "dropMedicineNode"
+};

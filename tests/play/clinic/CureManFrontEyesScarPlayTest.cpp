@@ -1,0 +1,281 @@
+// The man's eye treatment played through the driver, from the hand-over of his face to the curtain: the
+// tweezers, the swab, the dropper with the medicine maker, the tissue, the laser with eye focusing.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "App/GameDataService.h"
+#include "ClinicPlay.h"
+#include "Extension/HandBookScene.h"
+#include "GamePlay/EyesFocusingGameScene.h"
+#include "GamePlay/MakeMedicineScene.h"
+#include "UICommon/GameGuideLayer.h"
+#include "UICommon/SceneLayout.h"
+#include "WorkPlace/CureFrontEyesTestScene.h"
+#include "WorkPlace/CureManFrontEyesScarScene.h"
+#include "WorkPlace/FrontEyesPatientNode.h"
+#include "WorkPlace/NeedleScarNode.h"
+#include "WorkPlace/WorkPlaceMapScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Image.h"
+#include "engine/ui/Button.h"
+#include "platform/analytics/AnalyticsRecord.h"
+
+namespace {
+
+using engine::Vec2;
+
+class CureManEyes : public ClinicPlay {
+protected:
+    void SetUp() override {
+        data()->patientType = 1;
+        data()->setEnterFromHandBook(false);
+        start();
+        // The plier scene's face, entered there first, then handed over retained and detached.
+        face = dynamic_cast<FrontEyesPatientNode*>(scenelayout::load(FrontEyesPatientNode::faceLayout(1)));
+        ASSERT_NE(face, nullptr);
+        showNode(face);
+        face->retain();
+        face->removeFromParent();
+        engine::Scene* scene = CureManFrontEyesScarScene::scene(face);
+        face->release();
+        showScene(scene);
+        work = top<CureManFrontEyesScarScene>();
+        ASSERT_NE(work, nullptr);
+        driver->advance(0.5 + 0.65);  // "enter", then the tweezers' unlock pulse
+    }
+    void TearDown() override {
+        data()->patientType = 0;
+        data()->setEnterFromHandBook(false);
+        ClinicPlay::TearDown();
+    }
+    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
+    Vec2 at(const std::string& name) const {
+        engine::Node* node = driver->findIncludingHidden(name);
+        EXPECT_NE(node, nullptr) << name;
+        return node ? host::Driver::centreOf(node) : Vec2();
+    }
+    /// One finger through the points, a few frames a leg, and up at the last.
+    void fingerPath(const std::vector<Vec2>& points, int framesPerLeg = 8) {
+        driver->touchDown(points.front());
+        driver->step();
+        for (size_t i = 1; i < points.size(); ++i)
+            for (int f = 1; f <= framesPerLeg; ++f) {
+                driver->touchMove(points[i - 1] + (points[i] - points[i - 1]) * (static_cast<float>(f) / framesPerLeg));
+                driver->step();
+            }
+        driver->touchUp(points.back());
+        driver->step();
+    }
+    /// The tweezers' point stands a fifth of their height above their centre.
+    Vec2 tweezersAim(const Vec2& target) const {
+        return target - Vec2(0, driver->findIncludingHidden("niezi")->getContentSize().height * 0.2f);
+    }
+    void pullNeedle(int k) {
+        fingerPath({at("niezi"), tweezersAim(at("needle" + std::to_string(k))), tweezersAim(at("tray"))});
+        driver->advance(0.7);
+    }
+    void wipe(const char* tool, const char* spot, double seconds) {
+        ASSERT_TRUE(driver->drag(tool, spot, 0.25));
+        driver->advance(seconds);
+    }
+    bool guideShown(const std::string& name) const {
+        GameGuideNode* guide = work->getGuideLayer() ? work->getGuideLayer()->getGuide(name) : nullptr;
+        return guide && guide->getFinger() && guide->getFinger()->isVisible();
+    }
+    void doNeedles() {
+        for (int k : {3, 1, 4, 2}) pullNeedle(k);
+        driver->advance(0.4);  // the swab's unlock pulse
+    }
+    void doSwab() {
+        wipe("mianhuabang", "yanshirect2", 3.0);
+        EXPECT_EQ(work->getDischargeGuide(), "yanshirect1") << "the second spot first points the guide to the first";
+        wipe("mianhuabang", "yanshirect1", 3.0);
+        driver->advance(0.7);
+    }
+    /// Picks the dropper up: the maker opens over the scene.
+    MakeMedicineScene* openMaker() {
+        const Vec2 dropper = at("medicine_2");
+        driver->touchDown(dropper);
+        driver->step();
+        driver->touchUp(dropper);
+        driver->advance(0.4);
+        return top<MakeMedicineScene>();
+    }
+    void makeMedicine(MakeMedicineScene* game) {
+        driver->advance(0.8);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(driver->drag("ingredient" + std::to_string(game->getRecipe()[i]), "endBox", 0.3));
+            driver->advance(1.4);
+        }
+        driver->advance(1.1);
+        ASSERT_TRUE(driver->drag("stick", "endBox", 0.3));
+        driver->advance(2.2);
+        ASSERT_TRUE(driver->dragBy("pztj_ys_1_22", {0, 100}, 0.3));
+        for (int f = 0; f < 600 && top<CureManFrontEyesScarScene>() != work; ++f) driver->step();
+        driver->advance(0.3);  // the return is read 0.2 s after the scene is back
+    }
+    void doDrops() {
+        wipe("medicine_2", "lieRect1", 1.8);
+        wipe("medicine_2", "lieRect2", 1.8);
+        driver->advance(1.6 + 0.7);  // the tissue comes 1.5 s after the second drop, then its pulse
+    }
+    void doTissue() {
+        wipe("tissue", "tear1", 2.5);
+        wipe("tissue", "tear2", 2.5);
+        driver->advance(0.7);
+    }
+    EyesFocusingGameScene* openFocusing() {
+        wipe("laserGun", "jiguang", 0.9);
+        return top<EyesFocusingGameScene>();
+    }
+    void winFocusing() {
+        auto* press = dynamic_cast<engine::ui::Button*>(driver->findIncludingHidden("Button_13"));
+        ASSERT_NE(press, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            for (int f = 0; f < 360 && !press->isEnabled(); ++f) driver->step();
+            ASSERT_TRUE(driver->tap("Button_13"));
+        }
+    }
+    /// The screenshot's colour at a design point.
+    engine::Color4B pixelAt(engine::Image* image, const Vec2& point) const {
+        engine::Director* director = engine::Director::getInstance();
+        const engine::Rect view = director->getViewportRect();
+        const int x = static_cast<int>(view.origin.x + point.x * director->getScaleX());
+        const int yUp = static_cast<int>(view.origin.y + point.y * director->getScaleY());
+        const int row = image->getHeight() - 1 - yUp;
+        const uint8_t* p = image->getData() + (static_cast<size_t>(row) * image->getWidth() + x) * 4;
+        return engine::Color4B(p[0], p[1], p[2], p[3]);
+    }
+    FrontEyesPatientNode* face = nullptr;
+    CureManFrontEyesScarScene* work = nullptr;
+};
+
+TEST_F(CureManEyes, PlayedFromTheHandOverToTheCurtainToHisEyeTest) {
+    EXPECT_EQ(work->getPatient(), face);
+    EXPECT_EQ(face->getParent(), driver->findIncludingHidden("CharactorPanel"));
+    EXPECT_FALSE(driver->findIncludingHidden("scarPanels")->isVisible());
+    EXPECT_EQ(data()->patientType, 1);
+    ASSERT_EQ(work->getStepCount(), 1);
+
+    doNeedles();
+    EXPECT_EQ(work->getNeedleScar()->getUnCompleteCount(), 0);
+    EXPECT_FALSE(work->isHoldingNeedle());
+    EXPECT_EQ(work->getStepCount(), 2);
+
+    doSwab();
+    EXPECT_EQ(work->getStepCount(), 3);
+    EXPECT_EQ(driver->findIncludingHidden("yjwt_ys_1")->getOpacity(), 0);
+
+    MakeMedicineScene* maker = openMaker();
+    ASSERT_NE(maker, nullptr) << "picking the empty dropper opens the medicine maker";
+    makeMedicine(maker);
+    ASSERT_EQ(top<CureManFrontEyesScarScene>(), work);
+    EXPECT_TRUE(work->isMedicineComplete());
+    EXPECT_EQ(work->getStepCount(), 3);
+    EXPECT_EQ(work->getTools().size(), 5u) << "nothing is rebuilt on the return";
+
+    doDrops();
+    EXPECT_EQ(driver->findIncludingHidden("lieL")->getOpacity(), 255);
+    EXPECT_EQ(driver->findIncludingHidden("lieR")->getOpacity(), 255);
+    EXPECT_EQ(work->getStepCount(), 4);
+
+    // After the third tool: the face, the treated spots and the tissue box lit up, where the layout has them.
+    engine::Image* shot = driver->newScreenshot();
+    ASSERT_NE(shot, nullptr);
+    const engine::Color4B skin = pixelAt(shot, at("liziNode") + Vec2(0, -70));
+    EXPECT_GT(skin.r, 200);
+    EXPECT_GT(skin.g, 150);
+    EXPECT_LT(skin.b, 160) << "the man's face";
+    const engine::Color4B needleSpot = pixelAt(shot, at("maoNode") + Vec2(-28, -10));
+    EXPECT_EQ(needleSpot, skin) << "no needle left where needle 2 stood";
+    const engine::Color4B box = pixelAt(shot, at("tissueBox") + Vec2(-24, -12));
+    EXPECT_GT(box.r, 230);
+    EXPECT_GT(box.g, 160);
+    EXPECT_GT(box.b, 180) << "the tissue box, no longer tinted black";
+    const engine::Color4B laser = pixelAt(shot, at("laserGun") + Vec2(0, -5));
+    EXPECT_LT(laser.r + laser.g + laser.b, 30) << "the laser still waits tinted black";
+    shot->release();
+
+    doTissue();
+    EXPECT_FALSE(driver->findIncludingHidden("lieL")->isVisible());
+    EXPECT_EQ(work->getStepCount(), 5);
+
+    EyesFocusingGameScene* focusing = openFocusing();
+    ASSERT_NE(focusing, nullptr);
+    winFocusing();
+    driver->advance(1.6 + 0.2);
+    ASSERT_EQ(top<CureManFrontEyesScarScene>(), work);
+    EXPECT_TRUE(work->isFocusComplete());
+    driver->advance(0.6);  // "over", then the curtain
+    driver->advance(2.4);
+    auto* test = top<CureFrontEyesTestScene>();
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->getTestId(), 0);
+    EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 1u) << "one eye test, no second curtain";
+}
+
+TEST_F(CureManEyes, ToolsOutOfOrderAreRefusedAndTheGuideNamesTheLowestNeedleLeft) {
+    const Vec2 swabHome = driver->findIncludingHidden("mianhuabang")->getPosition();
+    ASSERT_TRUE(driver->drag("mianhuabang", "yanshirect1", 0.25));
+    driver->advance(0.5);
+    EXPECT_EQ(driver->findIncludingHidden("mianhuabang")->getPosition(), swabHome);
+    EXPECT_EQ(driver->findIncludingHidden("yjwt_ys_1")->getOpacity(), 255);
+
+    pullNeedle(1);
+    pullNeedle(3);
+    EXPECT_EQ(work->getNeedleScar()->getGuideNodeName(), "needle2");
+    // The needles land on the tray's places from the fourth down.
+    engine::Node* tray = driver->findIncludingHidden("tray");
+    EXPECT_EQ(tray->getChildByTag(101)->getPosition(), tray->getChildByTag(4)->getPosition());
+    EXPECT_EQ(tray->getChildByTag(103)->getPosition(), tray->getChildByTag(3)->getPosition());
+    driver->advance(1.2);
+    EXPECT_TRUE(guideShown("needle2"));
+
+    // Let go while holding a needle: it goes back into the face and can be taken again.
+    fingerPath({at("niezi"), tweezersAim(at("needle2"))});
+    driver->advance(0.5);
+    EXPECT_FALSE(work->isHoldingNeedle());
+    EXPECT_TRUE(driver->findIncludingHidden("needle2")->isVisible());
+    EXPECT_EQ(work->getStepCount(), 1);
+}
+
+TEST_F(CureManEyes, LeavingTheMakerWithoutAWinBringsTheStepBack) {
+    doNeedles();
+    doSwab();
+    MakeMedicineScene* maker = openMaker();
+    ASSERT_NE(maker, nullptr);
+    driver->advance(0.8);
+    ASSERT_TRUE(maker->leaveGame());
+    for (int f = 0; f < 120 && top<CureManFrontEyesScarScene>() != work; ++f) driver->step();
+    driver->advance(0.3);
+    EXPECT_FALSE(work->isMedicineComplete());
+    EXPECT_TRUE(work->getTool(3)->getBEnable());
+    // The empty dropper drops nothing: picking it again opens the maker again.
+    EXPECT_NE(openMaker(), nullptr);
+}
+
+TEST_F(CureManEyes, BackReportsQuitAndGoesToTheFloorOrTheBook) {
+    for (bool fromBook : {false, true}) {
+        SCOPED_TRACE(fromBook ? "from the book" : "from the floor");
+        if (fromBook) {
+            data()->setEnterFromHandBook(true);
+            showScene(CureManFrontEyesScarScene::scene());  // made without a face: it brings its own
+            work = top<CureManFrontEyesScarScene>();
+            ASSERT_NE(work, nullptr);
+            driver->advance(0.6);
+            ASSERT_NE(work->getPatient(), nullptr);
+            EXPECT_EQ(work->getPatient()->getParent(), driver->findIncludingHidden("CharactorPanel"));
+        }
+        platform::analytics::AnalyticsRecord::instance().clear();
+        ASSERT_TRUE(driver->tap("backButton"));
+        driver->step(2);
+        EXPECT_EQ(top<HandBookScene>() != nullptr, fromBook);
+        EXPECT_EQ(top<WorkPlaceMapScene>() != nullptr, !fromBook);
+        const auto failed = driver->analytics().callsOf("onFailed");
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].detail, "quit");
+    }
+}
+
+}  // namespace
