@@ -420,12 +420,15 @@ void MiniGameResult::buildPoster(void (MiniGameResult::*onBadge)()) {
     _playBadge->setScale(0);
     _posterButton->addChild(_playBadge);
 
-    // A second, invisible target over the poster.
+    // A second, invisible target where the poster comes to rest (only there, so that it never lies over
+    // the Quit button above the poster).
     engine::ui::Button* cover = MiniGameUtil::createCommonButton("gfbarnew.png", "gfbarnew.png", "posterCover",
                                                                  [this](engine::Ref* sender) { stickeeCallback(sender); });
     cover->setOpacity(0);
-    cover->setAnchorPoint(engine::Vec2(0.5f, 1));
-    cover->setPosition(engine::Vec2(design.width / 2, 1.2f * picture.height));
+    cover->ignoreContentAdaptWithSize(false);
+    cover->setContentSize(engine::Size(design.width, picture.height * scale));
+    cover->setAnchorPoint(engine::Vec2(0.5f, 0));
+    cover->setPosition(engine::Vec2(design.width / 2, 0));
 
     auto* menu = engine::Node::create();
     menu->addChild(_posterButton);

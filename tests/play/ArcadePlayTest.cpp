@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "App/AppConfigAux.h"
 #include "App/GameApplication.h"
 #include "ArcadeTestGame.h"
 #include "MiniGames/MiniGameImageLabelSprite.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "platform/analytics/AnalyticsRecord.h"
+#include "platform/java/RecordingJavaBridge.h"
 
 namespace {
 
@@ -223,4 +225,31 @@ TEST_F(Arcade, PauseHoldsTheGameAndItsRestartKeepsTheMainPageUnderTheNewGame) {
     ASSERT_TRUE(driver->tap("closeButton"));
     driver->step(2);
     EXPECT_EQ(running(), opener);
+}
+
+TEST_F(Arcade, AFriendGamesPosterComesUpBeforeQuitAndOpensTheOffer) {
+    const AppConfigData saved = AppConfigAux::getInstance()->getLocalAppConfigData();
+    AppConfigData config = saved;
+    config.loaded = true;
+    config.friendGame = true;
+    AppConfigAux::getInstance()->setLocalAppConfigData(config, "{}");
+    driver->java().answer("", "getCurrentFriendGamesType", platform::JavaValue{1});
+
+    openMainPage();
+    startFromMainPage();
+    endAndShowResult(50);
+    driver->advance(0.4 + 0.3);  // the bar has nothing to fill from 0 % to 10 %... and more
+    driver->advance(1.0);
+    ASSERT_NE(driver->findIncludingHidden("posterButton"), nullptr) << "the poster follows the bar";
+    driver->advance(1.0);  // its badge, then Quit
+    ASSERT_TRUE(driver->tap("posterButton"));
+    driver->step();
+    ASSERT_EQ(driver->java().countCalls("openFriendGamesAdType"), 1u);
+    EXPECT_EQ(driver->java().callsTo("openFriendGamesAdType")[0].arguments,
+              std::vector<platform::JavaValue>{platform::JavaValue{1}});
+    ASSERT_TRUE(driver->tap("quitButton"));
+    driver->step(2);
+    EXPECT_NE(top<MiniGameMainPage>(), nullptr);
+    EXPECT_EQ(wallet(), 30);
+    AppConfigAux::getInstance()->setLocalAppConfigData(saved, "{}");
 }
