@@ -255,6 +255,30 @@ TEST_F(CureManEyes, LeavingTheMakerWithoutAWinBringsTheStepBack) {
     EXPECT_NE(openMaker(), nullptr);
 }
 
+TEST_F(CureManEyes, LeavingEyeFocusingWithoutAWinMakesTheLaserUsableAgain) {
+    doNeedles();
+    doSwab();
+    MakeMedicineScene* maker = openMaker();
+    ASSERT_NE(maker, nullptr);
+    makeMedicine(maker);
+    doDrops();
+    doTissue();
+    ASSERT_EQ(work->getStepCount(), 5);
+    EyesFocusingGameScene* focusing = openFocusing();
+    ASSERT_NE(focusing, nullptr);
+    driver->advance(0.5);
+    ASSERT_TRUE(focusing->leaveGame());
+    for (int f = 0; f < 120 && top<CureManFrontEyesScarScene>() != work; ++f) driver->step();
+    driver->advance(0.6);
+    DragToRectTool* laser = work->getTool(5);
+    EXPECT_FALSE(laser->bLocked);
+    EXPECT_TRUE(laser->getBEnable());
+    EXPECT_FALSE(work->isFocusComplete());
+    EXPECT_EQ(driver->findIncludingHidden("laserGun")->getPosition(), laser->getOriginPosition());
+    EXPECT_NE(openFocusing(), nullptr) << "the laser opens the game again";
+    EXPECT_EQ(top<CureFrontEyesTestScene>(), nullptr);
+}
+
 TEST_F(CureManEyes, BackReportsQuitAndGoesToTheFloorOrTheBook) {
     for (bool fromBook : {false, true}) {
         SCOPED_TRACE(fromBook ? "from the book" : "from the floor");
