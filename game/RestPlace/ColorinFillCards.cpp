@@ -1,6 +1,6 @@
 #include "RestPlace/ColorinFillCards.h"
 
-#include "RestPlace/RetainedMember.h"
+#include "RestPlace/RefHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +29,7 @@ const char* ColorinFillCards::brushFileFor(ColorinFillPenType type) {
 }
 
 ColorinFillCards* ColorinFillCards::create(int width, int height) {
-    auto* layer = new ColorinFillCards();
-    if (!layer->initWithWidthAndHeight(width, height)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return VemiraDraw::createInitialised<ColorinFillCards>(&ColorinFillCards::initWithWidthAndHeight, width, height);
 }
 
 bool ColorinFillCards::initWithWidthAndHeight(int width, int height) {

@@ -84,7 +84,6 @@ public:
     void loadGrayIndexData(const char* grayImagePath, const std::array<uint8_t, 256>& grayToRegion);
     void loadShanghaiGrayIndexData(const char* grayImagePath);
 
-protected:
     ColorinFillCards() = default;
     ~ColorinFillCards() override;
 

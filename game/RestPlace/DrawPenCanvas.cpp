@@ -1,6 +1,6 @@
 #include "RestPlace/DrawPenCanvas.h"
 
-#include "RestPlace/RetainedMember.h"
+#include "RestPlace/RefHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +38,7 @@ Sprite* templateSprite(Sprite* sprite, float scale, const Color3B& color, BlendF
 }  // namespace
 
 DrawPenCanvas* DrawPenCanvas::create(int width, int height) {
-    auto* canvas = new DrawPenCanvas();
-    if (!canvas->init(width, height)) {
-        canvas->release();
-        return nullptr;
-    }
-    canvas->autorelease();
-    return canvas;
+    return VemiraDraw::createInitialised<DrawPenCanvas>(&DrawPenCanvas::init, width, height);
 }
 
 DrawPenCanvas::~DrawPenCanvas() {
