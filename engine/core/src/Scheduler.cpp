@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 
 namespace engine {
 
@@ -226,6 +227,11 @@ void Scheduler::resumeTarget(const void* target) {
     dropInfoIfEmpty(target);
 }
 
+bool Scheduler::waitsForEntry(Ref* ref) {
+    auto* node = dynamic_cast<Node*>(ref);
+    return node && !node->isRunning();
+}
+
 bool Scheduler::isTargetPaused(const void* target) const {
     TargetInfo* info = findInfo(target);
     return info && info->paused;
@@ -279,11 +285,15 @@ void Scheduler::update(float rawDt) {
         Timer* t = _timers[i].get();
         if (t->dead || t->bornTick == _tick || !t->info || t->info->paused) continue;
         t->elapsed += dt;
+        t->sinceCall += dt;
         // The first call waits for the delay when there is one, else for one interval.
         const double due = (t->timesExecuted == 0 && t->delay > 0) ? t->delay : t->interval;
         if (t->elapsed + kTimeEpsilon < due) continue;
-        const float callDt = static_cast<float>(t->elapsed);
-        t->elapsed = 0;
+        const float callDt = static_cast<float>(t->sinceCall);
+        t->sinceCall = 0;
+        // The phase is kept: the time past the due one counts towards the next call. At most one call a
+        // tick, so a timer shorter than a frame fires every frame and never runs up a debt of calls.
+        t->elapsed = std::clamp(t->elapsed - due, 0.0, t->interval);
         ++t->timesExecuted;
         const bool last = t->repeat != REPEAT_FOREVER && t->timesExecuted > t->repeat;
         KeepAlive keep(t->ref);

@@ -179,13 +179,31 @@ PhysicsScene* PhysicsScene::create() {
 bool PhysicsScene::init() {
     if (!Scene::init()) return false;
     _world = PhysicsWorld::create();
-    schedule([this](float dt) {
+    // The world is the step's own target, so the scene's subclasses keep their own update.
+    getScheduler()->scheduleUpdate(_world.get(), STEP_PRIORITY, !isRunning(), [this](float dt) {
         if (_autoStep) stepPhysics(dt);
-    }, "engine.physics.step");
+    });
     return true;
 }
 
-PhysicsScene::~PhysicsScene() = default;
+void PhysicsScene::onEnter() {
+    Scene::onEnter();
+    getScheduler()->resumeTarget(_world.get());
+}
+
+void PhysicsScene::onExit() {
+    getScheduler()->pauseTarget(_world.get());
+    Scene::onExit();
+}
+
+void PhysicsScene::cleanup() {
+    getScheduler()->unscheduleUpdate(_world.get());
+    Scene::cleanup();
+}
+
+PhysicsScene::~PhysicsScene() {
+    if (_world) getScheduler()->unscheduleUpdate(_world.get());
+}
 
 void PhysicsScene::stepPhysics(float dt) {
     RefPtr<PhysicsWorld> world = _world;

@@ -82,9 +82,11 @@ TEST(Scheduler, DtIsTimeSinceLastCallAndScaled) {
     std::vector<float> dts;
     sched()->schedule([&](float dt) { dts.push_back(dt); }, &target, 0.02f, false, "roll");
     for (int i = 0; i < 6; ++i) sched()->update(kFrame);
-    // 0.02 s at 1/60 s frames: due every second frame, each call handed two frames' time
-    ASSERT_EQ(dts.size(), 3u);
-    for (float dt : dts) EXPECT_NEAR(dt, 2 * kFrame, 1e-5);
+    // 0.02 s at 1/60 s frames: the first call after two frames, then the phase catches up with a call
+    // every frame until the sixth frame lands on 0.12 s; each call is handed the time since the last
+    ASSERT_EQ(dts.size(), 5u);
+    EXPECT_NEAR(dts[0], 2 * kFrame, 1e-5);
+    for (size_t i = 1; i < dts.size(); ++i) EXPECT_NEAR(dts[i], kFrame, 1e-5);
 
     sched()->setTimeScale(2.0f);
     dts.clear();
@@ -92,6 +94,17 @@ TEST(Scheduler, DtIsTimeSinceLastCallAndScaled) {
     ASSERT_EQ(dts.size(), 1u);
     EXPECT_NEAR(dts[0], 2 * kFrame, 1e-5);
     sched()->setTimeScale(1.0f);
+}
+
+TEST(Scheduler, IntervalTimersKeepTheirPhaseAndFireAtMostOnceATick) {
+    struct Case { float interval; int calls; };  // calls in one second of 60 frames
+    for (Case c : {Case{0.04f, 25}, Case{0.1f, 10}, Case{0.03f, 33}, Case{0.004f, 60}, Case{0, 60}}) {
+        int target = 0, calls = 0;
+        sched()->schedule([&](float) { ++calls; }, &target, c.interval, false, "beat");
+        for (int i = 0; i < 60; ++i) sched()->update(kFrame);
+        EXPECT_EQ(calls, c.calls) << "interval " << c.interval;
+        sched()->unschedule("beat", &target);
+    }
 }
 
 TEST(Scheduler, SelectorTimersAndReschedulingKeepsOneEntry) {
@@ -140,6 +153,18 @@ TEST(Scheduler, NothingFiresOnANodeBeforeItEntersAndCleanupEndsIt) {
     EXPECT_EQ(r->getNumberOfRunningActions(), 0u);
     EXPECT_FALSE(sched()->isUpdateScheduled(r));
     r->release();
+}
+
+TEST(Scheduler, AOneShotOnANodeThatHasNotEnteredWaitsForIt) {
+    Scene* scene = runEmptyScene();
+    RefPtr<Node> n = Node::create();
+    int calls = 0;
+    sched()->scheduleOnce([&](float) { ++calls; }, n.get(), 0, "soon");
+    tick(3);
+    EXPECT_EQ(calls, 0);
+    scene->addChild(n.get());
+    tick();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(Scheduler, PausedTargetsHoldAndGlobalTargetsKeepTicking) {

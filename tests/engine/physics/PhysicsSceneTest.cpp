@@ -107,6 +107,39 @@ TEST(PhysicsScene, NodesFollowSimulatedBodiesAndBodiesFollowMovedNodes) {
     EXPECT_EQ(post->getPosition(), Vec2(50, 50));
 }
 
+TEST(PhysicsScene, TheWorldStepsAfterTheUpdatesAndBeforeTheTimersAndWaitsWhileTheSceneDoesNotRun) {
+    std::vector<std::string> seen;
+    Node* ball = nullptr;
+    bool watching = false;
+    auto where = [&](const char* who) {
+        if (watching) seen.push_back(who + std::string(ball->getPositionY() < 200 ? " fell" : " up"));
+    };
+    static int service;  // a timer scheduled before the scene was made
+    Director::getInstance()->getScheduler()->schedule([&](float) { where("early timer"); }, &service, 0, false, "t");
+    PhysicsScene* scene = runPhysicsScene({0, -100});
+    ball = nodeWithBody("ball", {100, 200}, PhysicsBody::createCircle(10));
+    scene->addChild(ball);
+    frames(5);
+    ball->setPosition(100, 200);  // back up, moved by code
+    watching = true;
+    ball->schedule([&](float) { where("timer"); }, 0, "timer");
+    scene->scheduleUpdate();  // the scene's own update is its own business
+    Director::getInstance()->getScheduler()->scheduleUpdate(ball, 1000, false, [&](float) { where("update"); });
+    frames(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"update up", "early timer fell", "timer fell"}));
+    watching = false;
+
+    // Pushed over, the scene's world waits.
+    Director::getInstance()->pushScene(Scene::create());
+    frames(1);
+    const float y = ball->getPositionY();
+    frames(10);
+    EXPECT_EQ(ball->getPositionY(), y);
+    Director::getInstance()->popScene();
+    frames(2);
+    EXPECT_LT(ball->getPositionY(), y);
+}
+
 TEST(PhysicsScene, BodiesLeaveWithTheirNodesAndNodeListenersGoWithTheirNode) {
     PhysicsScene* scene = runPhysicsScene();
     PhysicsWorld* world = scene->getPhysicsWorld();

@@ -73,9 +73,11 @@ public:
     void schedule(Callback callback, T* target, float interval, bool paused, const std::string& key) {
         scheduleKey(std::move(callback), target, asRef(target), interval, REPEAT_FOREVER, 0, paused, key);
     }
+    /// Paused like the target's other timers: a node that has not entered (or has left) holds it too.
     template <class T>
     void scheduleOnce(Callback callback, T* target, float delay, const std::string& key) {
-        scheduleKey(std::move(callback), target, asRef(target), 0, 0, delay, isTargetPaused(target), key);
+        scheduleKey(std::move(callback), target, asRef(target), 0, 0, delay,
+                    isTargetPaused(target) || waitsForEntry(asRef(target)), key);
     }
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
@@ -125,7 +127,9 @@ private:
         std::string key;
         SEL_SCHEDULE selector = nullptr;
         Callback callback;
-        double interval = 0, delay = 0, elapsed = 0;
+        double interval = 0, delay = 0;
+        double elapsed = 0;    // towards the next call; what passed the due time counts for the one after
+        double sinceCall = 0;  // since the last call (or the schedule): the dt handed to the next call
         unsigned repeat = 0, timesExecuted = 0;
         bool dead = false;
         uint64_t bornTick = 0;
@@ -151,6 +155,8 @@ private:
         if constexpr (std::is_base_of_v<Ref, T>) return static_cast<Ref*>(target);
         else return nullptr;
     }
+    /// True for a node that is not running (its timers wait until it enters).
+    static bool waitsForEntry(Ref* ref);
     void scheduleKey(Callback cb, const void* target, Ref* ref, float interval, unsigned repeat, float delay,
                      bool paused, const std::string& key);
     void scheduleUpdateImpl(const void* target, Ref* ref, int priority, bool paused, Callback cb);

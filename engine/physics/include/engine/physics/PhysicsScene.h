@@ -1,7 +1,10 @@
 #pragma once
-// A scene with a physics world, stepped with the frame: every frame (after actions and before
-// the scene's other updates) the bodies of moved nodes follow them, the world steps by the frame's
-// dt, and the nodes of dynamic bodies follow their bodies.
+// A scene with a physics world, stepped with the frame: every frame, after the actions and every
+// per-frame update and before the timers, the bodies of moved nodes follow them, the world steps by
+// the frame's dt, and the nodes of dynamic bodies follow their bodies. Like the scene's own timers,
+// the step waits while the scene is not running.
+#include <climits>
+
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -11,6 +14,12 @@ class PhysicsScene : public Scene {
 public:
     static PhysicsScene* create();
     bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void cleanup() override;
+
+    /// The step's place among the per-frame updates: after all others.
+    static constexpr int STEP_PRIORITY = INT_MAX;
 
     PhysicsWorld* getPhysicsWorld() const { return _world.get(); }
     /// Off: the world steps only when stepPhysics is called.
