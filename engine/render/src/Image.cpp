@@ -5,14 +5,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <jpeglib.h>
 #include <png.h>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -246,34 +246,6 @@ std::string lowerExtension(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
-}
-
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string tmp = path + ".part";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("Image: cannot write %s", path.c_str());
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            log("Image: writing %s failed", path.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::fsync(fd);
-    ::close(fd);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        log("Image: cannot move %s into place", path.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -516,23 +488,32 @@ std::vector<uint8_t> Image::encodeJPEG(int quality) const {
         return {};
     }
     quality = std::max(1, std::min(100, quality));
-    std::vector<uint8_t> grey;
+    std::vector<uint8_t> grey, straight;
     const uint8_t* src = _pixels.data();
     size_t rowBytes = size_t(_width) * size_t(getBytesPerPixel());
     int components = 3;
     J_COLOR_SPACE space = JCS_RGB;
-    switch (_format) {
-        case PixelFormat::I8: components = 1; space = JCS_GRAYSCALE; break;
-        case PixelFormat::AI88:
-            grey.resize(size_t(_width) * size_t(_height));
-            for (size_t i = 0; i < grey.size(); ++i) grey[i] = _pixels[i * 2];
-            src = grey.data();
-            rowBytes = size_t(_width);
-            components = 1;
-            space = JCS_GRAYSCALE;
-            break;
-        case PixelFormat::RGB888: break;
-        case PixelFormat::RGBA8888: components = 4; space = JCS_EXT_RGBX; break;
+    if (_premultiplied) {
+        // The colours as they are meant, not darkened by their alpha (which the file drops).
+        straight = toRGBA8888();
+        src = straight.data();
+        rowBytes = size_t(_width) * 4;
+        components = 4;
+        space = JCS_EXT_RGBX;
+    } else {
+        switch (_format) {
+            case PixelFormat::I8: components = 1; space = JCS_GRAYSCALE; break;
+            case PixelFormat::AI88:
+                grey.resize(size_t(_width) * size_t(_height));
+                for (size_t i = 0; i < grey.size(); ++i) grey[i] = _pixels[i * 2];
+                src = grey.data();
+                rowBytes = size_t(_width);
+                components = 1;
+                space = JCS_GRAYSCALE;
+                break;
+            case PixelFormat::RGB888: break;
+            case PixelFormat::RGBA8888: components = 4; space = JCS_EXT_RGBX; break;
+        }
     }
     auto writer = std::make_unique<JpegWriter>();
     if (!jpegWriteAll(writer.get(), _width, _height, components, space, quality, src, rowBytes)) {
@@ -568,7 +549,10 @@ bool Image::saveToFile(const std::string& path, bool asRGB) const {
         return false;
     }
     if (bytes.empty()) return false;
-    return writeFileAtomically(path, bytes);
+    // A relative path is taken from the current folder, as it always was for pictures.
+    std::error_code ec;
+    const std::string target = std::filesystem::absolute(path, ec).string();
+    return !ec && FileUtils::getInstance()->writeDataToFile(bytes, target);
 }
 
 }  // namespace engine

@@ -51,6 +51,28 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return tex.get();
 }
 
+namespace {
+unsigned samplingCode(const Texture2D::TexParams& p) {
+    return unsigned(p.minFilter) | unsigned(p.magFilter) << 1 | unsigned(p.wrapS) << 2 | unsigned(p.wrapT) << 3;
+}
+}  // namespace
+
+Texture2D* TextureCache::addImage(const std::string& path, const Texture2D::TexParams& sampling) {
+    const unsigned code = samplingCode(sampling);
+    Texture2D* plain = addImage(path);
+    if (!plain || code == samplingCode(Texture2D::TexParams{})) return plain;
+    auto key = std::make_pair(plain->getPath(), code);
+    if (auto it = _sampled.find(key); it != _sampled.end()) return it->second.get();
+    RefPtr<Texture2D> tex = Texture2D::create();
+    if (!tex->initWithPixels(reinterpret_cast<const uint8_t*>(plain->data()), plain->getPixelsWide(),
+                             plain->getPixelsHigh()))
+        return nullptr;
+    tex->setPath(plain->getPath());
+    tex->setTexParameters(sampling);
+    _sampled[key] = tex;
+    return tex.get();
+}
+
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
     if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
     RefPtr<Texture2D> tex = Texture2D::create();
@@ -74,24 +96,27 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 }
 
 void TextureCache::removeUnusedTextures() {
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->getReferenceCount() == 1) it = _textures.erase(it);
-        else ++it;
-    }
+    std::erase_if(_sampled, [](const auto& e) { return e.second->getReferenceCount() == 1; });
+    std::erase_if(_textures, [](const auto& e) { return e.second->getReferenceCount() == 1; });
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second.get() == texture) it = _textures.erase(it);
-        else ++it;
-    }
+    std::erase_if(_sampled, [&](const auto& e) { return e.second.get() == texture; });
+    std::erase_if(_textures, [&](const auto& e) { return e.second.get() == texture; });
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (_textures.erase(key)) return;
-    if (auto* t = getTextureForKey(key)) removeTexture(t);
+    Texture2D* t = getTextureForKey(key);
+    if (!t) return;
+    // its other samplings go with it, so a reload reads the file again for all of them
+    const std::string path = t->getPath();
+    std::erase_if(_sampled, [&](const auto& e) { return e.first.first == path; });
+    removeTexture(t);
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _sampled.clear();
+    _textures.clear();
+}
 
 }  // namespace engine

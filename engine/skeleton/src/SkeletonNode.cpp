@@ -23,18 +23,15 @@ BlendFunc blendFor(BlendMode mode) {
 uint8_t toByte(float v) { return static_cast<uint8_t>(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 Texture2D* loadPage(const std::string& path, const AtlasPage& page) {
-    // Nodes of one skeleton share the decoded page until one of them swaps it.
-    Texture2D* tex = TextureCache::getInstance()->addImage(path);
-    if (!tex) {
-        log("skeleton: cannot load atlas page \"%s\"", path.c_str());
-        return nullptr;
-    }
+    // Nodes of one skeleton share the decoded page until one of them swaps it; the page's sampling is
+    // its own, so sprites of the same picture keep theirs.
     Texture2D::TexParams p;
     p.minFilter = page.minFilter == AtlasFilter::Nearest ? Texture2D::Filter::NEAREST : Texture2D::Filter::LINEAR;
     p.magFilter = page.magFilter == AtlasFilter::Nearest ? Texture2D::Filter::NEAREST : Texture2D::Filter::LINEAR;
     p.wrapS = page.repeatX ? Texture2D::Wrap::REPEAT : Texture2D::Wrap::CLAMP_TO_EDGE;
     p.wrapT = page.repeatY ? Texture2D::Wrap::REPEAT : Texture2D::Wrap::CLAMP_TO_EDGE;
-    tex->setTexParameters(p);
+    Texture2D* tex = TextureCache::getInstance()->addImage(path, p);
+    if (!tex) log("skeleton: cannot load atlas page \"%s\"", path.c_str());
     return tex;
 }
 

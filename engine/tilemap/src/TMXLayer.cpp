@@ -136,13 +136,16 @@ Texture2D* TMXLayer::textureForTileset(size_t index) {
         log("TMX layer '%s': tileset '%s' has no picture", _info.name.c_str(), ts.name.c_str());
         return nullptr;
     }
-    Texture2D* t = TextureCache::getInstance()->addImage(ts.imageSource);
+    // Tiles are sampled nearest, so that neighbours in the tileset never bleed in; through a texture
+    // of their own, so that sprites of the same picture keep theirs.
+    Texture2D::TexParams nearest;
+    nearest.minFilter = nearest.magFilter = Texture2D::Filter::NEAREST;
+    Texture2D* t = TextureCache::getInstance()->addImage(ts.imageSource, nearest);
     if (!t) {
         log("TMX layer '%s': cannot load the picture '%s' of tileset '%s'", _info.name.c_str(),
             ts.imageSource.c_str(), ts.name.c_str());
         return nullptr;
     }
-    t->setAliasTexParameters();
     _textures[index] = t;
     return t;
 }

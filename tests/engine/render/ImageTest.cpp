@@ -268,4 +268,17 @@ TEST(Image, PremultipliedPixelsAreWrittenStraight) {
     ASSERT_TRUE(back.initWithImageData(img.encodePNG()));
     EXPECT_FALSE(back.isPremultipliedAlpha());
     EXPECT_EQ(back.pixels(), (std::vector<uint8_t>{199, 100, 0, 128, 0, 0, 0, 0}));
+
+    // A JPEG drops the alpha but keeps the colour as meant, not darkened by it.
+    const uint8_t half[] = {100, 50, 0, 128};
+    std::vector<uint8_t> flat;
+    for (int i = 0; i < 64; ++i) flat.insert(flat.end(), half, half + 4);
+    Image tile;
+    ASSERT_TRUE(tile.initWithRawData(flat.data(), flat.size(), 8, 8, PixelFormat::RGBA8888, true));
+    Image jpeg;
+    ASSERT_TRUE(jpeg.initWithImageData(tile.encodeJPEG(100)));
+    auto rgba = jpeg.toRGBA8888();
+    EXPECT_NEAR(rgba[0], 199, 3);
+    EXPECT_NEAR(rgba[1], 100, 3);
+    EXPECT_NEAR(rgba[2], 0, 3);
 }

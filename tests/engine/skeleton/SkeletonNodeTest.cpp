@@ -199,6 +199,14 @@ TEST(SkeletonNodeFiles, LoadsSkeletonAtlasAndPagesFromFiles) {
     EXPECT_EQ(node->getPageCount(), 2);
     ASSERT_TRUE(node->getPageTexture(1));
     EXPECT_EQ(node->getPageTexture(1)->getTexParameters().wrapS, Texture2D::Wrap::REPEAT);
+    // The page samples its own way; a sprite of the same picture keeps the plain sampling.
+    Texture2D* plain = TextureCache::getInstance()->addImage((dir / "hero2.png").string());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, node->getPageTexture(1));
+    EXPECT_EQ(plain->getTexParameters().wrapS, Texture2D::Wrap::CLAMP_TO_EDGE);
+    EXPECT_EQ(plain->getTexParameters().magFilter, Texture2D::Filter::LINEAR);
+    EXPECT_EQ(TextureCache::getInstance()->addImage((dir / "hero.png").string()), node->getPageTexture(0))
+        << "a page sampled the plain way is the plain texture";
     Canvas canvas;
     canvas.draw(node.get());
     EXPECT_TRUE(sameColor(canvas.at(0, 70), GREEN)) << "the head, at half scale";

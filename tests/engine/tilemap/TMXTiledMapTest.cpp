@@ -137,6 +137,21 @@ TEST_F(TiledMapTest, TwoLayersDrawTheirTilesInLayerSpace) {
     EXPECT_EQ(picture->getTexture()->pixelAt(0, 0), BLUE);
 }
 
+TEST_F(TiledMapTest, TilesSampleNearestWithoutChangingOtherUsersOfTheTilesetPicture) {
+    Texture2D* plain = TextureCache::getInstance()->addImage("paint.png");
+    ASSERT_NE(plain, nullptr);
+    RefPtr<TMXTiledMap> map = TMXTiledMap::create("two.tmx");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(plain->getTexParameters().magFilter, Texture2D::Filter::LINEAR);
+    EXPECT_EQ(plain->getTexParameters().minFilter, Texture2D::Filter::LINEAR);
+    Sprite* tile = map->getLayer("ground")->getTileAt(Vec2(0, 0));
+    ASSERT_NE(tile, nullptr);
+    Texture2D* tiles = tile->getTexture();
+    EXPECT_NE(tiles, plain);
+    EXPECT_EQ(tiles->getTexParameters().magFilter, Texture2D::Filter::NEAREST);
+    EXPECT_EQ(map->getLayer("top")->getTileAt(Vec2(2, 0))->getTexture(), tiles);  // one for every layer
+}
+
 TEST_F(TiledMapTest, FlipBitsShowAsTheEditorDefinesThem) {
     // Diagonal flip swaps x and y first, then the horizontal and vertical flips mirror.
     for (uint32_t bits = 0; bits < 8; ++bits) {
