@@ -112,13 +112,15 @@ TEST_F(CommonBar, ARewardFliesOneGemMoreThanItsStepsAndCountsUpToTheWallet) {
         EXPECT_NEAR(seen.labelTime, 0.3, 0.02);
         ASSERT_EQ(seen.gemTimes.size(), row.gems);
         EXPECT_NEAR(seen.gemTimes.front(), 0.3 + row.gap, 0.02);
-        // A timer fires on the first frame at or past its time, so at 60 frames a second a gap is the
-        // interval rounded up to whole frames.
+        // A timer fires on the first frame at or past its time and keeps its phase, so at 60 frames a
+        // second a gap is the interval rounded to a whole frame either way, and the gaps add up to the
+        // intervals.
         for (size_t i = 1; i < seen.gemTimes.size(); ++i) {
             const double gap = seen.gemTimes[i] - seen.gemTimes[i - 1];
-            EXPECT_GE(gap, row.gap - 1e-6) << "gem " << i;
+            EXPECT_GT(gap, row.gap - 1.0 / 60) << "gem " << i;
             EXPECT_LT(gap, row.gap + 1.0 / 60) << "gem " << i;
         }
+        EXPECT_NEAR(seen.gemTimes.back() - seen.gemTimes.front(), row.gap * double(row.gems - 1), 1.0 / 60);
 
         // The counter holds until 1.5 s after the label, then counts in whole numbers to the wallet.
         int previous = before;
