@@ -15,6 +15,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Color.h"
 #include "platform/analytics/AnalyticsRecord.h"
+#include "platform/java/RecordingJavaBridge.h"
 
 namespace {
 
@@ -234,6 +235,34 @@ TEST_F(ClinicFrame, BackLeadsToTheBookOrTheFloorAndReportsQuitEitherWay) {
         EXPECT_EQ(failed[0].name, std::string("Main_") + data()->getCurrentMainGameID());
         EXPECT_EQ(failed[0].detail, "quit");
     }
+}
+
+TEST_F(ClinicFrame, TheResultLayersButtonsRetryShareAndGoBack) {
+    enterAndUnlock();
+    engine::Node* result = driver->findIncludingHidden("DisplayUILayer");
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->isVisible()) << "the check-ins never show it";
+    result->setVisible(true);  // to reach its buttons
+
+    ASSERT_TRUE(driver->tap("Button_post"));
+    driver->step(2);
+    const auto shared = driver->java().callsTo("shareImage");
+    ASSERT_EQ(shared.size(), 1u);
+
+    ASSERT_TRUE(driver->tap("Button_restart"));
+    driver->step(2);
+    TestWorkScene* again = top<TestWorkScene>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, work) << "a new instance of the same scene";
+    EXPECT_EQ(again->getStepCount(), 0);
+    EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty()) << "retry reports nothing";
+
+    driver->advance(1.2);
+    driver->findIncludingHidden("DisplayUILayer")->setVisible(true);
+    ASSERT_TRUE(driver->tap("Button_next"));
+    driver->step(2);
+    EXPECT_NE(top<WorkPlaceMapScene>(), nullptr) << "next goes back to the floor";
+    EXPECT_EQ(driver->analytics().callsOf("onFailed").size(), 1u);
 }
 
 TEST_F(ClinicFrame, AToolOpensItsGameAndTheStepIsReadWhenTheSceneIsBackOnTop) {
