@@ -110,6 +110,11 @@ void CureManFrontEyesScarScene::setPicture(engine::Node* node, const char* file)
 }
 
 void CureManFrontEyesScarScene::onFirstEntry() {
+    // Looked up once: the tools' moves use them on every step of a drag.
+    _tray = find(kTray);
+    _sparkle = find(kSparkle);
+    _laserGun = find("laserGun");
+    _dropHolder = find("dropMedicineNode");
     _holdingNeedle = false;
     _medicineComplete = _medicineSkipped = false;
     _focusComplete = _focusSkipped = false;
@@ -213,7 +218,7 @@ void CureManFrontEyesScarScene::onToolPicked(int no) {
             break;
         case 5:
             node->setScale(1.0f);
-            setPicture(find("laserGun"), kLaserHeld);
+            setPicture(_laserGun, kLaserHeld);
             break;
         default: break;
     }
@@ -246,7 +251,7 @@ void CureManFrontEyesScarScene::onToolReset(int no, float duration) {
             })));
             break;
         }
-        case 5: setPicture(find("laserGun"), kLaserIdle); break;
+        case 5: setPicture(_laserGun, kLaserIdle); break;
         default: break;
     }
 }
@@ -300,7 +305,7 @@ void CureManFrontEyesScarScene::moveTweezers() {
     if (!tweezers || !needles) return;
     const engine::Vec2 p = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * 0.2f);
     if (_holdingNeedle) {
-        engine::Node* tray = find(kTray);
+        engine::Node* tray = _tray;
         const int tag = heldNeedleTag();
         engine::Node* held = tweezers->getChildByTag(tag);
         if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(p)) return;
@@ -327,8 +332,8 @@ void CureManFrontEyesScarScene::landNeedle(int place) {
     } else {
         unlockNextTool();
         armHint();
-        playParticle(find(kSparkle));
-        if (engine::Node* tray = find(kTray))
+        playParticle(_sparkle);
+        if (engine::Node* tray = _tray)
             for (int tag = 101; tag <= 100 + kNeedles; ++tag)
                 if (engine::Node* needle = tray->getChildByTag(tag)) needle->setVisible(false);
     }
@@ -374,14 +379,14 @@ void CureManFrontEyesScarScene::swabToTray(int area) {
     }
     _timeline->setAnimationEndCallFunc("pop", [this, area] {
         engine::Node* swab = toolNode(2);
-        engine::Node* tray = find(kTray);
+        engine::Node* tray = _tray;
         if (!swab || !tray) return swabDone(area);
         const engine::Size size = swab->getContentSize();
         const engine::Vec2 over = swab->getParent()->convertToNodeSpace(worldPosition(tray)) +
                                   engine::Vec2(size.width * 0.3f, size.height * 0.35f);
         swab->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, over), engine::CallFunc::create([this, area] {
             engine::Node* swabNow = toolNode(2);
-            engine::Node* trayNow = find(kTray);
+            engine::Node* trayNow = _tray;
             engine::Node* dirt = swabNow ? swabNow->getChildByTag(area) : nullptr;
             if (!dirt || !trayNow) return swabDone(area);
             engine::Node* place = trayNow->getChildByTag(area);
@@ -409,7 +414,7 @@ void CureManFrontEyesScarScene::swabDone(int) {
     if (open >= _dischargeDone.size()) {
         unlockNextTool();
         armHint();
-        playParticle(find(kSparkle));
+        playParticle(_sparkle);
         swab->setOpacity(0);
         if (_timeline) _timeline->removeAnimationEndCallFunc("pop");
     } else {
@@ -425,7 +430,7 @@ void CureManFrontEyesScarScene::swabDone(int) {
 // ---- tool 3: the eye dropper -----------------------------------------------------------------------
 
 void CureManFrontEyesScarScene::dropInto(int tag) {
-    engine::Node* holder = find("dropMedicineNode");
+    engine::Node* holder = _dropHolder;
     if (holder) {
         if (_dropTimeline) holder->stopAction(_dropTimeline);
         engine::layout::Timeline* drop = scenelayout::timeline(kDropLayout);
@@ -478,7 +483,7 @@ void CureManFrontEyesScarScene::dropDone() {
         return;
     }
     tool->bLocked = true;
-    playParticle(find(kSparkle));
+    playParticle(_sparkle);
     scheduleOnce(
         [this](float) {
             unlockNextTool();
@@ -515,7 +520,7 @@ void CureManFrontEyesScarScene::moveTissue() {
              engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})), engine::CallFunc::create([this, keepTool] {
                  keepTool->backToOrigin();
                  if (keepTool->getBaseNode()) keepTool->getBaseNode()->setRotation(0);
-                 playParticle(find(kSparkle));
+                 playParticle(_sparkle);
              }),
              engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { tissueDone(); })}));
         trace->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeOut::create(1.5f), engine::Hide::create()));
@@ -561,7 +566,7 @@ void CureManFrontEyesScarScene::onBackFromMiniGame() {
         if (DragToRectTool* dropper = getTool(3)) {
             dropper->setBEnable(true);
             if (_medicineSkipped) {
-                playParticle(find(kSparkle));
+                playParticle(_sparkle);
                 dropper->setBEnable(false);
             }
         }
@@ -573,12 +578,12 @@ void CureManFrontEyesScarScene::onBackFromMiniGame() {
             laser->bLocked = false;  // another try
             laser->bDragEnded = true;
         } else {
-            setPicture(find("laserGun"), kLaserIdle);
-            playParticle(find(kSparkle));
+            setPicture(_laserGun, kLaserIdle);
+            playParticle(_sparkle);
             laser->setBEnable(false);
             finishLastStep(0.5f, "over");
         }
-        setPicture(find("laserGun"), kLaserIdle);
+        setPicture(_laserGun, kLaserIdle);
         laser->backToOrigin();
     }
 }

@@ -114,4 +114,10 @@ private:
     bool _dropping = false;
     std::string _dropGuide;
     engine::Action* _dropTimeline = nullptr;  // run by "dropMedicineNode"
+
+    // Layout nodes found on the first entry.
+    engine::Node* _tray = nullptr;
+    engine::Node* _sparkle = nullptr;
+    engine::Node* _laserGun = nullptr;
+    engine::Node* _dropHolder = nullptr;
 };
