@@ -99,7 +99,7 @@ protected:
     }
     bool fingerOn(const std::string& name) const {
         GameGuideNode* g = guide(name);
-        return g && g->isVisible();
+        return g && g->getFinger() && g->getFinger()->isVisible();
     }
     bool enabled(int tag) const {
         auto* button = dynamic_cast<engine::ui::Widget*>(map()->getPlaceButton(tag));
