@@ -33,11 +33,7 @@ int EyesFocusingGameScene::stageForPercent(float p) {
     return 0;
 }
 
-void EyesFocusingGameScene::onEnter() {
-    MiniGameLayer::onEnter();
-    if (!getOnEnterFirstLoad()) return;
-    setOnEnterFirstLoad(false);
-
+void EyesFocusingGameScene::onFirstEnter() {
     coverWithBackground("jgdj_bg_1");
     _progressBar = dynamic_cast<engine::ui::LoadingBar*>(seek("shangLoadingBar"));
     _counter = dynamic_cast<engine::ui::Text*>(seek("Text_26"));

@@ -35,7 +35,7 @@ public:
     static engine::Scene* scene();
 
     engine::layout::ClickCallback onLocateClickCallback(const std::string& name) override;
-    void onEnter() override;
+    void onFirstEnter() override;
     /// Leaving the game ends its looping laser sound.
     void onExit() override;
 

@@ -53,11 +53,7 @@ DragToRectTool* MakeMedicineScene::getTool(int no) const {
     return nullptr;
 }
 
-void MakeMedicineScene::onEnter() {
-    MiniGameLayer::onEnter();
-    if (!getOnEnterFirstLoad()) return;
-    setOnEnterFirstLoad(false);
-
+void MakeMedicineScene::onFirstEnter() {
     coverWithBackground("bg");
     drawRecipe();
     // The tick starts 2 s from now; its first step is one tick long, not the wait before it.

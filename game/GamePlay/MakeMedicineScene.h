@@ -44,7 +44,7 @@ public:
     static bool isLiquid(int kind) { return kind >= 6 && kind <= 8; }
 
     engine::layout::ClickCallback onLocateClickCallback(const std::string& name) override;
-    void onEnter() override;
+    void onFirstEnter() override;
 
     // ---- the tools ----
     void pickTool(int no) override;

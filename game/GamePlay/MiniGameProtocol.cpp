@@ -1,5 +1,7 @@
 #include "GamePlay/MiniGameProtocol.h"
 
+#include <algorithm>
+
 #include "App/BXAD.h"
 #include "App/JSBCommonFunctions.h"
 #include "Framework/QPUIHelper.h"
@@ -35,6 +37,23 @@ engine::Vec2 worldPosition(engine::Node* node) {
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
+engine::Rect worldBoundingBox(engine::Node* node) {
+    if (!node) return engine::Rect();
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 corners[4] = {node->convertToWorldSpace(engine::Vec2(0, 0)),
+                                     node->convertToWorldSpace(engine::Vec2(size.width, 0)),
+                                     node->convertToWorldSpace(engine::Vec2(0, size.height)),
+                                     node->convertToWorldSpace(engine::Vec2(size.width, size.height))};
+    float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+    for (const engine::Vec2& c : corners) {
+        left = std::min(left, c.x);
+        right = std::max(right, c.x);
+        bottom = std::min(bottom, c.y);
+        top = std::max(top, c.y);
+    }
+    return engine::Rect(left, bottom, right - left, top - bottom);
+}
+
 engine::Node* gameLayer(engine::Scene* scene) { return scene ? scene->getChildByTag(kGameLayerTag) : nullptr; }
 
 bool pushGameScene(engine::Scene* scene) {
@@ -55,6 +74,9 @@ void MiniGameLayer::onEnter() {
     LXIAPScene::onEnter();
     BXAD::showAD(false, true, 0);
     JSBCommonFunctions::getInstance()->setMopubBanner(false);
+    if (!getOnEnterFirstLoad()) return;
+    setOnEnterFirstLoad(false);
+    onFirstEnter();
 }
 
 bool MiniGameLayer::isOnPushedScene() const {

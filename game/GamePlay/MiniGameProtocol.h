@@ -23,7 +23,8 @@
 //
 // The game side: a game layer derives from MiniGame<ItsDelegate, &ItsDelegate::itsComplete> (which brings
 // the layout-callback protocol, the layout mixin and the scene base LXIAPScene, in that order), builds its
-// scene with minigame::gameScene<Game>("GameClassName") and ends through one of
+// scene with minigame::gameScene<Game>("GameClassName"), sets itself up in onFirstEnter() (the banner is
+// hidden on every entry by the base) and ends through one of
 //   - winReportThenPop():  the completion call now, the pop 1 s later (delayPop);
 //   - winPopThenReport():  1 s later the pop, then the completion call (delayPop);
 //   - reportAndPop():      the completion call and the pop at once;
@@ -151,6 +152,9 @@ Game* gameLayerOf(engine::Scene* scene) {
 }
 /// A node's position (its anchor point) in world points; the origin for null.
 engine::Vec2 worldPosition(engine::Node* node);
+/// The box a node covers on the screen: its content rectangle turned into world points (a flipped, turned
+/// or scaled ancestor included); zero for null.
+engine::Rect worldBoundingBox(engine::Node* node);
 /// Pushes a game scene through the white fade. False (logged, nothing pushed) for a null or empty scene
 /// or while a fade runs.
 bool pushGameScene(engine::Scene* scene);
@@ -190,8 +194,11 @@ public:
     engine::layout::TouchCallback onLocateTouchCallback(const std::string&) override { return {}; }
     engine::layout::EventCallback onLocateCallback(const std::string&) override { return {}; }
 
-    /// The scene base's entry, then the banner hidden (and the Java-callback handler's banner flag cleared).
+    /// The scene base's entry, then the banner hidden (and the Java-callback handler's banner flag cleared);
+    /// on the first entry only, onFirstEnter().
     void onEnter() override;
+    /// The game's set-up: its nodes found, its timeline started. Runs once, on the first entry.
+    virtual void onFirstEnter() {}
 
     /// The back button and "backToMenu": pops the game without a report. False (logged) once the game is
     /// won or on its way out, or when its scene was not pushed over another.
@@ -230,9 +237,10 @@ private:
     bool _won = false;
 };
 
-/// A game layer whose opener hears `Complete` of `Delegate` when it is won.
-template <class Delegate, void (Delegate::*Complete)()>
-class MiniGame : public MiniGameLayer {
+/// A game layer whose opener hears `Complete` of `Delegate` when it is won. `Base` is MiniGameLayer or a
+/// family of games built on it (the tool games' ToolGameLayer).
+template <class Delegate, void (Delegate::*Complete)(), class Base = MiniGameLayer>
+class MiniGame : public Base {
 public:
     using DelegateType = Delegate;
 
@@ -241,7 +249,7 @@ public:
 
     /// The timed pop: pops, and in the pop-then-report order reports after asking for the pop.
     virtual void delayPop(float) {
-        const bool popped = popGame();
+        const bool popped = this->popGame();
         if (_reportAfterPop && popped) reportCompletion();
     }
 
@@ -251,26 +259,26 @@ public:
 protected:
     /// Won: the completion call now, the pop kPopDelay later.
     void winReportThenPop() {
-        if (!markWon()) return;
+        if (!this->markWon()) return;
         _reportAfterPop = false;
         scheduleDelayPop();
         reportCompletion();
     }
     /// Won: kPopDelay later the pop, then the completion call.
     void winPopThenReport() {
-        if (!markWon()) return;
+        if (!this->markWon()) return;
         _reportAfterPop = true;
         scheduleDelayPop();
     }
     /// Won: the completion call and the pop at once.
     void reportAndPop() {
-        if (!markWon()) return;
+        if (!this->markWon()) return;
         reportCompletion();
-        popGame();
+        this->popGame();
     }
     /// The completion call, once, and only when there is a delegate and the game was won.
     void reportCompletion() {
-        if (_reported || !hasWon()) return;
+        if (_reported || !this->hasWon()) return;
         _reported = true;
         if (_delegate)
             (_delegate->*Complete)();
@@ -280,7 +288,7 @@ protected:
 
 private:
     void scheduleDelayPop() {
-        scheduleOnce([this](float dt) { delayPop(dt); }, minigame::kPopDelay, "delayPop");
+        this->scheduleOnce([this](float dt) { delayPop(dt); }, minigame::kPopDelay, "delayPop");
     }
 
     Delegate* _delegate = nullptr;  // not owned: the opener lies under the game on the scene stack
