@@ -219,7 +219,8 @@ void AppConfigAux::webAppConfigVersionCallback(HttpClient* client, HttpResponse*
     VersionCallback callback = takePending(_versionRequests, response);
     const std::string body = getResponseResult(client, response);
     rapidjson::Document doc;
-    if (!body.empty() && withinCap(body, "version file")) doc.Parse(body.data(), body.size());
+    if (!body.empty() && withinCap(body, "version file"))
+        doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());  // deep nesting: no stack overflow
     if (body.empty() || doc.HasParseError() || doc.IsNull()) {
         // No answer or a broken one: the next attempt of the cycle, 45 s from now.
         engine::Director::getInstance()->getScheduler()->schedule(

@@ -9,7 +9,8 @@ namespace {
 
 bool parseDocument(const std::string& text, rapidjson::Document& doc) {
     if (text.empty()) return false;
-    doc.Parse(text.data(), text.size());
+    // Iterative: text from the server nested deep enough would otherwise run the stack out.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     return !doc.HasParseError() && !doc.IsNull();
 }
 

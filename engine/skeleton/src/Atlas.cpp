@@ -3,10 +3,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace engine::skeleton {
@@ -173,38 +173,64 @@ std::shared_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
 
     for (size_t i = 0; i < atlas->_regions.size(); ++i) {
         AtlasRegion& r = atlas->_regions[i];
-        const AtlasPage& p = atlas->_pages[static_cast<size_t>(r.page)];
         if (r.originalWidth == 0 && r.originalHeight == 0) {
             r.originalWidth = r.width;
             r.originalHeight = r.height;
         }
-        int packedW = r.rotate ? r.height : r.width, packedH = r.rotate ? r.width : r.height;
-        if (p.width > 0 && p.height > 0) {
-            if (r.x < 0 || r.y < 0 || r.x + packedW > p.width || r.y + packedH > p.height) {
-                log("%s: region \"%s\" lies outside its page", sourceName.c_str(), r.name.c_str());
-                return nullptr;
-            }
-            r.u = static_cast<float>(r.x) / static_cast<float>(p.width);
-            r.v = static_cast<float>(r.y) / static_cast<float>(p.height);
-            r.u2 = static_cast<float>(r.x + packedW) / static_cast<float>(p.width);
-            r.v2 = static_cast<float>(r.y + packedH) / static_cast<float>(p.height);
-        }
         auto [it, inserted] = atlas->_byName.emplace(r.name, i);
         if (!inserted && r.index < atlas->_regions[it->second].index) it->second = i;
+    }
+    for (size_t page = 0; page < atlas->_pages.size(); ++page) {
+        const AtlasPage& p = atlas->_pages[page];
+        if (p.width > 0 && p.height > 0) {
+            if (!atlas->placeRegions(page, sourceName)) return nullptr;
+        } else {
+            log("%s: page \"%s\" gives no size: its regions are placed when its picture is loaded",
+                sourceName.c_str(), p.name.c_str());
+        }
     }
     return atlas;
 }
 
+bool Atlas::placeRegions(size_t page, const std::string& sourceName) {
+    const AtlasPage& p = _pages[page];
+    for (AtlasRegion& r : _regions) {
+        if (static_cast<size_t>(r.page) != page) continue;
+        int packedW = r.rotate ? r.height : r.width, packedH = r.rotate ? r.width : r.height;
+        if (r.x < 0 || r.y < 0 || r.x + packedW > p.width || r.y + packedH > p.height) {
+            log("%s: region \"%s\" lies outside its page", sourceName.c_str(), r.name.c_str());
+            return false;
+        }
+        r.u = static_cast<float>(r.x) / static_cast<float>(p.width);
+        r.v = static_cast<float>(r.y) / static_cast<float>(p.height);
+        r.u2 = static_cast<float>(r.x + packedW) / static_cast<float>(p.width);
+        r.v2 = static_cast<float>(r.y + packedH) / static_cast<float>(p.height);
+    }
+    return true;
+}
+
+bool Atlas::setPageSize(size_t page, int width, int height, const std::string& sourceName) {
+    if (page >= _pages.size() || width <= 0 || height <= 0) {
+        log("%s: no page %zu of size %d x %d", sourceName.c_str(), page, width, height);
+        return false;
+    }
+    _pages[page].width = width;
+    _pages[page].height = height;
+    return placeRegions(page, sourceName);
+}
+
 std::shared_ptr<Atlas> Atlas::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log("atlas: cannot open \"%s\"", path.c_str());
+    // Through the game's files: search paths and the read size cap apply.
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(path);
+    std::vector<uint8_t> bytes;
+    if (full.empty() || !files->readFile(full, bytes)) {
+        log("atlas: cannot read \"%s\"", path.c_str());
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto slash = path.find_last_of('/');
-    return parse(ss.str(), slash == std::string::npos ? "" : path.substr(0, slash + 1), path);
+    auto slash = full.find_last_of('/');
+    return parse(std::string(bytes.begin(), bytes.end()), slash == std::string::npos ? "" : full.substr(0, slash + 1),
+                 path);
 }
 
 std::vector<std::string> Atlas::pageFiles() const {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -617,14 +617,15 @@ std::shared_ptr<SkeletonData> SkeletonData::readJson(const std::string& text, fl
 }
 
 std::shared_ptr<SkeletonData> SkeletonData::readJsonFile(const std::string& path, float scale) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log("skeleton: cannot open \"%s\"", path.c_str());
+    // Through the game's files: search paths and the read size cap apply.
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(path);
+    std::vector<uint8_t> bytes;
+    if (full.empty() || !files->readFile(full, bytes)) {
+        log("skeleton: cannot read \"%s\"", path.c_str());
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto data = readJson(ss.str(), scale, path);
+    auto data = readJson(std::string(bytes.begin(), bytes.end()), scale, path);
     if (data) {
         auto slash = path.find_last_of('/');
         std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -84,7 +84,14 @@ bool SkeletonNode::initWithFiles(const std::string& jsonFile, const std::string&
     if (!atlas) return false;
     std::vector<Texture2D*> pages;
     std::vector<std::string> files = atlas->pageFiles();
-    for (size_t i = 0; i < files.size(); ++i) pages.push_back(loadPage(files[i], atlas->pages()[i]));
+    for (size_t i = 0; i < files.size(); ++i) {
+        Texture2D* page = loadPage(files[i], atlas->pages()[i]);
+        pages.push_back(page);
+        // A page without a size line takes the size of its picture.
+        if (page && atlas->pages()[i].width <= 0 &&
+            !atlas->setPageSize(i, page->getPixelsWide(), page->getPixelsHigh(), atlasFile))
+            return false;
+    }
     return initWithData(std::move(data), std::move(atlas), pages);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "TestSupport.h"
 #include "engine/core/Director.h"
@@ -220,4 +221,32 @@ TEST(SkeletonNodeFiles, LoadsSkeletonAtlasAndPagesFromFiles) {
     ASSERT_TRUE(partial) << "a missing page leaves its attachments undrawn";
     EXPECT_TRUE(logs.contains("hero2.png"));
     EXPECT_EQ(partial->getPageTexture(1), nullptr);
+}
+
+TEST(SkeletonNodeFiles, APageWithoutASizeLineTakesTheSizeOfItsPicture) {
+    DrainPool drain;
+    auto dir = ndtest::testFolder();
+    std::filesystem::copy_file(fixture("hero.json"), dir / "hero.json");
+    {
+        std::ifstream in(fixture("hero.atlas"));
+        std::ofstream out(dir / "hero.atlas");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("size: 128", 0) != 0 && line.rfind("size: 64,64", 0) != 0) out << line << "\n";
+    }
+    for (auto [name, px, w] : {std::tuple{"hero.png", page0(), 128}, std::tuple{"hero2.png", page1(), 64}}) {
+        RefPtr<Image> img = Image::create();
+        ASSERT_TRUE(img->initWithRawData(px.data(), px.size(), w, 64, PixelFormat::RGBA8888));
+        ASSERT_TRUE(img->saveToFile((dir / name).string()));
+    }
+    ndtest::LogCapture logs;
+    auto atlas = Atlas::readFile((dir / "hero.atlas").string());
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->pages()[0].width, 0);
+    EXPECT_TRUE(logs.contains("gives no size"));
+    RefPtr<SkeletonNode> node = SkeletonNode::createWithFiles((dir / "hero.json").string(), (dir / "hero.atlas").string());
+    ASSERT_TRUE(node);
+    Canvas canvas;
+    canvas.draw(node.get());
+    EXPECT_TRUE(sameColor(canvas.at(0, 140), GREEN)) << "the head, cut from the page by its picture's size";
+    EXPECT_TRUE(sameColor(canvas.at(-25, 60), MAGENTA)) << "the cape, on the second page";
 }

@@ -51,6 +51,16 @@ TEST(AppConfigRead, ParseTakesMembersOfTheRightTypeOnly) {
     }
 }
 
+TEST(AppConfigRead, TextNestedVeryDeepIsReadWithoutRunningTheStackOut) {
+    const size_t depth = 200000;
+    const std::string deep = "{\"ads\":{\"extra\":" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+    AppConfigData data;
+    EXPECT_TRUE(AppConfigAux::parseAppConfig(deep, data));  // well formed, with nothing the game reads
+    std::vector<CustomCBData> list;
+    AppConfigAux::parseCustomCBConfig(std::string(depth, '['), list);  // broken: refused, no crash
+    EXPECT_TRUE(list.empty());
+}
+
 TEST(AppConfigRead, TheCachedTextComesBeforeTheAsset) {
     const std::string folder = ndtest::testFolder().string() + "/";
     engine::FileUtils* files = engine::FileUtils::getInstance();

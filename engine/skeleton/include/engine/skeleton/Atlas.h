@@ -66,8 +66,13 @@ public:
     /// The region of that name (the one with the lowest index when several share it); null if absent.
     const AtlasRegion* findRegion(const std::string& name) const;
     int findPage(const std::string& name) const;
+    /// Gives a page without a `size:` line the size of its loaded picture and places its regions on
+    /// it; false (logged) when a region lies outside. Until then such a page's regions have no texture
+    /// coordinates and are not drawn.
+    bool setPageSize(size_t page, int width, int height, const std::string& sourceName = "atlas");
 
 private:
+    bool placeRegions(size_t page, const std::string& sourceName);
     std::string _folder;
     std::vector<AtlasPage> _pages;
     std::vector<AtlasRegion> _regions;
