@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SoundLength.h"
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
@@ -29,6 +32,24 @@ AudioEngine* AudioEngine::getInstance() {
 }
 
 void AudioEngine::destroyInstance() { instanceRef().reset(); }
+
+AudioEngine::~AudioEngine() {
+    if (!_remaining.empty()) Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
+
+void AudioEngine::step(float dt) {
+    for (auto it = _remaining.begin(); it != _remaining.end();) {
+        auto effect = _effects.find(it->first);
+        if (effect != _effects.end() && effect->second == EffectState::Playing) it->second -= dt;
+        if (effect == _effects.end() || it->second <= 1e-6) {
+            if (effect != _effects.end()) _effects.erase(effect);
+            it = _remaining.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (_remaining.empty()) Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
 
 AudioCall& AudioEngine::record(const char* function, const std::string& file, unsigned id) {
     AudioCall call;
@@ -65,6 +86,19 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     unsigned id = _nextId++;
     call.id = id;
     _effects[id] = EffectState::Playing;
+    if (!_output && !loop) {
+        auto known = _lengths.find(file);
+        if (known == _lengths.end()) {
+            FileUtils* files = FileUtils::getInstance();
+            std::vector<uint8_t> bytes;
+            double length = -1;
+            if (files->isFileExist(file) && files->readFile(files->fullPathForFilename(file), bytes))
+                length = audio_detail::soundLength(bytes);
+            known = _lengths.emplace(file, length > 0 ? length : 0).first;
+        }
+        _remaining[id] = known->second;
+        Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false, [this](float dt) { step(dt); });
+    }
     if (_output) {
         float p = std::isnan(pitch) || pitch <= 0 ? 1.0f : std::min(pitch, 8.0f);
         _output->playEffect(id, FileUtils::getInstance()->fullPathForFilename(file), loop, p,

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 
 using namespace engine;
@@ -185,4 +186,58 @@ TEST_F(AudioTest, TheRecordKeepsTheRecentCalls) {
     for (size_t i = 0; i < AudioEngine::kMaxRecordedCalls + 5; ++i) audio->stopEffect(static_cast<unsigned>(i));
     EXPECT_LE(audio->getCalls().size(), AudioEngine::kMaxRecordedCalls);
     EXPECT_EQ(audio->getCalls().back().id, AudioEngine::kMaxRecordedCalls + 4);
+}
+
+namespace {
+void tickFrames(int n) {
+    for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+}
+
+// A WAV of `seconds` of 8 kHz 8-bit mono silence.
+std::vector<char> wav(double seconds) {
+    const uint32_t rate = 8000, data = uint32_t(seconds * rate);
+    std::vector<char> b;
+    auto put = [&](const void* p, size_t n) { b.insert(b.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n); };
+    auto u32 = [&](uint32_t v) { put(&v, 4); };
+    auto u16 = [&](uint16_t v) { put(&v, 2); };
+    put("RIFF", 4), u32(36 + data), put("WAVE", 4);
+    put("fmt ", 4), u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+    put("data", 4), u32(data);
+    b.resize(b.size() + data, char(0x80));
+    return b;
+}
+}  // namespace
+
+TEST_F(AudioTest, AHeadlessOneShotEffectEndsAfterItsLength) {
+    auto dir = ndtest::testFolder();
+    {
+        auto bytes = wav(0.25);
+        std::ofstream(dir / "ding.wav", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        // MPEG-1 layer III, 128 kbit/s, 44.1 kHz: four frames of 1152 samples, 0.1045 s
+        std::string frame(417, '\0');
+        frame[0] = char(0xFF), frame[1] = char(0xFB), frame[2] = char(0x90), frame[3] = char(0x64);
+        std::ofstream(dir / "drop.mp3", std::ios::binary) << "ID3\x03" << std::string(6, '\0') << frame << frame
+                                                          << frame << frame;
+    }
+    struct Case { const char* file; int lastFramePlaying; };
+    for (Case c : {Case{"ding.wav", 14}, Case{"drop.mp3", 6}, Case{"click.ogg", 0}}) {
+        SCOPED_TRACE(c.file);
+        const unsigned id = audio->playEffect(c.file);
+        const unsigned looped = audio->playEffect(c.file, true);
+        tickFrames(c.lastFramePlaying);
+        EXPECT_TRUE(audio->isEffectPlaying(id));  // one of unknown length plays until the next frame
+        tickFrames(1);
+        EXPECT_FALSE(audio->isEffectPlaying(id));
+        EXPECT_TRUE(audio->isEffectPlaying(looped));
+        audio->stopEffect(looped);
+    }
+    // A paused effect keeps what is left of it.
+    const unsigned paused = audio->playEffect("ding.wav");
+    audio->pauseEffect(paused);
+    tickFrames(30);
+    audio->resumeEffect(paused);
+    tickFrames(14);
+    EXPECT_TRUE(audio->isEffectPlaying(paused));
+    tickFrames(1);
+    EXPECT_TRUE(audio->getActiveEffects().empty());
 }

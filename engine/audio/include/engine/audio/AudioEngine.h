@@ -6,8 +6,10 @@
 // plays, the volumes). A window host can add an output that really plays the sounds.
 //
 // Effect ids start at 1 and are never reused; 0 means "no effect" (a missing file or an empty name:
-// the call is recorded, a log line says why, and nothing plays). Effects have no length here: one
-// that does not loop plays until it is stopped, or until the host's output reports its end.
+// the call is recorded, a log line says why, and nothing plays). Without an output, an effect that
+// does not loop ends by itself after its length, read from the file (WAV and MPEG audio; another
+// format, or a file that cannot be read, ends on the next frame): the director's frames count, and
+// paused time does not. With an output, an effect ends when the output reports it, or is stopped.
 // Volumes, gains and pans are kept in range (volume and gain 0..1, pan -1..1, pitch above 0); the
 // record holds the values as the game passed them.
 #include <cstdint>
@@ -107,13 +109,19 @@ public:
     void setCheckFiles(bool check) { _checkFiles = check; }
     void setOutput(std::unique_ptr<AudioOutput> output);
 
+    ~AudioEngine();
+
 private:
     AudioEngine() = default;
+    /// Counts down the one-shot effects of a headless engine (a per-frame update while any is left).
+    void step(float dt);
     AudioCall& record(const char* function, const std::string& file = {}, unsigned id = 0);
     bool fileUsable(const char* function, const std::string& file);
 
     std::vector<AudioCall> _calls;
     std::map<unsigned, EffectState> _effects;  // active effects only
+    std::map<unsigned, double> _remaining;     // seconds left of headless one-shot effects
+    std::map<std::string, double> _lengths;    // by file, as played
     std::set<std::string> _preloaded;
     unsigned _nextId = 1;
     float _effectsVolume = 1.0f;
