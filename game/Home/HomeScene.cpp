@@ -36,13 +36,7 @@ engine::Vec2 worldCentre(engine::Node* node) {
 
 }  // namespace
 
-engine::Scene* HomeScene::scene() {
-    engine::Node* layer = qp::QPCSLoader::createNode(kLayout, engine::Director::getInstance()->getWinSize());
-    if (layer && !dynamic_cast<HomeScene*>(layer)) engine::log("HomeScene: %s is not the home", kLayout);
-    engine::Scene* scene = scenelayout::sceneWith(layer);
-    scene->setName("HomeScene");
-    return scene;
-}
+engine::Scene* HomeScene::scene() { return scenelayout::sceneOfLayout<HomeScene>(kLayout, "HomeScene"); }
 
 bool HomeScene::init() { return LXIAPScene::init(); }
 

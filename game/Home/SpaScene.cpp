@@ -68,13 +68,7 @@ engine::ParticleSystem* effectOn(engine::Node* node, const char* file) {
 
 }  // namespace
 
-engine::Scene* SpaScene::scene() {
-    engine::Node* layer = qp::QPCSLoader::createNode(kLayout, engine::Director::getInstance()->getWinSize());
-    if (layer && !dynamic_cast<SpaScene*>(layer)) engine::log("SpaScene: %s is not the spa", kLayout);
-    engine::Scene* scene = scenelayout::sceneWith(layer, 0, kLayerTag);
-    scene->setName("SpaScene");
-    return scene;
-}
+engine::Scene* SpaScene::scene() { return scenelayout::sceneOfLayout<SpaScene>(kLayout, "SpaScene", 0, kLayerTag); }
 
 bool SpaScene::init() { return LXIAPScene::init(); }
 

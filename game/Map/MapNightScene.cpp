@@ -15,13 +15,7 @@
 
 QP_CCS_READER(MapNightScene);
 
-engine::Scene* MapNightScene::scene() {
-    engine::Node* layer = qp::QPCSLoader::createNode(kLayout, engine::Director::getInstance()->getWinSize());
-    if (layer && !dynamic_cast<MapNightScene*>(layer)) engine::log("MapNightScene: %s is not the night", kLayout);
-    engine::Scene* scene = scenelayout::sceneWith(layer);
-    scene->setName("MapNightScene");
-    return scene;
-}
+engine::Scene* MapNightScene::scene() { return scenelayout::sceneOfLayout<MapNightScene>(kLayout, "MapNightScene"); }
 
 bool MapNightScene::init() { return LXIAPScene::init(); }
 

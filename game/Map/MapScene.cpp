@@ -48,13 +48,7 @@ void bounce(engine::Node* node) {
 
 }  // namespace
 
-engine::Scene* MapScene::scene() {
-    engine::Node* layer = qp::QPCSLoader::createNode(kLayout, engine::Director::getInstance()->getWinSize());
-    if (layer && !dynamic_cast<MapScene*>(layer)) engine::log("MapScene: %s is not the town map", kLayout);
-    engine::Scene* scene = scenelayout::sceneWith(layer, 0, kLayerTag);
-    scene->setName("MapScene");
-    return scene;
-}
+engine::Scene* MapScene::scene() { return scenelayout::sceneOfLayout<MapScene>(kLayout, "MapScene", 0, kLayerTag); }
 
 bool MapScene::init() {
     if (!LXIAPScene::init()) return false;

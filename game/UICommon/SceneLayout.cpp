@@ -37,6 +37,14 @@ engine::Scene* sceneWith(engine::Node* node, int z, int tag) {
     return scene;
 }
 
+engine::Scene* namedSceneWith(engine::Node* layer, bool rootIsTheClass, const std::string& path,
+                              const std::string& name, int z, int tag) {
+    if (layer && !rootIsTheClass) engine::log("%s: the root of %s is not a %s", name.c_str(), path.c_str(), name.c_str());
+    engine::Scene* scene = sceneWith(layer, z, tag);
+    scene->setName(name);
+    return scene;
+}
+
 bool setNodeText(engine::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<engine::Label*>(node)) {
         label->setString(text);

@@ -31,6 +31,19 @@ engine::Scene* sceneWith(engine::Node* node, int z = 0, int tag = -1);
 /// The text of a label or text widget (Label, ui::Text, a button's title); false when `node` shows none.
 bool setNodeText(engine::Node* node, const std::string& text);
 
+/// A new scene named `name` holding `layer` at `z` with `tag`; logs (naming `path`) when the layer is not
+/// the class the scene is named after, and keeps an empty scene when nothing loaded.
+engine::Scene* namedSceneWith(engine::Node* layer, bool rootIsTheClass, const std::string& path,
+                              const std::string& name, int z, int tag);
+
+/// A new scene named `name` holding the layout `path` loaded at the window size at `z` with `tag`; its
+/// root is expected to be a T.
+template <class T>
+engine::Scene* sceneOfLayout(const std::string& path, const std::string& name, int z = 0, int tag = -1) {
+    engine::Node* layer = loadAtWindowSize(path);
+    return namedSceneWith(layer, dynamic_cast<T*>(layer) != nullptr, path, name, z, tag);
+}
+
 }  // namespace scenelayout
 
 /// The reader of a layout-backed class: makes the node with T::create() and sets what the layout stores.

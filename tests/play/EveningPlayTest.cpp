@@ -21,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "platform/analytics/AnalyticsRecord.h"
+#include "platform/java/RecordingJavaBridge.h"
 
 namespace {
 
@@ -257,6 +258,10 @@ TEST_F(Evening, OpenedFromTheBookTheSpaReturnsToTheBookAndChangesNothing) {
     driver->advance(2.5);
     bathe();
     driver->advance(1.6);
+    // Share hands the bathroom and the girl on white to the Java part.
+    ASSERT_TRUE(driver->tap("Button_post"));
+    driver->step(2);
+    EXPECT_EQ(driver->java().callsTo("shareImage").size(), 1u);
     ASSERT_TRUE(driver->tap("Button_next"));
     driver->step(2);
     EXPECT_NE(top<HandBookScene>(), nullptr);

@@ -415,6 +415,15 @@ protected:
         return sd == std::string::npos ? path : path.substr(sd + 4);
     }
     static engine::Node* background(CalendarLayer* c, int d) { return c->getDayCell(d)->getChildByTag(1); }
+    /// A new map whose clock shows the stored day part `part` at `time`.
+    ClockLayer* clockAt(int part, float time) {
+        engine::UserDefault::getInstance()->setIntegerForKey("CurrentTimeType", part);
+        engine::UserDefault::getInstance()->setFloatForKey("CurrentTime", time);
+        qp::Singleton<GameDayService>::getInstance()->loadTime();
+        engine::Director::getInstance()->replaceScene(MapScene::scene());
+        driver->step(2);
+        return dynamic_cast<ClockLayer*>(driver->findIncludingHidden("ClockLayer"));
+    }
 };
 
 TEST_F(Calendar, WeekNumberRestDaysAndTodaysTurnForATableOfDays) {
@@ -518,18 +527,44 @@ TEST_F(Calendar, TheClockShowsTheStoredDayPart) {
     for (const Case& c : std::vector<Case>{{0, 30, 50, ClockLayer::kTitles[0]}, {2, 22.5f, 25, ClockLayer::kTitles[2]},
                                            {3, 0, 0, ClockLayer::kTitles[3]}, {1, 5, 0, ClockLayer::kTitles[1]}}) {
         SCOPED_TRACE(c.part);
-        engine::UserDefault::getInstance()->setIntegerForKey("CurrentTimeType", c.part);
-        engine::UserDefault::getInstance()->setFloatForKey("CurrentTime", c.time);
-        qp::Singleton<GameDayService>::getInstance()->loadTime();
-        engine::Director::getInstance()->replaceScene(MapScene::scene());
-        driver->step(2);
-        auto* clock = dynamic_cast<ClockLayer*>(driver->findIncludingHidden("ClockLayer"));
+        ClockLayer* clock = clockAt(c.part, c.time);
         ASSERT_NE(clock, nullptr);
         EXPECT_FLOAT_EQ(clock->getPercent(), c.percent);
         ASSERT_NE(clock->getProgress(), nullptr);
         EXPECT_FLOAT_EQ(clock->getProgress()->getPercentage(), c.percent);
         EXPECT_FLOAT_EQ(clock->getHand()->getRotation(), c.percent * 3.6f);
         EXPECT_EQ(picture(clock->getTitle()), c.title);
+    }
+    qp::Singleton<GameDayService>::getInstance()->reset();
+}
+
+TEST_F(Calendar, PassingTimeRunsTheDialOnAndTakesTheClockAway) {
+    struct Case {
+        float time, pass;
+        int partAfter;
+        float seconds;  // until the clock is gone
+    };
+    // Forenoon 60: 30 + 15 stays in the forenoon; 50 + 20 runs on into the afternoon.
+    openMap({2, 1, 1, false});
+    for (const Case& c : std::vector<Case>{{30, 15, 0, 4.0f}, {50, 20, 2, 4.5f}}) {
+        SCOPED_TRACE(c.time);
+        ClockLayer* clock = clockAt(0, c.time);
+        ASSERT_NE(clock, nullptr);
+        const float to = (c.time + c.pass) / 60 * 100;
+        clock->setTimePass(c.pass);
+        EXPECT_EQ(qp::Singleton<GameDayService>::getInstance()->currentTimeType, c.partAfter);
+        driver->advance(1.05);
+        EXPECT_FLOAT_EQ(clock->getHand()->getRotation(), to * 3.6f);
+        EXPECT_FLOAT_EQ(clock->getProgress()->getPercentage(), std::min(to, 100.f));
+        EXPECT_FLOAT_EQ(clock->getPercent(), c.time / 60 * 100);
+        driver->advance(1.5);
+        EXPECT_EQ(picture(clock->getTitle()), ClockLayer::kTitles[c.partAfter]);
+        clock->retain();
+        driver->advance(c.seconds - 2.6 - 0.1);
+        EXPECT_NE(clock->getParent(), nullptr);
+        driver->advance(0.2);
+        EXPECT_EQ(clock->getParent(), nullptr);
+        clock->release();
     }
     qp::Singleton<GameDayService>::getInstance()->reset();
 }
