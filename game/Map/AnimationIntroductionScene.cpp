@@ -5,7 +5,7 @@
 
 engine::Scene* AnimationIntroductionScene::scene(int n) {
     engine::Scene* scene = standInScene<AnimationIntroductionScene>(nullptr, 0, kLayerTag);
-    if (auto* layer = dynamic_cast<AnimationIntroductionScene*>(scene->getChildByTag(kLayerTag))) layer->_introNumber = n;
+    if (auto* layer = dynamic_cast<AnimationIntroductionScene*>(scene->getChildByTag(kLayerTag))) layer->setNum(n);
     scene->setName("AnimationIntroductionScene");
     return scene;
 }

@@ -17,9 +17,10 @@ public:
     /// A new scene holding the intro of place `n` (tag 1).
     static engine::Scene* scene(int n);
 
-    int getIntroNumber() const { return _introNumber; }
+    virtual int getNum() const { return _num; }
+    virtual void setNum(int num) { _num = num; }
 
 protected:
     AnimationIntroductionScene() = default;
-    int _introNumber = 0;
+    int _num = 0;
 };

@@ -194,7 +194,7 @@ TEST_F(MapPlay, AfterThePharmacyTheFigureWalksToTheShopWhileTouchesAreSwallowed)
     driver->step();
     AnimationIntroductionScene* intro = top<AnimationIntroductionScene>();
     ASSERT_NE(intro, nullptr);
-    EXPECT_EQ(intro->getIntroNumber(), 3);
+    EXPECT_EQ(intro->getNum(), 3);
 }
 
 TEST_F(MapPlay, OnDayOneAtTheEveningTheHomeButtonIsOnAndTheGirlWalksHomeFromTheStudio) {
@@ -210,7 +210,7 @@ TEST_F(MapPlay, OnDayOneAtTheEveningTheHomeButtonIsOnAndTheGirlWalksHomeFromTheS
     ASSERT_TRUE(driver->tap("placeHome"));
     driver->step();
     ASSERT_NE(top<AnimationIntroductionScene>(), nullptr);
-    EXPECT_EQ(top<AnimationIntroductionScene>()->getIntroNumber(), 5);
+    EXPECT_EQ(top<AnimationIntroductionScene>()->getNum(), 5);
 }
 
 TEST_F(MapPlay, ANewDayPopsTheCalendarAndClosingItPointsAtHomeWhichOpensTheMorning) {
@@ -227,7 +227,7 @@ TEST_F(MapPlay, ANewDayPopsTheCalendarAndClosingItPointsAtHomeWhichOpensTheMorni
     ASSERT_TRUE(driver->tap("placeHome"));
     driver->step();
     ASSERT_NE(top<AnimationIntroductionScene>(), nullptr);
-    EXPECT_EQ(top<AnimationIntroductionScene>()->getIntroNumber(), 0);
+    EXPECT_EQ(top<AnimationIntroductionScene>()->getNum(), 0);
 }
 
 TEST_F(MapPlay, AWalkPendingBehindTheOpeningsCalendarStartsWhenTheCalendarCloses) {
