@@ -217,6 +217,7 @@ void SpaScene::breathAnimation(const std::string& name, bool on) {
         node->setScale(1.0f);
         return;
     }
+    node->stopActionByTag(kBreathTag);  // one breath at a time
     engine::Action* breath = engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.3f, 1.2f), engine::ScaleTo::create(0.3f, 1.0f)));
     breath->setTag(kBreathTag);
