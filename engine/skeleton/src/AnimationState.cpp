@@ -19,14 +19,13 @@ int keyAt(const std::vector<Key>& keys, float time) {
     return static_cast<int>(it - keys.begin()) - 1;
 }
 
-/// Fraction between key i and key i + 1 with key i's curve applied.
+/// Time fraction between key i and key i + 1.
 template <class Key>
-float eased(const std::vector<Key>& keys, int i, float time) {
+float fraction(const std::vector<Key>& keys, int i, float time) {
     const Key& a = keys[static_cast<size_t>(i)];
     const Key& b = keys[static_cast<size_t>(i) + 1];
     float span = b.time - a.time;
-    float t = span > 0 ? (time - a.time) / span : 1.0f;
-    return a.curve.apply(std::clamp(t, 0.0f, 1.0f));
+    return std::clamp(span > 0 ? (time - a.time) / span : 1.0f, 0.0f, 1.0f);
 }
 
 float wrapDegrees(float d) { return d - 360.0f * std::round(d / 360.0f); }
@@ -44,13 +43,14 @@ void applyBoneTimeline(const BoneTimeline& tl, float time, Bone& bone) {
     } else {
         const auto& a = tl.keys[static_cast<size_t>(i)];
         const auto& b = tl.keys[static_cast<size_t>(i) + 1];
-        float p = eased(tl.keys, i, time);
-        if (tl.property == BoneProperty::Rotate) {
+        const float t = fraction(tl.keys, i, time);
+        const float p = a.curve.apply(t);
+        if (tl.property == BoneProperty::Rotate && tl.shortestRotation) {
             vx = a.x + wrapDegrees(b.x - a.x) * p;  // the short way round
         } else {
             vx = a.x + (b.x - a.x) * p;
         }
-        vy = a.y + (b.y - a.y) * p;
+        vy = a.y + (b.y - a.y) * a.curveY.apply(t);
     }
     switch (tl.property) {
         case BoneProperty::Rotate: bone.rotation = setup.rotation + vx; break;
@@ -72,10 +72,12 @@ void applyAnimation(const Animation& anim, float time, Skeleton& sk) {
         } else if (static_cast<size_t>(i) + 1 >= tl.keys.size()) {
             slot.color = tl.keys.back().color;
         } else {
-            const Color4F& a = tl.keys[static_cast<size_t>(i)].color;
+            const auto& key = tl.keys[static_cast<size_t>(i)];
+            const Color4F& a = key.color;
             const Color4F& b = tl.keys[static_cast<size_t>(i) + 1].color;
-            float p = eased(tl.keys, i, time);
-            slot.color = {a.r + (b.r - a.r) * p, a.g + (b.g - a.g) * p, a.b + (b.b - a.b) * p, a.a + (b.a - a.a) * p};
+            const float t = fraction(tl.keys, i, time);
+            slot.color = {a.r + (b.r - a.r) * key.curve.apply(t), a.g + (b.g - a.g) * key.curveG.apply(t),
+                          a.b + (b.b - a.b) * key.curveB.apply(t), a.a + (b.a - a.a) * key.curveA.apply(t)};
         }
     }
     for (const auto& tl : anim.attachmentTimelines) {

@@ -151,6 +151,79 @@ Curve readCurve(const JsonValue& key) {
     return c;
 }
 
+/// The curve of a key in the newer exports: "stepped", "linear", or four numbers per keyed value, the
+/// absolute (time, value) control points of a Bezier from this key to the next.
+struct AbsoluteCurve {
+    bool stepped = false;
+    std::vector<float> points;
+};
+
+AbsoluteCurve readAbsoluteCurve(const JsonValue& key, size_t values) {
+    AbsoluteCurve c;
+    auto it = key.FindMember("curve");
+    if (it == key.MemberEnd()) return c;
+    if (it->value.IsString()) {
+        std::string s = it->value.GetString();
+        if (s == "stepped") c.stepped = true;
+        else if (s != "linear") fail("unknown curve \"" + s + "\"");
+        return c;
+    }
+    if (!it->value.IsArray()) fail("a curve is neither a name nor numbers");
+    c.points = floatArray(it->value, "curve");
+    if (c.points.size() != 4 * values)
+        fail("a curve of a timeline of " + std::to_string(values) + " value(s) needs " + std::to_string(4 * values) +
+             " numbers, not " + std::to_string(c.points.size()));
+    return c;
+}
+
+/// Value `value`'s part of an absolute curve from (t0, v0) to (t1, v1), as a curve of the fractions.
+Curve normalisedCurve(const AbsoluteCurve& c, size_t value, float t0, float t1, float v0, float v1) {
+    Curve out;
+    if (c.stepped) {
+        out.type = Curve::Type::Stepped;
+        return out;
+    }
+    const float dv = v1 - v0;
+    if (c.points.empty() || !(t1 > t0) || std::fabs(dv) < 1e-6f) return out;  // nothing to ease
+    const float* p = &c.points[4 * value];
+    out.type = Curve::Type::Bezier;
+    out.cx1 = std::clamp((p[0] - t0) / (t1 - t0), 0.0f, 1.0f);
+    out.cy1 = (p[1] - v0) / dv;
+    out.cx2 = std::clamp((p[2] - t0) / (t1 - t0), 0.0f, 1.0f);
+    out.cy2 = (p[3] - v0) / dv;
+    return out;
+}
+
+/// Sees the key times in a timeline the reader does not apply (an array of keys, or objects of them
+/// nested a few levels), so that the animation lasts as long as its last key.
+template <class F>
+void seeKeyTimes(const JsonValue& v, F&& seeTime, int depth = 0) {
+    if (depth > 6) return;
+    if (v.IsArray()) {
+        for (const auto& k : v.GetArray()) {
+            if (!k.IsObject()) continue;
+            auto t = k.FindMember("time");
+            if (t != k.MemberEnd() && t->value.IsNumber() && std::isfinite(t->value.GetDouble()) &&
+                t->value.GetDouble() >= 0 && t->value.GetDouble() < 1e9)
+                seeTime(static_cast<float>(t->value.GetDouble()));
+        }
+    } else if (v.IsObject()) {
+        for (const auto& m : v.GetObject()) seeKeyTimes(m.value, seeTime, depth + 1);
+    }
+}
+
+/// A version text "major.minor[.patch...]"; its major number, or -1 when it is not one.
+int versionMajor(const std::string& s) {
+    size_t i = 0, digits = 0;
+    int major = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && digits < 6) major = major * 10 + (s[i++] - '0'), ++digits;
+    if (digits == 0 || i >= s.size() || s[i] != '.' || i + 1 >= s.size() || s[i + 1] < '0' || s[i + 1] > '9')
+        return -1;
+    for (++i; i < s.size(); ++i)
+        if (!((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) return -1;
+    return major;
+}
+
 TransformMode parseTransformMode(const std::string& s) {
     if (s == "normal") return TransformMode::Normal;
     if (s == "onlyTranslation") return TransformMode::OnlyTranslation;
@@ -188,6 +261,7 @@ public:
         if (const JsonValue* sk = objectMember(root, "skeleton")) {
             _d.width = num(*sk, "width", 0) * _scale;
             _d.height = num(*sk, "height", 0) * _scale;
+            readVersion(*sk);
         }
         if (const JsonValue* bones = arrayMember(root, "bones")) readBones(*bones);
         if (const JsonValue* slots = arrayMember(root, "slots")) readSlots(*slots);
@@ -199,6 +273,50 @@ public:
     }
 
 private:
+    /// The header's "version", or else the first of its texts that reads as a version number (exports
+    /// keep it under their own key). 3.x is the older form, 4.x the newer (absolute curves); no version
+    /// reads as the older form; any other is refused.
+    void readVersion(const JsonValue& header) {
+        std::string version = str(header, "version", "");
+        if (version.empty()) {
+            for (const auto& m : header.GetObject())
+                if (m.value.IsString() && versionMajor(m.value.GetString()) >= 0) {
+                    version = m.value.GetString();
+                    break;
+                }
+        }
+        _d.version = version;
+        if (version.empty()) return;
+        const int major = versionMajor(version);
+        if (major == 4) _absoluteCurves = true;
+        else if (major != 3) fail("format version \"" + version + "\" is not read (versions 3 and 4 are)");
+    }
+
+    /// Newer exports: each key's absolute curve, made into fractions of the way to the next key.
+    template <class Key, class Values>
+    void normaliseCurves(std::vector<Key>& keys, std::vector<AbsoluteCurve>& curves, size_t values, Values&& valueOf,
+                         std::initializer_list<Curve Key::*> targets) {
+        // keys and curves were read side by side; sort them together by time
+        std::vector<size_t> order(keys.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
+        std::vector<Key> sortedKeys;
+        std::vector<AbsoluteCurve> sortedCurves;
+        for (size_t i : order) {
+            sortedKeys.push_back(keys[i]);
+            sortedCurves.push_back(std::move(curves[i]));
+        }
+        keys = std::move(sortedKeys);
+        for (size_t i = 0; i + 1 < keys.size(); ++i) {
+            size_t v = 0;
+            for (Curve Key::*target : targets) {
+                keys[i].*target = normalisedCurve(sortedCurves[i], std::min(v, values - 1), keys[i].time,
+                                                  keys[i + 1].time, valueOf(keys[i], v), valueOf(keys[i + 1], v));
+                ++v;
+            }
+        }
+    }
+
     void readBones(const JsonValue& bones) {
         for (const auto& b : bones.GetArray()) {
             requireObject(b, "a bone");
@@ -403,8 +521,14 @@ private:
                     else if (kind == "translate") { tl.property = BoneProperty::Translate; scale = _scale; }
                     else if (kind == "scale") { tl.property = BoneProperty::Scale; def = 1; }
                     else if (kind == "shear") tl.property = BoneProperty::Shear;
-                    else continue;
+                    else {
+                        seeKeyTimes(tm.value, seeTime);  // not applied, but it lasts
+                        continue;
+                    }
                     if (!tm.value.IsArray()) fail("timeline \"" + kind + "\" is not an array");
+                    tl.shortestRotation = !_absoluteCurves;
+                    std::vector<AbsoluteCurve> curves;
+                    const size_t values = tl.property == BoneProperty::Rotate ? 1 : 2;
                     for (const auto& k : tm.value.GetArray()) {
                         requireObject(k, "a key");
                         BoneTimeline::Key key;
@@ -415,11 +539,25 @@ private:
                             key.x = num(k, "x", def) * scale;
                             key.y = num(k, "y", def) * scale;
                         }
-                        key.curve = readCurve(k);
+                        if (_absoluteCurves) {
+                            curves.push_back(readAbsoluteCurve(k, values));
+                        } else {
+                            key.curve = readCurve(k);
+                            key.curveY = key.curve;
+                        }
                         seeTime(key.time);
                         tl.keys.push_back(key);
                     }
-                    sortKeys(tl.keys);
+                    if (_absoluteCurves) {
+                        // the curves' values are in the file's units
+                        auto valueOf = [scale](const BoneTimeline::Key& key, size_t v) {
+                            return (v == 0 ? key.x : key.y) / scale;
+                        };
+                        normaliseCurves(tl.keys, curves, values, valueOf,
+                                        {&BoneTimeline::Key::curve, &BoneTimeline::Key::curveY});
+                    } else {
+                        sortKeys(tl.keys);
+                    }
                     if (!tl.keys.empty()) anim.boneTimelines.push_back(std::move(tl));
                 }
             }
@@ -451,20 +589,45 @@ private:
                         if (!tm.value.IsArray()) fail("colour timeline is not an array");
                         ColorTimeline tl;
                         tl.slot = slot;
+                        std::vector<AbsoluteCurve> curves;
                         for (const auto& k : tm.value.GetArray()) {
                             requireObject(k, "a key");
                             ColorTimeline::Key key;
                             key.time = keyTime(k);
-                            key.color = colorMember(k, kind == "rgba" ? "color" : "color", Color4F());
-                            key.curve = readCurve(k);
+                            key.color = colorMember(k, "color", Color4F());
+                            if (_absoluteCurves) {
+                                curves.push_back(readAbsoluteCurve(k, 4));
+                            } else {
+                                key.curve = readCurve(k);
+                                key.curveG = key.curveB = key.curveA = key.curve;
+                            }
                             seeTime(key.time);
                             tl.keys.push_back(key);
                         }
-                        sortKeys(tl.keys);
+                        if (_absoluteCurves) {
+                            auto valueOf = [](const ColorTimeline::Key& key, size_t v) {
+                                const Color4F& c = key.color;
+                                return v == 0 ? c.r : v == 1 ? c.g : v == 2 ? c.b : c.a;
+                            };
+                            normaliseCurves(tl.keys, curves, 4, valueOf,
+                                            {&ColorTimeline::Key::curve, &ColorTimeline::Key::curveG,
+                                             &ColorTimeline::Key::curveB, &ColorTimeline::Key::curveA});
+                        } else {
+                            sortKeys(tl.keys);
+                        }
                         if (!tl.keys.empty()) anim.colorTimelines.push_back(std::move(tl));
+                    } else {
+                        seeKeyTimes(tm.value, seeTime);  // two-colour tints and the like: not applied, but they last
                     }
                 }
             }
+        }
+
+        // Constraint, deform and other timelines are not applied, but the animation lasts to their last key.
+        for (const auto& m : a.GetObject()) {
+            const std::string part = m.name.GetString();
+            if (part != "bones" && part != "slots" && part != "drawOrder" && part != "draworder" && part != "events")
+                seeKeyTimes(m.value, seeTime);
         }
 
         const JsonValue* drawOrder = arrayMember(a, "drawOrder");
@@ -531,6 +694,7 @@ private:
     }
 
     SkeletonData& _d;
+    bool _absoluteCurves = false;  // the newer exports' curve form
     float _scale;
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
 
 using namespace engine::skeleton;
@@ -226,4 +228,80 @@ TEST(Atlas, MalformedAtlasesAreClearErrors) {
         EXPECT_EQ(Atlas::parse(text, "", "bad.atlas"), nullptr);
         EXPECT_TRUE(logs.contains("bad.atlas"));
     }
+}
+
+namespace {
+// A one-bone skeleton with a rotation from 0 to -90 degrees and a move from (0, 0) to (100, 10) over one
+// second, each with the curve given (in the form of the header's version).
+std::string curvedSkeleton(const std::string& header, const std::string& rotateCurve, const std::string& moveCurve) {
+    return R"({"skeleton": {)" + header + R"(}, "bones": [{"name": "root"}], "animations": {"turn": {"bones": {"root": {
+        "rotate": [{"time": 0, "value": 0, "curve": )" + rotateCurve + R"(}, {"time": 1, "value": -90}],
+        "translate": [{"time": 0, "x": 0, "y": 0, "curve": )" + moveCurve + R"(}, {"time": 1, "x": 100, "y": 10}]
+    }}}}})";
+}
+
+struct Pose {
+    float rotation, x, y;
+};
+
+Pose poseAt(const std::shared_ptr<SkeletonData>& d, float time) {
+    Skeleton s(d);
+    AnimationState state(d);
+    state.setAnimation(0, "turn", false);
+    state.update(time);
+    state.apply(s);
+    const Bone* b = s.findBone("root");
+    return {b->rotation, b->x, b->y};
+}
+}  // namespace
+
+TEST(SkeletonJson, TheHeadersVersionChoosesTheCurveForm) {
+    // Newer exports: absolute (time, value) control points, four numbers a value. Times 1/3 and 2/3
+    // keep the curve's parameter equal to the time, so at 0.5 the value is the cubic's midpoint:
+    // rotate 0, -90, -90, -90 -> 3/8 * -90 + 3/8 * -90 + 1/8 * -90 = -78.75;
+    // x 0, 0, 100, 100 -> 50; y 0, 10, 10, 10 -> 3/8 * 10 + 3/8 * 10 + 1/8 * 10 = 8.75.
+    const std::string newer = curvedSkeleton(R"("hash": "x1", "exporter": "4.1.17", "images": "./images/")",
+                                             "[0.3333333, -90, 0.6666667, -90]",
+                                             "[0.3333333, 0, 0.6666667, 100, 0.3333333, 10, 0.6666667, 10]");
+    auto d = SkeletonData::readJson(newer);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->version, "4.1.17");
+    Pose mid = poseAt(d, 0.5f);
+    EXPECT_NEAR(mid.rotation, -78.75f, 0.05f);
+    EXPECT_NEAR(mid.x, 50.0f, 0.05f);
+    EXPECT_NEAR(mid.y, 8.75f, 0.05f);
+    Pose end = poseAt(d, 1.0f);
+    EXPECT_NEAR(end.rotation, -90.0f, 1e-3f);
+
+    // The older form: normalised control points, one curve for both values of a key.
+    auto old = SkeletonData::readJson(curvedSkeleton(R"("version": "3.8.99")", "[0.3333333, 1, 0.6666667, 1]",
+                                                     "[0.3333333, 0, 0.6666667, 1]"));
+    ASSERT_TRUE(old);
+    mid = poseAt(old, 0.5f);
+    EXPECT_NEAR(mid.rotation, -78.75f, 0.05f);
+    EXPECT_NEAR(mid.x, 50.0f, 0.05f);
+    EXPECT_NEAR(mid.y, 5.0f, 0.05f);
+
+    // A version the reader does not know is refused by name; a newer curve of the wrong length too.
+    ndtest::LogCapture logs;
+    EXPECT_EQ(SkeletonData::readJson(curvedSkeleton(R"("version": "5.0.1")", "\"linear\"", "\"linear\"")), nullptr);
+    EXPECT_TRUE(logs.contains("format version \"5.0.1\" is not read"));
+    EXPECT_EQ(SkeletonData::readJson(curvedSkeleton(R"("version": "4.0.64")", "[0.25, 0, 0.75, -90]",
+                                                    "[0.25, 0, 0.75, 100]")),
+              nullptr);
+    EXPECT_TRUE(logs.contains("needs 8 numbers, not 4"));
+}
+
+TEST(SkeletonJson, AnAnimationLastsToTheLastKeyOfAnyTimelineAlsoOfThoseNotApplied) {
+    const char* json = R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "ik": [], "animations": {
+        "tint": {"slots": {"s": {"twoColor": [{"time": 0, "light": "ffffffff", "dark": "000000"},
+                                               {"time": 1.25, "light": "ff0000ff", "dark": "000000"}]}}},
+        "bend": {"bones": {"root": {"translatex": [{"value": 3}, {"time": 0.75, "value": 9}]}},
+                 "deform": {"default": {"s": {"mesh": [{"time": 0.5}, {"time": 2.5}]}}}}
+    }})";
+    auto d = SkeletonData::readJson(json);
+    ASSERT_TRUE(d);
+    EXPECT_FLOAT_EQ(d->findAnimation("tint")->duration, 1.25f);
+    EXPECT_FLOAT_EQ(d->findAnimation("bend")->duration, 2.5f);
 }

@@ -88,10 +88,14 @@ enum class BoneProperty { Rotate, Translate, Scale, Shear };
 struct BoneTimeline {
     int bone = 0;
     BoneProperty property = BoneProperty::Rotate;
+    /// Rotation goes the short way round between keys (the older exports); the newer ones go from value
+    /// to value as keyed.
+    bool shortestRotation = true;
     struct Key {
         float time = 0;
         float x = 0, y = 0;  ///< rotate keeps its angle in x
-        Curve curve;         ///< easing towards the next key
+        Curve curve;         ///< easing of x towards the next key
+        Curve curveY;        ///< easing of y (the same as x's in the older exports)
     };
     std::vector<Key> keys;
 };
@@ -110,7 +114,8 @@ struct ColorTimeline {
     struct Key {
         float time = 0;
         Color4F color;
-        Curve curve;
+        Curve curve;  ///< easing of red (of every channel in the older exports)
+        Curve curveG, curveB, curveA;
     };
     std::vector<Key> keys;
 };
@@ -140,6 +145,9 @@ struct Animation {
 
 struct SkeletonData {
     std::string name;
+    /// The format version from the skeleton's header ("3.8.99"); empty when the header gives none (read
+    /// as the older form).
+    std::string version;
     float width = 0, height = 0;
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;
