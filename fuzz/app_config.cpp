@@ -1,5 +1,6 @@
-// The texts of the configuration server: the configuration file and the cross-promotion list, each read
-// from the same input, with the picture names the list leads to.
+// The texts of the configuration server: the version file, the configuration file and the
+// cross-promotion list, each read from the same input, with the picture names the list leads to. Run
+// with -max_len=65536 or more so that deep nesting is reached.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,8 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
 
+    std::string version;
+    const AppConfigAux::VersionFile read = AppConfigAux::parseAppConfigVersion(text, version);
+    if (read != AppConfigAux::VersionFile::Read && !version.empty()) std::abort();
+
     AppConfigData config;
     if (AppConfigAux::parseAppConfig(text, config) != config.loaded) std::abort();
+    // A text the version reader finds broken is no configuration either.
+    if (read == AppConfigAux::VersionFile::Broken && config.loaded) std::abort();
 
     std::vector<CustomCBData> list;
     if (AppConfigAux::parseCustomCBConfig(text, list)) {

@@ -1,7 +1,5 @@
 #include "App/AppConfigAux.h"
 
-#include <rapidjson/document.h>
-
 #include <cstdio>
 #include <set>
 
@@ -218,19 +216,17 @@ std::string AppConfigAux::getResponseResult(HttpClient*, HttpResponse* response)
 void AppConfigAux::webAppConfigVersionCallback(HttpClient* client, HttpResponse* response) {
     VersionCallback callback = takePending(_versionRequests, response);
     const std::string body = getResponseResult(client, response);
-    rapidjson::Document doc;
-    if (!body.empty() && withinCap(body, "version file"))
-        doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());  // deep nesting: no stack overflow
-    if (body.empty() || doc.HasParseError() || doc.IsNull()) {
+    std::string version;
+    const VersionFile read = body.empty() || !withinCap(body, "version file") ? VersionFile::Broken
+                                                                               : parseAppConfigVersion(body, version);
+    if (read == VersionFile::Broken) {
         // No answer or a broken one: the next attempt of the cycle, 45 s from now.
         engine::Director::getInstance()->getScheduler()->schedule(
             engine::scheduleSelector(&AppConfigAux::doRefreshConfig), this, 0, 0, kRetryDelay, false);
         return;
     }
-    if (!doc.IsObject()) return;
-    auto ver = doc.FindMember("ver");
-    if (ver == doc.MemberEnd() || !ver->value.IsString()) return;  // the cycle ends here
-    if (callback) callback(std::string(ver->value.GetString(), ver->value.GetStringLength()));
+    if (read == VersionFile::NoVersion) return;  // the cycle ends here
+    if (callback) callback(version);
 }
 
 void AppConfigAux::webAppConfigCallback(HttpClient* client, HttpResponse* response) {

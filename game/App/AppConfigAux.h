@@ -109,6 +109,11 @@ public:
     /// keep the entry's defaults. With at least one entry, `list` becomes the entries read; otherwise
     /// (empty text, broken JSON, a root that is no array, no object in it) it fails and `list` stays.
     static bool parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list);
+    /// What a version file says: broken (no text, broken JSON, a null root: the cycle tries again),
+    /// no version (a root that is no object, or whose "ver" is missing or no string: the cycle ends),
+    /// or the version read into `version`.
+    enum class VersionFile { Broken, NoVersion, Read };
+    static VersionFile parseAppConfigVersion(const std::string& text, std::string& version);
 
     // ---- refresh ----
     /// Starts a cycle unless the last one began 90 s ago or less; a pending retry is then dropped.

@@ -1,4 +1,5 @@
-// The two texts of the configuration server, read with RapidJSON. Kept apart from the requests so the
+// The three texts of the configuration server (version file, configuration, cross-promotion list), read
+// with RapidJSON. Kept apart from the requests so the
 // parsers can be exercised on their own.
 #include <rapidjson/document.h>
 
@@ -64,6 +65,16 @@ bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) 
     readBool(o, "chargingBoost", data.chargingBoost);
     data.loaded = true;
     return true;
+}
+
+AppConfigAux::VersionFile AppConfigAux::parseAppConfigVersion(const std::string& text, std::string& version) {
+    rapidjson::Document doc;
+    if (!parseDocument(text, doc)) return VersionFile::Broken;
+    if (!doc.IsObject()) return VersionFile::NoVersion;
+    auto ver = doc.FindMember("ver");
+    if (ver == doc.MemberEnd() || !ver->value.IsString()) return VersionFile::NoVersion;
+    version.assign(ver->value.GetString(), ver->value.GetStringLength());
+    return VersionFile::Read;
 }
 
 bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list) {
