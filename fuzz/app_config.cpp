@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "App/AppConfigAux.h"
 #include "App/CustomCBImageDownload.h"
-#include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::quietLog();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     std::string version;

@@ -6,15 +6,11 @@
 #include <map>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "Framework/LXLanguages.h"
-#include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::quietLog();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::map<std::string, std::string> table;
     const int taken = LXLanguages::scanTable(text, table, "fuzz");
