@@ -119,9 +119,18 @@ TEST_F(Board, FillModeColoursTheRegionAndStampModePutsOneStampUnderTheFinger) {
 }
 
 TEST_F(Board, AScreenshotIsWrittenTwoFramesLaterAndOnlyThenHandedOn) {
-    engine::FileUtils::getInstance()->setWritablePath(folder.string());
     platform::RecordingJavaBridge java;
-    platform::JavaBridge* previous = platform::JavaBridge::setCurrent(&java);
+    // the writable folder and the Java part of this test, put back however it ends
+    struct Restore {
+        std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+        platform::JavaBridge* bridge = nullptr;
+        ~Restore() {
+            engine::FileUtils::getInstance()->setWritablePath(writable);
+            platform::JavaBridge::setCurrent(bridge);
+        }
+    } restore;
+    engine::FileUtils::getInstance()->setWritablePath(folder.string());
+    restore.bridge = platform::JavaBridge::setCurrent(&java);
     const std::filesystem::path file = folder / "temp.jpg";
     board->vistScreenShot(ColorinBoard::ScreenShotToShare);
     EXPECT_FALSE(board->getFillCards()->isVisible());
@@ -143,7 +152,6 @@ TEST_F(Board, AScreenshotIsWrittenTwoFramesLaterAndOnlyThenHandedOn) {
     board->vistScreenShot(ColorinBoard::ScreenShotToAlbum);
     tick(2);
     EXPECT_EQ(java.countCalls("saveToAlbumWithFile"), 1u);
-    platform::JavaBridge::setCurrent(previous);
 }
 
 TEST(ClipNode, ClipsToItsRegionScaledAsTheNodeIs) {
