@@ -26,19 +26,19 @@ ResourcesLoader* resources() { return qp::Singleton<ResourcesLoader>::getInstanc
 
 Sprite* frame(const char* name) { return Sprite::createWithSpriteFrameName(name); }
 
-struct Part {
+struct Piece {
     Node* node;
     Vec2 offset;  // from the holder's centre
     int z = 0;
 };
 
 // A node of `sizeFrame`'s size (times `factor`) holding the parts at its centre, each moved by its offset.
-Node* holder(const char* sizeFrame, float factor, std::initializer_list<Part> parts) {
+Node* holder(const char* sizeFrame, float factor, std::initializer_list<Piece> parts) {
     Node* n = Node::create();
     RefPtr<Sprite> measure(frame(sizeFrame));
     const Size size = measure ? measure->getContentSize() * factor : Size();
     n->setContentSize(size);
-    for (const Part& p : parts) {
+    for (const Piece& p : parts) {
         if (!p.node) continue;
         p.node->setPosition(Vec2(size.width / 2, size.height / 2) + p.offset);
         n->addChild(p.node, p.z);
