@@ -1,8 +1,11 @@
 #include "engine/tilemap/TMXLayer.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -131,22 +134,66 @@ void TMXLayer::removeTileAt(const Vec2& tileCoordinate) {
 Texture2D* TMXLayer::textureForTileset(size_t index) {
     if (index >= _tilesets.size()) return nullptr;
     if (_textures[index]) return _textures[index].get();
-    const TmxTileset& ts = _tilesets[index];
+    TmxTileset& ts = _tilesets[index];
     if (ts.imageSource.empty()) {
         log("TMX layer '%s': tileset '%s' has no picture", _info.name.c_str(), ts.name.c_str());
         return nullptr;
     }
+    Texture2D* t = loadPicture(ts.imageSource, ts);
+    if (!t) return nullptr;
+    // A tileset that left out its picture's size is cut by the picture's real size.
+    if (ts.imageSize.width <= 0 || ts.imageSize.height <= 0) ts.imageSize = t->getContentSize();
+    _textures[index] = t;
+    return t;
+}
+
+Texture2D* TMXLayer::textureForTile(size_t index, uint32_t gid) {
+    if (index >= _tilesets.size()) return nullptr;
+    const TmxTileset& ts = _tilesets[index];
+    if (!ts.isImageCollection()) return textureForTileset(index);
+    auto tile = ts.tileImages.find(tileGidWithoutFlags(gid) - ts.firstGid);
+    if (tile == ts.tileImages.end()) return nullptr;
+    auto known = _tilePictures.find(tile->second.source);
+    if (known != _tilePictures.end()) return known->second.get();
+    Texture2D* t = loadPicture(tile->second.source, ts);
+    if (t) _tilePictures[tile->second.source] = t;
+    return t;
+}
+
+Texture2D* TMXLayer::loadPicture(const std::string& source, const TmxTileset& ts) {
     // Tiles are sampled nearest, so that neighbours in the tileset never bleed in; through a texture
     // of their own, so that sprites of the same picture keep theirs.
     Texture2D::TexParams nearest;
     nearest.minFilter = nearest.magFilter = Texture2D::Filter::NEAREST;
-    Texture2D* t = TextureCache::getInstance()->addImage(ts.imageSource, nearest);
-    if (!t) {
-        log("TMX layer '%s': cannot load the picture '%s' of tileset '%s'", _info.name.c_str(),
-            ts.imageSource.c_str(), ts.name.c_str());
-        return nullptr;
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* t = nullptr;
+    if (!ts.hasTransparentColor) {
+        t = cache->addImage(source, nearest);
+    } else {
+        // The colour key made transparent: a texture of its own, kept under the picture and the key.
+        const Color3B k = ts.transparentColor;
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "#tiles-keyed-%02x%02x%02x", k.r, k.g, k.b);
+        const std::string full = FileUtils::getInstance()->fullPathForFilename(source);
+        const std::string key = (full.empty() ? source : full) + suffix;
+        t = cache->getTextureForKey(key);
+        std::vector<uint8_t> bytes;
+        RefPtr<Image> image = Image::create();
+        if (!t && !full.empty() && FileUtils::getInstance()->readFile(full, bytes) && image->initWithImageData(bytes)) {
+            std::vector<uint8_t> rgba = image->toRGBA8888();
+            for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+                if (rgba[i] == k.r && rgba[i + 1] == k.g && rgba[i + 2] == k.b) rgba[i] = rgba[i + 1] = rgba[i + 2] = rgba[i + 3] = 0;
+            RefPtr<Image> keyed = Image::create();
+            if (keyed->initWithRawData(rgba.data(), rgba.size(), image->getWidth(), image->getHeight(),
+                                       PixelFormat::RGBA8888)) {
+                t = cache->addImage(keyed.get(), key);
+                if (t) t->setTexParameters(nearest);
+            }
+        }
     }
-    _textures[index] = t;
+    if (!t)
+        log("TMX layer '%s': cannot load the picture '%s' of tileset '%s'", _info.name.c_str(), source.c_str(),
+            ts.name.c_str());
     return t;
 }
 
@@ -164,7 +211,7 @@ bool TMXLayer::showTile(int x, int y, uint32_t raw) {
         return true;
     }
     const size_t ts = tilesetIndexFor(raw);
-    Texture2D* texture = textureForTileset(ts);
+    Texture2D* texture = textureForTile(ts, raw);
     if (!texture) return false;
     const Rect rect = getTextureRectForGID(tileGidWithoutFlags(raw), _tilesets[ts]);
     Sprite* sprite = _sprites[i];

@@ -39,19 +39,22 @@ bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& r
 bool TMXTiledMap::build() {
     const char* name = _info.filename.empty() ? "(text)" : _info.filename.c_str();
     // Every picture the layers draw from must load before any layer is made.
-    std::set<const TmxTileset*> used;
+    // (An image collection's tiles each have their own.)
+    std::set<std::pair<const TmxTileset*, std::string>> used;
     for (const TmxLayer& layer : _info.layers)
         for (uint32_t raw : layer.tiles)
             if (tileGidWithoutFlags(raw) != 0)
-                if (const TmxTileset* ts = _info.tilesetForGid(raw)) used.insert(ts);
-    for (const TmxTileset* ts : used) {
-        if (ts->imageSource.empty()) {
+                if (const TmxTileset* ts = _info.tilesetForGid(raw)) {
+                    auto tile = ts->tileImages.find(tileGidWithoutFlags(raw) - ts->firstGid);
+                    used.emplace(ts, tile != ts->tileImages.end() ? tile->second.source : ts->imageSource);
+                }
+    for (const auto& [ts, source] : used) {
+        if (source.empty()) {
             log("TMX %s: tileset '%s' has no picture for its tiles", name, ts->name.c_str());
             return false;
         }
-        if (!TextureCache::getInstance()->addImage(ts->imageSource)) {
-            log("TMX %s: cannot load the picture '%s' of tileset '%s'", name, ts->imageSource.c_str(),
-                ts->name.c_str());
+        if (!TextureCache::getInstance()->addImage(source)) {
+            log("TMX %s: cannot load the picture '%s' of tileset '%s'", name, source.c_str(), ts->name.c_str());
             return false;
         }
     }

@@ -8,6 +8,10 @@ Rect TmxTileset::rectForGid(uint32_t gid) const {
     gid = tileGidWithoutFlags(gid);
     if (gid < firstGid) return Rect::ZERO;
     uint32_t index = gid - firstGid;
+    if (isImageCollection()) {
+        auto it = tileImages.find(index);
+        return it == tileImages.end() ? Rect::ZERO : Rect(0, 0, it->second.size.width, it->second.size.height);
+    }
     int cols = columns;
     if (cols <= 0) {
         float step = tileSize.width + spacing;

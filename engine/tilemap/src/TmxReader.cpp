@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/FileUtils.h"
@@ -177,6 +179,59 @@ bool inflateExact(const std::vector<uint8_t>& in, bool gzip, size_t expected, st
     return ok;
 }
 
+/// The pixel size a PNG or JPEG file gives in its header.
+bool pictureSize(const std::string& b, int& w, int& h) {
+    auto u8 = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && b.compare(12, 4, "IHDR") == 0) {
+        const uint32_t pw = u8(16) << 24 | u8(17) << 16 | u8(18) << 8 | u8(19);
+        const uint32_t ph = u8(20) << 24 | u8(21) << 16 | u8(22) << 8 | u8(23);
+        if (pw == 0 || ph == 0 || pw > (1u << 16) || ph > (1u << 16)) return false;
+        w = static_cast<int>(pw);
+        h = static_cast<int>(ph);
+        return true;
+    }
+    if (b.size() >= 4 && u8(0) == 0xFF && u8(1) == 0xD8) {
+        size_t at = 2;
+        while (at + 4 <= b.size()) {
+            if (u8(at) != 0xFF) return false;
+            const unsigned marker = u8(at + 1);
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {  // no length
+                at += 2;
+                continue;
+            }
+            const size_t length = u8(at + 2) << 8 | u8(at + 3);
+            if (length < 2) return false;
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (at + 9 > b.size()) return false;
+                h = static_cast<int>(u8(at + 5) << 8 | u8(at + 6));
+                w = static_cast<int>(u8(at + 7) << 8 | u8(at + 8));
+                return w > 0 && h > 0;
+            }
+            at += 2 + length;
+        }
+    }
+    return false;
+}
+
+/// A colour key "rrggbb" (a leading '#' allowed).
+bool parseColorKey(std::string s, Color3B& out) {
+    if (!s.empty() && s[0] == '#') s.erase(0, 1);
+    if (s.size() != 6) return false;
+    unsigned v = 0;
+    for (char c : s) {
+        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = v << 4 | unsigned(d);
+    }
+    out = Color3B(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+    return true;
+}
+
 class Parser {
 public:
     Parser(TmxMap& map, const TmxReader::FileReader& reader) : _map(map), _reader(reader) {}
@@ -274,10 +329,11 @@ private:
     bool parseMap(pugi::xml_node root) {
         std::string orientation = root.attribute("orientation").value();
         if (!orientation.empty() && orientation != "orthogonal")
-            return fail("unsupported orientation '" + orientation + "'");
+            return fail(orientation + " maps are not supported (orientation '" + orientation +
+                        "'; only orthogonal maps are read)");
         bool infinite = false;
         if (!boolAttr(root, "infinite", infinite)) return false;
-        if (infinite) return fail("infinite maps are not supported");
+        if (infinite) return fail("infinite maps are not supported (only maps of a fixed size are read)");
         int tw = 0, th = 0;
         if (!intAttr(root, "width", _map.width, true, 0, INT32_MAX) ||
             !intAttr(root, "height", _map.height, true, 0, INT32_MAX) ||
@@ -296,7 +352,7 @@ private:
                          [](const TmxTileset& a, const TmxTileset& b) { return a.firstGid < b.firstGid; });
         for (size_t i = 1; i < _map.tilesets.size(); ++i) {
             const TmxTileset& prev = _map.tilesets[i - 1];
-            if (prev.firstGid + static_cast<uint32_t>(prev.tileCount) > _map.tilesets[i].firstGid)
+            if (prev.firstGid + prev.gidSpan() > _map.tilesets[i].firstGid)
                 return fail("tilesets '" + prev.name + "' and '" + _map.tilesets[i].name + "' overlap");
         }
         if (!parseLayerContainer(root, Vec2::ZERO, 0)) return false;
@@ -357,38 +413,84 @@ private:
             if (!floatAttr(off, "x", t.tileOffset.x) || !floatAttr(off, "y", t.tileOffset.y)) return false;
         }
         if (pugi::xml_node img = node.child("image")) {
-            std::string src = img.attribute("source").value();
-            if (src.empty()) return fail("tileset '" + t.name + "' has an image without a source");
-            t.imageSource = joinPath(folder, src);
             int iw = 0, ih = 0;
-            if (!intAttr(img, "width", iw, false, 0, 1 << 16) || !intAttr(img, "height", ih, false, 0, 1 << 16))
+            if (!readImage(img, folder, "tileset '" + t.name + "'", t.imageSource, iw, ih, t.hasTransparentColor,
+                           t.transparentColor, t.tileCount == 0 || t.columns == 0))
                 return false;
             t.imageSize = Size(static_cast<float>(iw), static_cast<float>(ih));
-            if (t.tileCount == 0 && iw > 0 && ih > 0) {
+            if (iw > 0 && ih > 0) {
                 int cols = (iw - 2 * t.margin + t.spacing) / (tw + t.spacing);
                 int rows = (ih - 2 * t.margin + t.spacing) / (th + t.spacing);
-                if (cols > 0 && rows > 0) t.tileCount = cols * rows;
+                if (t.tileCount == 0 && cols > 0 && rows > 0) t.tileCount = cols * rows;
                 if (t.columns == 0) t.columns = std::max(cols, 0);
             }
         }
-        // Per-tile properties; a tileset without a count (image collections) is as large as its
-        // highest tile id.
-        bool countKnown = t.tileCount > 0;
+        // Per-tile properties, and the pictures of an image collection (a tileset without a picture
+        // of its own, whose tiles each have one; their ids may have gaps).
+        bool collection = false;
+        if (!node.child("image"))
+            for (pugi::xml_node tile : node.children("tile")) collection = collection || tile.child("image");
+        bool countKnown = t.tileCount > 0 && !collection;
+        int idsEnd = 0;
         std::vector<std::pair<uint32_t, ValueMap>> props;
         for (pugi::xml_node tile : node.children("tile")) {
             int id = -1;
             if (!intAttr(tile, "id", id, true, 0, kGidLimit - 1)) return false;
             if (countKnown && id >= t.tileCount)
                 return fail("tile id " + std::to_string(id) + " is past the end of tileset '" + t.name + "'");
-            if (!countKnown) t.tileCount = std::max(t.tileCount, id + 1);
+            if (collection) {
+                if (pugi::xml_node img = tile.child("image")) {
+                    TmxTileset::TileImage picture;
+                    int iw = 0, ih = 0;
+                    bool keyed = false;
+                    Color3B key;
+                    if (!readImage(img, folder, "tile " + std::to_string(id) + " of tileset '" + t.name + "'",
+                                   picture.source, iw, ih, keyed, key, true))
+                        return false;
+                    if (keyed) {
+                        t.hasTransparentColor = true;
+                        t.transparentColor = key;
+                    }
+                    picture.size = Size(static_cast<float>(iw), static_cast<float>(ih));
+                    t.tileImages[static_cast<uint32_t>(id)] = std::move(picture);
+                }
+            }
+            idsEnd = std::max(idsEnd, id + 1);
             ValueMap p;
             if (!parseProperties(tile, p)) return false;
             if (!p.empty()) props.emplace_back(static_cast<uint32_t>(id), std::move(p));
         }
-        if (static_cast<uint64_t>(t.firstGid) + static_cast<uint64_t>(t.tileCount) > kGidLimit)
+        if (!t.tileImages.empty()) {
+            if (t.tileCount == 0) t.tileCount = static_cast<int>(t.tileImages.size());
+        } else if (t.tileCount == 0) {
+            t.tileCount = idsEnd;  // without a count, as large as its highest tile id
+        }
+        if (static_cast<uint64_t>(t.firstGid) + static_cast<uint64_t>(t.gidSpan()) > kGidLimit)
             return fail("tileset '" + t.name + "' runs past the largest GID");
         for (auto& [id, p] : props) _map.tileProperties[t.firstGid + id] = std::move(p);
         _map.tilesets.push_back(std::move(t));
+        return true;
+    }
+
+    /// An <image>: its source resolved against `folder`, its size (read from the picture's header when
+    /// the file leaves it out and it is `needed`) and its colour key.
+    bool readImage(pugi::xml_node img, const std::string& folder, const std::string& what, std::string& source,
+                   int& w, int& h, bool& keyed, Color3B& key, bool needed) {
+        std::string src = img.attribute("source").value();
+        if (src.empty()) return fail(what + " has an image without a source");
+        source = joinPath(folder, src);
+        if (!intAttr(img, "width", w, false, 0, 1 << 16) || !intAttr(img, "height", h, false, 0, 1 << 16))
+            return false;
+        if (pugi::xml_attribute trans = img.attribute("trans")) {
+            if (!parseColorKey(trans.value(), key)) return fail(what + " has a bad colour key '" + trans.value() + "'");
+            keyed = true;
+        }
+        if (needed && (w <= 0 || h <= 0)) {
+            std::string bytes;
+            if (!_reader || !_reader(source, bytes) || !pictureSize(bytes, w, h))
+                return fail(what + ": the picture '" + source +
+                            "' gives no size in the map and its own size cannot be read (PNG or JPEG)");
+        }
         return true;
     }
 
@@ -520,7 +622,13 @@ private:
         group.offset = Vec2(own.x, -own.y);
         if (!parseProperties(n, group.properties)) return false;
         const float mapHeight = _map.pixelSize().height;
-        for (pugi::xml_node o : n.children("object")) {
+        for (pugi::xml_node instance : n.children("object")) {
+            pugi::xml_document merged;
+            pugi::xml_node o = instance;
+            if (pugi::xml_attribute tx = instance.attribute("template")) {
+                if (!applyTemplate(instance, tx.value(), merged)) return false;
+                o = merged.first_child();
+            }
             TmxObject obj;
             obj.name = o.attribute("name").value();
             obj.type = o.attribute("type") ? o.attribute("type").value() : o.attribute("class").value();
@@ -558,6 +666,73 @@ private:
         return true;
     }
 
+    /// An object made from a template file: the template's object, with the instance's own attributes,
+    /// properties and shape over it. A tile object's GID in the template is relative to the template's
+    /// own tileset, which must be one of the map's.
+    bool applyTemplate(pugi::xml_node instance, const std::string& name, pugi::xml_document& merged) {
+        const std::string path = joinPath(_map.resourcePath, name);
+        auto cached = _templates.find(path);
+        if (cached == _templates.end()) {
+            if (_templates.size() >= kMaxTilesets) return fail("too many object templates");
+            std::string text;
+            if (!_reader || !_reader(path, text)) return fail("cannot read object template '" + path + "'");
+            auto doc = std::make_unique<pugi::xml_document>();
+            pugi::xml_parse_result res = doc->load_buffer(text.data(), text.size());
+            if (!res) return fail("bad XML in object template '" + path + "': " + res.description());
+            if (!doc->child("template").child("object")) return fail("object template '" + path + "' has no <object>");
+            cached = _templates.emplace(path, std::move(doc)).first;
+        }
+        pugi::xml_node tpl = cached->second->child("template");
+        pugi::xml_node o = merged.append_copy(tpl.child("object"));
+        for (pugi::xml_attribute a : instance.attributes()) {
+            if (std::string(a.name()) == "template") continue;
+            pugi::xml_attribute own = o.attribute(a.name());
+            if (!own) own = o.append_attribute(a.name());
+            own.set_value(a.value());
+        }
+        // A GID taken from the template: from the template's tileset to the same tileset in the map.
+        if (!instance.attribute("gid") && o.attribute("gid")) {
+            pugi::xml_node ts = tpl.child("tileset");
+            long long tplFirst = 0, raw = 0;
+            if (!ts || !parseLong(ts.attribute("firstgid").value(), tplFirst) ||
+                !parseLong(o.attribute("gid").value(), raw) || raw < 0 || raw > 0xFFFFFFFFll)
+                return fail("object template '" + path + "' has a tile object without its tileset");
+            const std::string source = joinPath(folderOf(path), ts.attribute("source").value());
+            const TmxTileset* mine = nullptr;
+            for (const TmxTileset& t : _map.tilesets)
+                if (t.source == source) mine = &t;
+            const uint32_t gid = tileGidWithoutFlags(static_cast<uint32_t>(raw));
+            if (!mine || gid < tplFirst) return fail("object template '" + path + "' uses tileset '" + source +
+                                                     "', which the map does not have");
+            o.attribute("gid").set_value(
+                std::to_string((mine->firstGid + (gid - static_cast<uint32_t>(tplFirst))) | tileFlags(uint32_t(raw))).c_str());
+        }
+        // The instance's properties over the template's, by name.
+        if (pugi::xml_node own = instance.child("properties")) {
+            pugi::xml_node props = o.child("properties");
+            if (!props) props = o.prepend_child("properties");
+            for (pugi::xml_node p : own.children("property")) {
+                for (pugi::xml_node old = props.child("property"); old;) {
+                    pugi::xml_node next = old.next_sibling("property");
+                    if (std::string(old.attribute("name").value()) == p.attribute("name").value()) props.remove_child(old);
+                    old = next;
+                }
+                props.append_copy(p);
+            }
+        }
+        // The instance's shape, when it gives one, replaces the template's.
+        static const char* const kShapes[] = {"ellipse", "point", "polygon", "polyline", "text"};
+        bool ownShape = false;
+        for (const char* s : kShapes) ownShape = ownShape || instance.child(s);
+        if (ownShape) {
+            for (const char* s : kShapes)
+                while (pugi::xml_node old = o.child(s)) o.remove_child(old);
+            for (const char* s : kShapes)
+                if (pugi::xml_node shape = instance.child(s)) o.append_copy(shape);
+        }
+        return true;
+    }
+
     bool validateGids() {
         for (const TmxLayer& layer : _map.layers) {
             for (size_t i = 0; i < layer.tiles.size(); ++i) {
@@ -579,6 +754,7 @@ private:
     TmxMap& _map;
     const TmxReader::FileReader& _reader;
     uint64_t _totalTiles = 0;
+    std::map<std::string, std::unique_ptr<pugi::xml_document>> _templates;  // read once per map
 };
 
 }  // namespace

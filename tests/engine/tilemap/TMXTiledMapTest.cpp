@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/tilemap/TMXTiledMap.h"
+#include "engine/tilemap/TmxReader.h"
 
 using namespace engine;
 
@@ -401,4 +403,151 @@ TEST_F(TiledMapTest, TallTilesStandOnTheirCellMovedByTheTileOffset) {
     EXPECT_EQ(t->pixelAt(3, 9), RED);
     EXPECT_EQ(t->pixelAt(3, 16), RED);
     EXPECT_EQ(t->pixelAt(3, 17), NONE);
+}
+
+namespace {
+// A w x h picture of one colour, or of `cells` x `cells` squares each of its own colour.
+void writePicture(const std::filesystem::path& file, int w, int h, const std::function<Color4B(int, int)>& colourAt) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = colourAt(x, y);
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(px.data(), px.size(), w, h, PixelFormat::RGBA8888));
+    ASSERT_TRUE(image.saveToFile(file.string()));
+}
+}  // namespace
+
+TEST_F(TiledMapTest, ATilesetWithoutCountsIsCutByItsPicturesRealSize) {
+    // 64 x 64 tiles of a 256 x 256 picture, each tile a colour of its own (red = column, green = row);
+    // neither the tileset nor its image gives a count or a size.
+    writePicture(dir / "grid.png", 256, 256, [](int x, int y) { return Color4B(uint8_t(x / 64 * 60), uint8_t(y / 64 * 60), 9, 255); });
+    write("grid.tmx", R"(<map width="2" height="1" tilewidth="64" tileheight="64">
+ <tileset firstgid="1" name="grid" tilewidth="64" tileheight="64"><image source="grid.png"/></tileset>
+ <layer name="l" width="2" height="1"><data encoding="csv">16,6</data></layer></map>)");
+    TmxReader reader;
+    TmxMap info;
+    ASSERT_TRUE(reader.readFile("grid.tmx", info)) << reader.lastError();
+    ASSERT_EQ(info.tilesets.size(), 1u);
+    EXPECT_EQ(info.tilesets[0].imageSize, Size(256, 256));
+    EXPECT_EQ(info.tilesets[0].tileCount, 16);
+    EXPECT_EQ(info.tilesets[0].columns, 4);
+    EXPECT_EQ(info.tilesets[0].rectForGid(16), Rect(192, 192, 64, 64));  // tile 15
+
+    RefPtr<TMXTiledMap> map = TMXTiledMap::create("grid.tmx");
+    ASSERT_TRUE(map);
+    draw(map.get(), 128, 64);
+    EXPECT_EQ(picture->getTexture()->pixelAt(32, 32), Color4B(180, 180, 9, 255));  // tile 15: column 3, row 3
+    EXPECT_EQ(picture->getTexture()->pixelAt(96, 32), Color4B(60, 60, 9, 255));    // tile 5: column 1, row 1
+
+    // A picture that is not there, when its size is needed, is a clear error.
+    ndtest::LogCapture log;
+    write("nosize.tmx", R"(<map width="1" height="1" tilewidth="64" tileheight="64">
+ <tileset firstgid="1" name="grid" tilewidth="64" tileheight="64"><image source="gone.png"/></tileset>
+ <layer name="l" width="1" height="1"><data encoding="csv">1</data></layer></map>)");
+    EXPECT_FALSE(reader.readFile("nosize.tmx", info));
+    EXPECT_NE(reader.lastError().find("its own size cannot be read"), std::string::npos) << reader.lastError();
+}
+
+TEST_F(TiledMapTest, TheColourKeyOfATilesetPictureIsDrawnTransparent) {
+    // Tile 4's lower right quarter is magenta: keyed out, the red tile below it shows through.
+    std::string xml = mapXml(R"(
+ <layer name="under" width="1" height="1"><data encoding="csv">1</data></layer>
+ <layer name="over" width="1" height="1"><data encoding="csv">4</data></layer>)",
+                             R"(width="1" height="1")");
+    xml.replace(xml.find(R"(width="20" height="20")"), 22, R"(width="20" height="20" trans="ff00ff")");
+    RefPtr<TMXTiledMap> map = TMXTiledMap::createWithXML(xml, dir.string());
+    ASSERT_TRUE(map);
+    draw(map.get(), 8, 8);
+    EXPECT_EQ(pixel(0, 0, 1, 1), RED);
+    EXPECT_EQ(pixel(0, 0, 0, 1), CYAN);
+    EXPECT_EQ(pixel(0, 0, 1, 0), YELLOW);
+    // The plain picture keeps its magenta for everyone else.
+    EXPECT_EQ(TextureCache::getInstance()->addImage("paint.png")->pixelAt(16, 16), MAGENTA);
+}
+
+TEST_F(TiledMapTest, AnImageCollectionGivesEachTileItsOwnPictureAndSize) {
+    writePicture(dir / "bush.png", 8, 8, [](int, int) { return GREEN; });
+    writePicture(dir / "tree.png", 8, 16, [](int, int) { return BLUE; });
+    writePicture(dir / "rock.png", 4, 4, [](int, int) { return RED; });
+    const std::string xml = R"(<map width="3" height="2" tilewidth="8" tileheight="8">
+ <tileset firstgid="1" name="things" tilewidth="8" tileheight="16" tilecount="3" columns="0">
+  <tile id="0"><image source="bush.png" width="8" height="8"/></tile>
+  <tile id="3"><properties><property name="tall" type="bool" value="true"/></properties>
+   <image source="tree.png" width="8" height="16"/></tile>
+  <tile id="8"><image source="rock.png"/></tile>
+ </tileset>
+ <layer name="l" width="3" height="2"><data encoding="csv">0,0,0,1,4,9</data></layer></map>)";
+    RefPtr<TMXTiledMap> map = TMXTiledMap::createWithXML(xml, dir.string());
+    ASSERT_TRUE(map);
+    draw(map.get(), 24, 16);
+    Texture2D* t = picture->getTexture();
+    EXPECT_EQ(t->pixelAt(4, 4), GREEN);    // the bush on its cell
+    EXPECT_EQ(t->pixelAt(4, 12), NONE);
+    EXPECT_EQ(t->pixelAt(12, 4), BLUE);    // the tree stands on its cell, two cells high
+    EXPECT_EQ(t->pixelAt(12, 12), BLUE);
+    EXPECT_EQ(t->pixelAt(17, 1), RED);     // the rock, 4 x 4 at the bottom-left of its cell
+    EXPECT_EQ(t->pixelAt(21, 1), NONE);
+    EXPECT_EQ(map->getPropertiesForGID(4).at("tall").asBool(), true);
+
+    // GID 2 (tile id 1) is none of the collection's tiles.
+    ndtest::LogCapture log;
+    std::string gap = xml;
+    gap.replace(gap.find("0,0,0,1,4,9"), 11, "0,0,0,1,2,9");
+    EXPECT_EQ(TMXTiledMap::createWithXML(gap, dir.string()), nullptr);
+    EXPECT_TRUE(log.contains("GID 2"));
+}
+
+TEST_F(TiledMapTest, AnObjectMadeFromATemplateKeepsItsOwnAttributesOverTheTemplates) {
+    write("crate.tx", R"(<?xml version="1.0"?><template>
+ <tileset firstgid="1" source="things.tsx"/>
+ <object name="crate" type="box" width="8" height="8" gid="3">
+  <properties><property name="weight" type="int" value="5"/><property name="colour" value="brown"/></properties>
+ </object></template>)");
+    write("cone.tx", R"(<template><object type="cone" width="6" height="4"><ellipse/></object></template>)");
+    write("things.tsx", R"(<tileset name="things" tilewidth="8" tileheight="8" tilecount="4" columns="2">
+ <image source="paint.png" width="20" height="20"/></tileset>)");
+    const std::string xml = R"(<map width="3" height="2" tilewidth="8" tileheight="8">
+ <tileset firstgid="1" name="paint" tilewidth="8" tileheight="8" tilecount="4" columns="2">
+  <image source="paint.png" width="20" height="20"/></tileset>
+ <tileset firstgid="5" source="things.tsx"/>
+ <objectgroup name="props">
+  <object id="1" template="crate.tx" x="8" y="16"/>
+  <object id="2" template="crate.tx" name="heavy" x="16" y="16" width="16">
+   <properties><property name="weight" type="int" value="9"/></properties></object>
+  <object id="3" template="cone.tx" name="cone" x="0" y="4"/>
+ </objectgroup></map>)";
+    RefPtr<TMXTiledMap> map = TMXTiledMap::createWithXML(xml, dir.string());
+    ASSERT_TRUE(map);
+    TMXObjectGroup* props = map->getObjectGroup("props");
+    ASSERT_TRUE(props);
+    ValueMap crate = props->getObject("crate");
+    ASSERT_FALSE(crate.empty());
+    EXPECT_EQ(crate.at("type").asString(), "box");
+    EXPECT_FLOAT_EQ(crate.at("x").asFloat(), 8);
+    EXPECT_FLOAT_EQ(crate.at("width").asFloat(), 8);
+    EXPECT_EQ(crate.at("gid").asInt(), 7);  // tile 2 of things.tsx, which the map holds from GID 5
+    EXPECT_EQ(crate.at("weight").asInt(), 5);
+    ValueMap heavy = props->getObject("heavy");
+    EXPECT_EQ(heavy.at("type").asString(), "box");
+    EXPECT_FLOAT_EQ(heavy.at("width").asFloat(), 16);
+    EXPECT_EQ(heavy.at("weight").asInt(), 9);
+    EXPECT_EQ(heavy.at("colour").asString(), "brown");
+    ValueMap cone = props->getObject("cone");
+    EXPECT_EQ(cone.at("type").asString(), "cone");
+    EXPECT_FLOAT_EQ(cone.at("y").asFloat(), 16 - 4 - 4);  // an ellipse, placed by its top-left corner
+
+    // A template that is not there, or whose tileset the map does not have, is a clear error.
+    ndtest::LogCapture log;
+    std::string missing = xml;
+    missing.replace(missing.find("cone.tx"), 7, "gone.tx");
+    EXPECT_EQ(TMXTiledMap::createWithXML(missing, dir.string()), nullptr);
+    EXPECT_TRUE(log.contains("cannot read object template"));
+    std::string foreign = xml;
+    foreign.replace(foreign.find(R"(<tileset firstgid="5" source="things.tsx"/>)"), 42, "");
+    EXPECT_EQ(TMXTiledMap::createWithXML(foreign, dir.string()), nullptr);
+    EXPECT_TRUE(log.contains("which the map does not have"));
 }

@@ -93,8 +93,11 @@ protected:
     virtual Rect getTextureRectForGID(uint32_t gid, const TmxTileset& tileset) const;
 
     /// The tileset picture for a tileset of this layer (loaded through the texture cache, sampled
-    /// nearest so neighbouring tiles never bleed in); nullptr (logged) when it cannot be loaded.
+    /// nearest so neighbouring tiles never bleed in, its colour key made transparent); nullptr
+    /// (logged) when it cannot be loaded. An image collection has no picture of its own.
     Texture2D* textureForTileset(size_t tilesetIndex);
+    /// The picture a tile is cut from: its tileset's, or in an image collection the tile's own.
+    Texture2D* textureForTile(size_t tilesetIndex, uint32_t gid);
 
 private:
     bool cellOf(const Vec2& tileCoordinate, int& x, int& y) const;
@@ -103,6 +106,7 @@ private:
     bool showTile(int x, int y, uint32_t raw);
     void configureSprite(Sprite* sprite, int x, int y, uint32_t raw, Texture2D* texture, const Rect& rect);
     void dropSprite(size_t index);
+    Texture2D* loadPicture(const std::string& source, const TmxTileset& tileset);
 
     TmxLayer _info;
     Size _mapTileSize;
@@ -110,6 +114,7 @@ private:
     std::map<uint32_t, ValueMap> _tileProperties;
     std::vector<RefPtr<Texture2D>> _textures;  // by tileset index, loaded when first needed
     std::vector<Sprite*> _sprites;             // by cell; the sprites are children of the layer
+    std::map<std::string, RefPtr<Texture2D>> _tilePictures;  // image collections' pictures, by source
 };
 
 }  // namespace engine

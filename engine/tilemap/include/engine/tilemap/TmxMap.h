@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/core/Value.h"
 
@@ -37,12 +38,30 @@ struct TmxTileset {
     Vec2 tileOffset;          ///< drawing offset of every tile, in pixels (y down as in the file)
     std::string source;       ///< path of the external .tsx file, empty when embedded
     std::string imageSource;  ///< resolved against the folder of the file that names it
-    Size imageSize;
-    /// Pixel rectangle of a tile in the tileset image (origin at the image's top-left corner).
+    Size imageSize;           ///< from the file, or read from the picture when the file leaves it out
+    /// The picture's colour key: pixels of this colour are drawn transparent.
+    bool hasTransparentColor = false;
+    Color3B transparentColor;
+    /// An image collection: each tile has a picture of its own (tile ids may have gaps, and
+    /// `tileCount` counts the tiles). Empty for a tileset of one picture.
+    struct TileImage {
+        std::string source;  ///< resolved like imageSource
+        Size size;
+    };
+    std::map<uint32_t, TileImage> tileImages;  ///< by tile id
+    bool isImageCollection() const { return !tileImages.empty(); }
+    /// Pixel rectangle of a tile in the tileset image (origin at the image's top-left corner); for an
+    /// image collection the whole of the tile's own picture.
     Rect rectForGid(uint32_t gid) const;
     bool containsGid(uint32_t gid) const {
         gid = tileGidWithoutFlags(gid);
-        return gid >= firstGid && gid - firstGid < static_cast<uint32_t>(tileCount);
+        if (gid < firstGid) return false;
+        if (isImageCollection()) return tileImages.count(gid - firstGid) != 0;
+        return gid - firstGid < static_cast<uint32_t>(tileCount);
+    }
+    /// How many GIDs from firstGid on the tileset takes (the highest id + 1 for a collection).
+    uint32_t gidSpan() const {
+        return isImageCollection() ? tileImages.rbegin()->first + 1 : static_cast<uint32_t>(tileCount);
     }
 };
 
