@@ -10,6 +10,7 @@
 
 #include "App/AppConfigAux.h"
 #include "App/GameApplication.h"
+#include "UICommon/TransitionFadeWithWhite.h"
 #include "Extension/HandBookService.h"
 #include "OverlaySupport.h"
 #include "TestSupport.h"
@@ -74,6 +75,9 @@ protected:
     /// What a test left on the overlay (popovers, pop-ups) and in the collection book's registry goes with
     /// it; the app's scenes go with the driver.
     ~ScenePlay() override {
+        // A white fade still on the screen ends first: the next test's pushes and pops would be refused.
+        TransitionFadeWithWhite* fade = qp::Singleton<TransitionFadeWithWhite>::getInstance();
+        for (int frame = 0; driver && fade->isFading() && frame < 120; ++frame) driver->step();
         play::clearOverlay();
         qp::Singleton<HandBookService>::getInstance()->clearSceneFuns();
         driver.reset();

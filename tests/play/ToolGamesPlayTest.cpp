@@ -7,8 +7,7 @@
 #include "GamePlay/NoseSuckerScene.h"
 #include "GamePlay/NoseXRayScene.h"
 #include "GamePlay/XRayScene.h"
-#include "MiniGameOpener.h"
-#include "ScenePlay.h"
+#include "MiniGamePlay.h"
 #include "UICommon/GameGuideLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Sprite.h"
@@ -16,36 +15,11 @@
 
 namespace {
 
-class ToolGames : public ScenePlay {
+class ToolGames : public MiniGamePlay {
 protected:
     void SetUp() override {
-        launch([this] { return MiniGameOpener::scene(&opener); });
+        MiniGamePlay::SetUp();
         opener->ownState = 5;
-    }
-    /// Opens Game (after `prepare` on its layer) and waits for the fade and its entry animation.
-    template <class Game>
-    Game* open(const std::function<void(Game*)>& prepare = {}) {
-        engine::Scene* scene = Game::scene();
-        Game* game = minigame::gameLayerOf<Game>(scene);
-        if (!game) return nullptr;
-        if (prepare) prepare(game);
-        game->setDelegate(opener);
-        if (!minigame::pushGameScene(scene)) return nullptr;
-        driver->advance(0.35);
-        if (driver->scene() != game->getParent()) return nullptr;
-        driver->advance(0.6);
-        return game;
-    }
-    engine::Node* node(const std::string& name) const { return driver->findIncludingHidden(name); }
-    engine::Vec2 at(const std::string& name) const { return driver->centreOf(node(name)); }
-    /// Frames until `done` (at most `seconds`); the seconds waited.
-    double waitUntil(const std::function<bool()>& done, double seconds) {
-        int frames = 0;
-        while (!done() && frames < seconds * 60) {
-            driver->step();
-            ++frames;
-        }
-        return frames / 60.0;
     }
     /// Holds the touch still for `seconds`.
     void hold(double seconds) { driver->advance(seconds); }
@@ -63,12 +37,6 @@ protected:
         driver->advance(1.0);
         EXPECT_EQ(opener->calls(), 1);
     }
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& effect : driver->audio().getPlayedEffects()) n += effect == file;
-        return n;
-    }
-    MiniGameOpener* opener = nullptr;
 };
 
 TEST_F(ToolGames, TheNoseSuckerDrawsInEachItemHeldOnFor1_5s) {
