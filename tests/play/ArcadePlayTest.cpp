@@ -6,6 +6,7 @@
 
 #include "App/AppConfigAux.h"
 #include "App/GameApplication.h"
+#include "ArcadePlay.h"
 #include "ArcadeTestGame.h"
 #include "MiniGames/MiniGameImageLabelSprite.h"
 #include "MiniGames/MiniGameMainPage.h"
@@ -21,57 +22,27 @@ namespace {
 
 constexpr int kGame = 1;  // the table pays 10 diamonds from a score of 50
 
-class Arcade : public ScenePlay {
+class Arcade : public ArcadePlay {
 protected:
     void SetUp() override {
-        savedDesign = kMiniGameSizeDevice;
-        MiniGameService::getInstance()->reset();
         oldFactory = MiniGameService::registerGameScene(kGame, [] { return ArcadeTestGame::scene(); });
         ArcadeTestGame::made() = 0;
-        launch([this] {
-            kMiniGameSizeDevice = engine::Director::getInstance()->getWinSize();  // as the launch does
-            qp::Singleton<MiniGameData>::getInstance()->reset();
-            qp::Singleton<MiniGameData>::getInstance()->initGame("GameData/MiniGameInfo.csv", MiniGameSetting{});
-            opener = engine::Scene::create();
-            return opener;
-        });
+        ArcadePlay::SetUp();
     }
     void TearDown() override {
-        if (driver) {  // the arcade's pages go; the next test finds one scene, as after other tests
-            engine::Director::getInstance()->popToRootScene();
-            driver->step(2);
-        }
+        ArcadePlay::TearDown();
         MiniGameService::registerGameScene(kGame, oldFactory);
-        MiniGameService::getInstance()->reset();
-        kMiniGameSizeDevice = savedDesign;
     }
 
-    engine::Scene* running() const { return engine::Director::getInstance()->getRunningScene(); }
     ArcadeTestGame* game() const { return top<ArcadeTestGame>(); }
-    int wallet() const { return driver->userDefaults().getIntegerForKey("PROJECT_GAME_DIAMOND", 20); }
-    bool missionReported(const std::string& call, const std::string& name) const {
-        for (const auto& c : driver->analytics().callsOf(call))
-            if (c.name == name) return true;
-        return false;
-    }
-    std::string labelText(const std::string& name) const {
-        auto* label = dynamic_cast<MiniGameImageLabelSprite*>(driver->findIncludingHidden(name));
-        return label ? label->getText() : "(none)";
-    }
 
     /// From the main page: the game's cell, the start button and the count-down; the game then runs.
     void startFromMainPage() {
-        ASSERT_TRUE(driver->tap("gameCell1"));
-        driver->step(2);
-        ASSERT_NE(top<MiniGameReminder>(), nullptr);
+        openPreGamePage(kGame);
         startFromPreGamePage();
     }
     void startFromPreGamePage() {
-        ASSERT_TRUE(driver->tap("startButton"));
-        driver->advance(0.6);
-        ASSERT_NE(game(), nullptr) << "the game replaced the pre-game page";
-        EXPECT_EQ(game()->state, -1) << "held by the count-down";
-        driver->advance(4.1);
+        startGameAndCountDown<ArcadeTestGame>();
         ASSERT_EQ(game()->state, 0) << "the count-down let it start";
     }
     /// The game ends with `score`; OK on the game-over panel shows the result page.
@@ -82,15 +53,7 @@ protected:
         driver->step();
         ASSERT_NE(driver->findIncludingHidden("resultPanel"), nullptr);
     }
-    void openMainPage() {
-        engine::Director::getInstance()->pushScene(MiniGameMainPage::scene());
-        driver->step(2);
-        ASSERT_NE(top<MiniGameMainPage>(), nullptr);
-    }
-
-    engine::Size savedDesign;
     MiniGameService::GameSceneFactory oldFactory;
-    engine::Scene* opener = nullptr;
 };
 
 }  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// Play tests of the arcade: the driver runs a plain opener scene with the arcade's game table loaded and
+// the arcade's design size set as the launch sets it; the arcade's pages and games are opened over it.
+// Helpers read the wallet, the analytics missions and the digit labels, and start a game from the main
+// page or the pre-game page through its buttons.
+#include <string>
+
+#include "App/GameApplication.h"
+#include "MiniGames/MiniGameData.h"
+#include "MiniGames/MiniGameImageLabelSprite.h"
+#include "MiniGames/MiniGameMainPage.h"
+#include "MiniGames/MiniGameReminder.h"
+#include "MiniGames/MiniGameService.h"
+#include "ScenePlay.h"
+#include "engine/core/UserDefault.h"
+#include "platform/analytics/AnalyticsRecord.h"
+
+class ArcadePlay : public ScenePlay {
+protected:
+    void SetUp() override {
+        savedDesign = kMiniGameSizeDevice;
+        MiniGameService::getInstance()->reset();
+        launch([this] {
+            kMiniGameSizeDevice = engine::Director::getInstance()->getWinSize();  // as the launch does
+            qp::Singleton<MiniGameData>::getInstance()->reset();
+            qp::Singleton<MiniGameData>::getInstance()->initGame("GameData/MiniGameInfo.csv", MiniGameSetting{});
+            opener = engine::Scene::create();
+            return opener;
+        });
+    }
+    void TearDown() override {
+        if (driver) {  // the arcade's pages go; the next test finds one scene, as after other tests
+            engine::Director::getInstance()->popToRootScene();
+            driver->step(2);
+        }
+        MiniGameService::getInstance()->reset();
+        kMiniGameSizeDevice = savedDesign;
+    }
+
+    engine::Scene* running() const { return engine::Director::getInstance()->getRunningScene(); }
+    int wallet() const { return driver->userDefaults().getIntegerForKey("PROJECT_GAME_DIAMOND", 20); }
+    bool missionReported(const std::string& call, const std::string& name) const {
+        for (const auto& c : driver->analytics().callsOf(call))
+            if (c.name == name) return true;
+        return false;
+    }
+    std::string labelText(const std::string& name) const {
+        auto* label = dynamic_cast<MiniGameImageLabelSprite*>(driver->findIncludingHidden(name));
+        return label ? label->getText() : "(none)";
+    }
+    void openMainPage() {
+        engine::Director::getInstance()->pushScene(MiniGameMainPage::scene());
+        driver->step(2);
+        ASSERT_NE(top<MiniGameMainPage>(), nullptr);
+    }
+    /// From the main page: the cell of game `id` and its pre-game page.
+    void openPreGamePage(int id) {
+        ASSERT_TRUE(driver->tap("gameCell" + std::to_string(id)));
+        driver->step(2);
+        ASSERT_NE(top<MiniGameReminder>(), nullptr);
+    }
+    /// The pre-game page's start button; the game replaces the page and its count-down runs out.
+    template <class Game>
+    void startGameAndCountDown() {
+        ASSERT_TRUE(driver->tap("startButton"));
+        driver->advance(0.6);
+        ASSERT_NE(top<Game>(), nullptr) << "the game replaced the pre-game page";
+        driver->advance(4.1);
+    }
+
+    engine::Size savedDesign;
+    engine::Scene* opener = nullptr;
+};
