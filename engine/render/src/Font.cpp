@@ -17,9 +17,14 @@ namespace engine {
 
 namespace {
 
-// Debian's fonts-dejavu-core puts it here; setup installs that package.
+// The font the asset pack bundles (assets/fonts.txt), found through the search paths.
+constexpr const char* kPackFallback = "fonts/DejaVuSans.ttf";
+// The same font where Debian's fonts-dejavu-core puts it (setup installs that package): the last resort
+// when the asset pack is not on the search paths (tools, engine tests).
+constexpr const char* kSystemFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 std::string& fallbackPath() {
-    static std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static std::string path = kPackFallback;
     return path;
 }
 
@@ -204,10 +209,9 @@ std::string FontCache::resolveFontPath(const std::string& name) {
     }
     if (!path.empty() && !loadFace(path)) path.clear();
     if (path.empty()) {
-        path = fallbackPath();
-        if (!loadFace(path)) {
-            log("Font: no font for \"%s\" and the fallback font %s is missing", name.c_str(), path.c_str());
-            path.clear();
+        path = fallbackFontFile();
+        if (path.empty()) {
+            log("Font: no font for \"%s\" and the fallback font %s is missing", name.c_str(), fallbackPath().c_str());
         } else if (!name.empty()) {
             log("Font: \"%s\" is not available, using %s", name.c_str(), path.c_str());
         }
@@ -216,9 +220,22 @@ std::string FontCache::resolveFontPath(const std::string& name) {
     return path;
 }
 
+std::string FontCache::fallbackFontFile() {
+    const std::string& name = fallbackPath();
+    std::string path;
+    if (FileUtils::isAbsolutePath(name)) {
+        path = name;
+    } else if (FileUtils::getInstance()->isFileExist(name)) {
+        path = FileUtils::getInstance()->fullPathForFilename(name);
+    }
+    if (!path.empty() && loadFace(path)) return path;
+    if (name == kPackFallback && loadFace(kSystemFallback)) return kSystemFallback;
+    return {};
+}
+
 bool FontCache::isFontAvailable(const std::string& name) {
     std::string p = resolveFontPath(name);
-    return !p.empty() && p != fallbackPath();
+    return !p.empty() && p != fallbackFontFile();
 }
 
 FontCache::Face* FontCache::faceFor(const std::string& name) {

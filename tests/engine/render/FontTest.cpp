@@ -31,6 +31,18 @@ Ink inkOf(const TextBitmap& bm, int alphaAtLeast = 1) {
 
 }  // namespace
 
+TEST(Font, TheFallbackIsTheAssetPacksFontFoundThroughTheSearchPaths) {
+    auto dir = ndtest::testFolder();
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", dir / "fonts/DejaVuSans.ttf");
+    FileUtils::getInstance()->addSearchPath(dir.string());
+    FontCache::destroyInstance();
+    EXPECT_EQ(FontCache::getFallbackFontPath(), "fonts/DejaVuSans.ttf");
+    EXPECT_EQ(FontCache::getInstance().resolveFontPath("Arial"), (dir / "fonts/DejaVuSans.ttf").string());
+    EXPECT_FALSE(FontCache::getInstance().isFontAvailable("Arial"));
+    FontCache::destroyInstance();
+}
+
 TEST(Font, MissingAndSystemFontsDrawWithTheFallback) {
     for (const char* name : {"fonts/NotShipped.ttf", "Arial", ""}) {
         SCOPED_TRACE(name);
@@ -39,7 +51,8 @@ TEST(Font, MissingAndSystemFontsDrawWithTheFallback) {
         def.fontSize = 24;
         TextBitmap bm;
         ASSERT_TRUE(FontCache::getInstance().renderText("Nurse", def, bm));
-        EXPECT_EQ(FontCache::getInstance().resolveFontPath(name), FontCache::getFallbackFontPath());
+        // without the asset pack on the search paths, the system's copy of the pack's font
+        EXPECT_EQ(FontCache::getInstance().resolveFontPath(name), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         EXPECT_FALSE(FontCache::getInstance().isFontAvailable(name));
         Ink ink = inkOf(bm, 200);
         EXPECT_GT(ink.count, 60);  // solid glyph strokes, not an empty box

@@ -52,7 +52,8 @@ public:
     static FontCache& getInstance();
     static void destroyInstance();
 
-    /// The font used when a named one is missing.
+    /// The font used when a named one is missing: by default the asset pack's "fonts/DejaVuSans.ttf",
+    /// found through the search paths (and, without the pack, the same font from the system's fonts).
     static void setFallbackFontPath(const std::string& path);
     static const std::string& getFallbackFontPath();
 
@@ -77,6 +78,8 @@ private:
     struct Face;
     Face* faceFor(const std::string& name);
     Face* loadFace(const std::string& path);
+    /// The fallback font's file, loaded ("" when it cannot be).
+    std::string fallbackFontFile();
 
     void* _library = nullptr;  // FT_Library
     std::map<std::string, std::unique_ptr<Face>> _faces;
