@@ -1,11 +1,10 @@
 #include "engine/render/ParticleSystem.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Codec.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -57,69 +56,6 @@ bool blendFactorFromGL(int gl, BlendFactor& out) {
         case 0x307: out = BlendFactor::ONE_MINUS_DST_COLOR; return true;
         default: return false;
     }
-}
-
-bool base64Decode(const std::string& in, std::vector<uint8_t>& out) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    out.clear();
-    out.reserve(in.size() * 3 / 4);
-    uint32_t acc = 0;
-    int bits = 0;
-    bool padding = false;
-    for (char c : in) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        int v = value(c);
-        if (v < 0 || padding) return false;
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xff));
-        }
-    }
-    return !out.empty();
-}
-
-/// gzip or zlib data inflated, at most `limit` bytes; data that is neither is returned as it is.
-bool inflateMaybe(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, size_t limit) {
-    bool gzip = in.size() >= 2 && in[0] == 0x1f && in[1] == 0x8b;
-    bool zlib = in.size() >= 2 && (in[0] & 0x0f) == 8 && ((in[0] << 8) | in[1]) % 31 == 0;
-    if (!gzip && !zlib) {
-        out = in;
-        return true;
-    }
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    out.clear();
-    uint8_t buf[16384];
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        zs.next_out = buf;
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
-        if (out.size() > limit) {
-            rc = Z_MEM_ERROR;
-            break;
-        }
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END;
 }
 
 constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;
@@ -255,9 +191,14 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
         if (!data.empty()) _texture = TextureCache::getInstance()->getTextureForKey(key);
         if (!_texture && !data.empty()) {
             std::vector<uint8_t> packed, bytes;
+            std::string why;
+            bool readable = codec::decodeBase64(data, packed);
+            if (readable && codec::looksCompressed(packed))
+                readable = codec::inflate(packed, codec::Stream::Either, kMaxEmbeddedImageBytes, bytes, why);
+            else
+                bytes = std::move(packed);
             RefPtr<Image> image = Image::create();
-            if (!base64Decode(data, packed) || !inflateMaybe(packed, bytes, kMaxEmbeddedImageBytes) ||
-                !image->initWithImageData(bytes)) {
+            if (!readable || !image->initWithImageData(bytes)) {
                 log("particles: the embedded texture is not a readable picture");
             } else {
                 _texture = TextureCache::getInstance()->addImage(image.get(), key);

@@ -1,7 +1,5 @@
 #include "engine/tilemap/TmxReader.h"
 
-#include <zlib.h>
-
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Codec.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -108,75 +107,6 @@ bool parseFloat(const std::string& text, float& out) {
     if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 1e30) return false;
     out = static_cast<float>(v);
     return true;
-}
-
-int base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-/// Strict base64: whitespace is skipped, '=' only as trailing padding.
-bool decodeBase64(const char* text, std::vector<uint8_t>& out) {
-    out.clear();
-    uint32_t acc = 0;
-    int bits = 0, quad = 0, padding = 0;
-    for (const char* p = text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (isSpace(static_cast<char>(c))) continue;
-        if (c == '=') {
-            ++padding;
-            ++quad;
-            if (padding > 2) return false;
-            continue;
-        }
-        if (padding > 0) return false;
-        int v = base64Value(c);
-        if (v < 0) return false;
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        ++quad;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
-        }
-    }
-    // Without padding a trailing group of one character is impossible; with padding the groups
-    // must be complete.
-    if (padding > 0 && quad % 4 != 0) return false;
-    if (quad % 4 == 1) return false;
-    return true;
-}
-
-/// Inflates exactly `expected` bytes (zlib or gzip stream); anything else is an error.
-bool inflateExact(const std::vector<uint8_t>& in, bool gzip, size_t expected, std::vector<uint8_t>& out,
-                  std::string& why) {
-    out.assign(expected, 0);
-    z_stream zs{};
-    if (inflateInit2(&zs, gzip ? 15 + 16 : 15) != Z_OK) {
-        why = "cannot start decompression";
-        return false;
-    }
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(expected);
-    int rc = inflate(&zs, Z_FINISH);
-    bool ok = false;
-    if (rc == Z_STREAM_END) {
-        ok = zs.total_out == expected;
-        if (!ok) why = "decompressed data is " + std::to_string(zs.total_out) + " bytes, expected " +
-                       std::to_string(expected);
-    } else if (rc == Z_BUF_ERROR && zs.avail_out == 0) {
-        why = "decompressed data is larger than the layer";
-    } else {
-        why = std::string("corrupt compressed data") + (zs.msg ? std::string(" (") + zs.msg + ")" : "");
-    }
-    inflateEnd(&zs);
-    return ok;
 }
 
 /// The pixel size a PNG or JPEG file gives in its header.
@@ -537,14 +467,16 @@ private:
             if (!parseCsv(data.text().get(), layer.tiles, where)) return false;
         } else if (encoding == "base64") {
             std::vector<uint8_t> raw;
-            if (!decodeBase64(data.text().get(), raw)) return fail(where + " has bad base64 data");
+            if (!codec::decodeBase64(data.text().get(), raw)) return fail(where + " has bad base64 data");
             std::vector<uint8_t> bytes;
             size_t expected = static_cast<size_t>(cells) * 4;
             if (compression.empty()) {
                 bytes = std::move(raw);
             } else if (compression == "zlib" || compression == "gzip") {
                 std::string why;
-                if (!inflateExact(raw, compression == "gzip", expected, bytes, why)) return fail(where + ": " + why);
+                if (!codec::inflate(raw, compression == "gzip" ? codec::Stream::Gzip : codec::Stream::Zlib, expected,
+                                    bytes, why))
+                    return fail(where + ": " + why);
             } else {
                 return fail(where + " uses unknown compression '" + compression + "'");
             }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "TestSupport.h"
+#include "engine/core/Codec.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -109,4 +110,42 @@ TEST(Ref, AutoreleasedObjectsLiveUntilThePoolDrains) {
     (void)a;
     b->release();
     EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Codec, Base64IsStrictAndStreamsInflateWithinTheirLimit) {
+    struct Case { const char* text; bool ok; std::string bytes; };
+    const Case cases[] = {
+        {"TnVyc2U=", true, "Nurse"},
+        {" TnVy\\nc2Ux ", true, "Nurse1"},
+        {"TnVyc2U", true, "Nurse"},  // padding left out
+        {"TnVyc2U==", false, ""},
+        {"Tn=Vy", false, ""},
+        {"TnV*", false, ""},
+        {"TnVyc", false, ""},  // a group of one character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<uint8_t> out;
+        std::string text = c.text;
+        for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+        EXPECT_EQ(codec::decodeBase64(text, out), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(std::string(out.begin(), out.end()), c.bytes);
+        }
+    }
+    // "Nurse" zlib-compressed; the same stream is not gzip, and a limit below its size refuses it.
+    std::vector<uint8_t> z;
+    ASSERT_TRUE(codec::decodeBase64("eJzzKy0qTgUABgACDg==", z));
+    EXPECT_TRUE(codec::looksCompressed(z));
+    std::vector<uint8_t> out;
+    std::string why;
+    ASSERT_TRUE(codec::inflate(z, codec::Stream::Either, 100, out, why)) << why;
+    EXPECT_EQ(std::string(out.begin(), out.end()), "Nurse");
+    EXPECT_FALSE(codec::inflate(z, codec::Stream::Gzip, 100, out, why));
+    EXPECT_NE(why.find("corrupt"), std::string::npos);
+    EXPECT_FALSE(codec::inflate(z, codec::Stream::Zlib, 4, out, why));
+    EXPECT_NE(why.find("larger"), std::string::npos);
+    z.resize(z.size() - 3);
+    EXPECT_FALSE(codec::inflate(z, codec::Stream::Zlib, 100, out, why));
+    EXPECT_FALSE(why.empty());
 }
