@@ -17,8 +17,8 @@ flatbuffers::IDLOptions parserOptions() {
     return opts;
 }
 
-// One parser with the schema loaded, reused for every JSON layout; dropped after a failed parse so a
-// bad file cannot leave state behind for the next one.
+// One parser with the schema loaded, reused for every JSON layout, also after a failed one (its buffer
+// and error are cleared before each file), so a run of bad files does not parse the schema again each time.
 std::unique_ptr<flatbuffers::Parser> g_parser;
 
 flatbuffers::Parser* schemaParser(std::string& error) {
@@ -65,9 +65,10 @@ bool parseJson(const char* text, size_t length, std::vector<uint8_t>& out, std::
     if (!parser) return false;
     std::string source(text, length);  // the parser wants a terminated string
     parser->builder_.Clear();
+    parser->error_.clear();
     if (!parser->ParseJson(source.c_str())) {
         error = parser->error_;
-        g_parser.reset();
+        parser->builder_.Clear();
         return false;
     }
     const uint8_t* buf = parser->builder_.GetBufferPointer();

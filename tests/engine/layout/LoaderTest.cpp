@@ -228,3 +228,26 @@ struct StaticLayerReader : NodeReader {
 };
 }  // namespace
 ENGINE_LAYOUT_REGISTER_READER(StaticLayerReader, StaticLayerReader::getInstance);
+
+TEST(LayoutJson, TheParserServesFileAfterFileAlsoAfterFailedOnes) {
+    // Node trees nested 25 deep; the bad one breaks at its deepest node.
+    auto nested = [](int depth, const std::string& deepest) {
+        std::string json;
+        for (int i = 0; i < depth; ++i) json += R"({"name": "n)" + std::to_string(i) + R"(", "children": [)";
+        json += deepest;
+        for (int i = 0; i < depth; ++i) json += "]}";
+        return R"({"root": )" + json + "}";
+    };
+    const std::string good = nested(25, R"({"name": "leaf"})");
+    const std::string bad = nested(25, R"({"name": "leaf", "no_such_field": 1})");
+    std::vector<uint8_t> out;
+    std::string error;
+    for (int i = 0; i < 300; ++i) {
+        error.clear();
+        ASSERT_FALSE(compileJson(bad, out, &error));
+        ASSERT_NE(error.find("no_such_field"), std::string::npos) << error;  // its own error, nothing stale
+        ASSERT_FALSE(compileJson(R"({"root": {"name": )", out, &error));
+    }
+    EXPECT_TRUE(compileJson(good, out, &error)) << error;
+    EXPECT_TRUE(verifyBinary(out.data(), out.size()));
+}
