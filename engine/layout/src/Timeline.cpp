@@ -7,38 +7,29 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/ActionEase.h"
 #include "engine/layout/LayoutInfo.h"
 #include "engine/render/Sprite.h"
 
 namespace engine::layout {
 
 float applyEase(Ease ease, float t) {
-    constexpr float kPi = 3.14159265358979f;
-    constexpr float kBack = 1.70158f;
+    // The curves are the actions' own (engine/core's easing functions).
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
     case Ease::Linear: return t;
-    case Ease::SineIn: return 1 - std::cos(t * kPi / 2);
-    case Ease::SineOut: return std::sin(t * kPi / 2);
-    case Ease::SineInOut: return -0.5f * (std::cos(kPi * t) - 1);
-    case Ease::QuadIn: return t * t;
-    case Ease::QuadOut: return -t * (t - 2);
-    case Ease::QuadInOut: return t < 0.5f ? 2 * t * t : -2 * t * t + 4 * t - 1;
-    case Ease::CubicIn: return t * t * t;
-    case Ease::CubicOut: { float u = t - 1; return u * u * u + 1; }
-    case Ease::CubicInOut: {
-        if (t < 0.5f) return 4 * t * t * t;
-        float u = 2 * t - 2;
-        return 0.5f * u * u * u + 1;
-    }
-    case Ease::BackIn: return t * t * ((kBack + 1) * t - kBack);
-    case Ease::BackOut: { float u = t - 1; return u * u * ((kBack + 1) * u + kBack) + 1; }
-    case Ease::BackInOut: {
-        float s = kBack * 1.525f, u = t * 2;
-        if (u < 1) return 0.5f * (u * u * ((s + 1) * u - s));
-        u -= 2;
-        return 0.5f * (u * u * ((s + 1) * u + s) + 2);
-    }
+    case Ease::SineIn: return easing::sineIn(t);
+    case Ease::SineOut: return easing::sineOut(t);
+    case Ease::SineInOut: return easing::sineInOut(t);
+    case Ease::QuadIn: return easing::quadIn(t);
+    case Ease::QuadOut: return easing::quadOut(t);
+    case Ease::QuadInOut: return easing::quadInOut(t);
+    case Ease::CubicIn: return easing::cubicIn(t);
+    case Ease::CubicOut: return easing::cubicOut(t);
+    case Ease::CubicInOut: return easing::cubicInOut(t);
+    case Ease::BackIn: return easing::backIn(t);
+    case Ease::BackOut: return easing::backOut(t);
+    case Ease::BackInOut: return easing::backInOut(t);
     }
     return t;
 }
