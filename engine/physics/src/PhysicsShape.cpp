@@ -67,6 +67,23 @@ void PhysicsShape::adopt(Type type, std::vector<cpShape*> shapes, const PhysicsM
     _momentPerMass = momentPerMass;
     _material = material;
     applyMaterial();
+    applyFilter();
+}
+
+void PhysicsShape::applyFilter() {
+    // Chipmunk drops the pairs that can neither collide nor be reported before any callback: shapes of
+    // one negative group never collide, and otherwise a pair goes on only when each one's category
+    // meets the other's collision or contact-test mask. A positive group collides whatever the masks
+    // say, so its shapes let every category through. The begin callback then applies the exact rule.
+    // A shape of no category, or with both masks empty, meets nothing; it is left unfiltered here so
+    // that point queries (which pass every category) still find it.
+    cpShapeFilter filter;
+    filter.group = _group < 0 ? static_cast<cpGroup>(static_cast<intptr_t>(_group)) : CP_NO_GROUP;
+    const uint32_t mask = _collision | _contactTest;
+    const bool open = _group > 0 || _category == 0 || mask == 0;
+    filter.categories = open ? CP_ALL_CATEGORIES : static_cast<cpBitmask>(_category);
+    filter.mask = open ? CP_ALL_CATEGORIES : static_cast<cpBitmask>(mask);
+    for (cpShape* s : _shapes) cpShapeSetFilter(s, filter);
 }
 
 void PhysicsShape::applyMaterial() {

@@ -61,13 +61,13 @@ public:
     Vec2 getOffset() const { return _offset; }
 
     uint32_t getCategoryBitmask() const { return _category; }
-    void setCategoryBitmask(uint32_t mask) { _category = mask; }
+    void setCategoryBitmask(uint32_t mask) { _category = mask; applyFilter(); }
     uint32_t getContactTestBitmask() const { return _contactTest; }
-    void setContactTestBitmask(uint32_t mask) { _contactTest = mask; }
+    void setContactTestBitmask(uint32_t mask) { _contactTest = mask; applyFilter(); }
     uint32_t getCollisionBitmask() const { return _collision; }
-    void setCollisionBitmask(uint32_t mask) { _collision = mask; }
+    void setCollisionBitmask(uint32_t mask) { _collision = mask; applyFilter(); }
     int getGroup() const { return _group; }
-    void setGroup(int group) { _group = group; }
+    void setGroup(int group) { _group = group; applyFilter(); }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
@@ -95,6 +95,7 @@ private:
     friend class PhysicsBody;
     friend class PhysicsWorld;
     void applyMaterial();
+    void applyFilter();
 
     Type _type = Type::Circle;
     PhysicsBody* _body = nullptr;
