@@ -1,5 +1,7 @@
 #include "UICommon/CommonAlertNode.h"
 
+#include <memory>
+
 #include "Framework/QPUIHelper.h"
 #include "engine/core/Log.h"
 #include "engine/layout/Timeline.h"
@@ -26,6 +28,27 @@ CommonAlertNode* CommonAlertNode::nodeWithCSLoader() {
     alert->setOKButton(dynamic_cast<engine::ui::Button*>(ui->seekNodeByName(alert, "okButton")));
     alert->setCloseButton(dynamic_cast<engine::ui::Button*>(ui->seekNodeByName(alert, "closeButton")));
     return alert;
+}
+
+qp::PopoverLayer* CommonAlertNode::popUp(const std::string& body, std::function<void()> onOk) {
+    CommonAlertNode* alert = nodeWithCSLoader();
+    qp::PopoverLayer* popover = qp::PopoverLayer::createWithContentNode(alert);
+    if (!popover) {
+        engine::log("CommonAlertNode: the alert \"%s\" did not load", body.c_str());
+        return nullptr;
+    }
+    alert->setBody(body);
+    if (engine::ui::Button* ok = alert->getOKButton()) {
+        auto answered = std::make_shared<bool>(false);
+        ok->addClickEventListener([popover, answered, onOk = std::move(onOk)](engine::Ref*) {
+            if (*answered) return;
+            *answered = true;
+            popover->close();
+            if (onOk) onOk();
+        });
+    }
+    popover->show();
+    return popover;
 }
 
 engine::layout::ClickCallback CommonAlertNode::onLocateClickCallback(const std::string& name) {

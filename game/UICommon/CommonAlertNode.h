@@ -9,7 +9,9 @@
 //     qp::PopoverLayer::createWithContentNode(alert)->show();
 //
 // The close button's callback ("closeButton") hides the alert; the popover hears the end of
-// "hideAlert" through its hiding-finished callback.
+// "hideAlert" through its hiding-finished callback. For the common case, CommonAlertNode::popUp(body,
+// onOk) does all of the above and answers OK once.
+#include <functional>
 #include <string>
 
 #include "Framework/PopoverLayer.h"
@@ -35,6 +37,9 @@ public:
     ENGINE_CREATE_FUNC(CommonAlertNode)
     /// The alert from its layout at the layout's own size; null when the layout does not load.
     static CommonAlertNode* nodeWithCSLoader();
+    /// Shows an alert with `body` in a popover; its OK button closes the popover and then runs `onOk`,
+    /// once (a second tap while it fades out does nothing). Null (logged) when the alert does not load.
+    static qp::PopoverLayer* popUp(const std::string& body, std::function<void()> onOk);
 
     engine::layout::ClickCallback onLocateClickCallback(const std::string& name) override;
 
