@@ -6,8 +6,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/layout/Timeline.h"
 
@@ -19,23 +17,14 @@ engine::Node* MakeMedicineNode::grip() const {
     return qp::QPUIHelper::getInstance()->seekNodeByName(const_cast<MakeMedicineNode*>(this), kGrip);
 }
 
-void MakeMedicineNode::onEnter() {
-    engine::Node::onEnter();
-    if (!getOnEnterFirstLoad()) return;
-    setOnEnterFirstLoad(false);
-    _timeline = scenelayout::timeline(kLayout);
+void MakeMedicineNode::onFirstEnter() {
     if (!_timeline) return;
-    runAction(_timeline);
     _timeline->setFrameEventCallFunc([this](const engine::layout::FrameEvent& event) { onFrameEvent(event.name); });
     _timeline->setAnimationEndCallFunc("makeJuice", [this] { play("moveCup"); });
     _timeline->setAnimationEndCallFunc("moveCup", [this] { listenToGrip(); });
     _timeline->setAnimationEndCallFunc("dropJuice", [this] {
         if (_delegate) _delegate->finished();
     });
-}
-
-void MakeMedicineNode::play(const char* animation) {
-    if (_timeline) _timeline->play(animation, false);
 }
 
 void MakeMedicineNode::makeJuice() { play("makeJuice"); }
@@ -51,50 +40,11 @@ void MakeMedicineNode::onFrameEvent(const std::string& name) {
 
 void MakeMedicineNode::listenToGrip() {
     engine::Node* handle = grip();
-    if (handle && !_gripListener) {
-        auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onBottleTouchBegan(t, e); };
-        listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onBottleTouchMoved(t, e); };
-        listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onBottleTouchEnded(t, e); };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, handle);
-        _gripListener = listener;
-    } else if (!handle) {
-        engine::log("%s: the bottle has no grip %s", kLayout, kGrip);
-    }
+    if (!handle) engine::log("%s: the bottle has no grip %s", kLayout, kGrip);
+    _lift.attach(handle, kPourHeight,
+                 {[this] {
+                      if (_delegate) _delegate->hideGuide();
+                  },
+                  [this] { play("dropJuice"); }, {}});
     if (_delegate) _delegate->changeState();
-}
-
-bool MakeMedicineNode::onBottleTouchBegan(engine::Touch* touch, engine::Event*) {
-    engine::Node* handle = grip();
-    if (!handle || !handle->getParent()) return false;
-    const engine::Vec2 local = handle->convertToNodeSpace(touch->getLocation());
-    const engine::Size size = handle->getContentSize();
-    if (!engine::Rect(0, 0, size.width, size.height).containsPoint(local)) return false;
-    _bottleStart = handle->getParent()->getPosition();
-    if (_delegate) _delegate->hideGuide();
-    return true;
-}
-
-void MakeMedicineNode::onBottleTouchMoved(engine::Touch* touch, engine::Event*) {
-    engine::Node* handle = grip();
-    engine::Node* bottle = handle ? handle->getParent() : nullptr;
-    if (!bottle || !bottle->getParent()) return;
-    engine::Node* space = bottle->getParent();
-    const engine::Vec2 from = space->convertToNodeSpace(touch->getPreviousLocation());
-    const engine::Vec2 to = space->convertToNodeSpace(touch->getLocation());
-    bottle->setPosition(bottle->getPosition() + (to - from));
-    engine::Node* named = qp::QPUIHelper::getInstance()->seekNodeByName(this, "bottle");
-    if (named && named->getPositionY() > kPourHeight) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(handle);
-        _gripListener = nullptr;
-        play("dropJuice");
-    }
-}
-
-void MakeMedicineNode::onBottleTouchEnded(engine::Touch* touch, engine::Event*) {
-    (void)touch;
-    engine::Node* handle = grip();
-    engine::Node* bottle = handle ? handle->getParent() : nullptr;
-    if (bottle) bottle->runAction(engine::MoveTo::create(kBackSeconds, _bottleStart));
 }

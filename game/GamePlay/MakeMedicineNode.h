@@ -3,8 +3,8 @@
 // it stirs the bottle ("makeJuice"), brings the cup ("moveCup"), and then lets the player lift the bottle by
 // its grip "pztj_ys_1_22"; lifted above y -150 (in the juicer's space) the bottle pours into the cup
 // ("dropJuice") and the juicer tells its delegate the medicine is made.
-#include "Framework/QPCcsCallbacks.h"
-#include "Framework/QPCcsFileInit.h"
+#include "GamePlay/LiftToPour.h"
+#include "GamePlay/MiniGameProtocol.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -27,23 +27,20 @@ public:
     virtual void changeState() = 0;
 };
 
-class MakeMedicineNode : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public engine::Node {
+class MakeMedicineNode : public MiniGameNode {
 public:
     static constexpr const char* kLayout = "Ccs/GamePlay/MakeMedicineNode.csb";
     static constexpr const char* kGrip = "pztj_ys_1_22";
     /// The bottle pours once it is lifted above this height (juicer space).
     static constexpr float kPourHeight = -150.0f;
-    static constexpr float kBackSeconds = 0.3f;
 
     ENGINE_CREATE_FUNC(MakeMedicineNode)
 
     bool init() override;
     virtual MakeMedicineDelegate* getDelegate() { return _delegate; }
     virtual void setDelegate(MakeMedicineDelegate* delegate) { _delegate = delegate; }
-    virtual bool onBottleTouchBegan(engine::Touch* touch, engine::Event* event);
-    virtual void onBottleTouchMoved(engine::Touch* touch, engine::Event* event);
-    virtual void onBottleTouchEnded(engine::Touch* touch, engine::Event* event);
-    void onEnter() override;
+    void onFirstEnter() override;
+    const char* layoutFile() const override { return kLayout; }
 
     /// Plays "makeJuice" once (the stirring).
     void makeJuice();
@@ -51,22 +48,18 @@ public:
     void moveCup();
     void cover();
 
-    engine::layout::Timeline* getTimeline() const { return _timeline; }
     /// The grip's touch listener while the bottle can be lifted, else null.
-    engine::EventListenerTouchOneByOne* getGripListener() const { return _gripListener; }
+    engine::EventListenerTouchOneByOne* getGripListener() const { return _lift.getListener(); }
 
 protected:
     MakeMedicineNode() = default;
 
 private:
-    void play(const char* animation);
     /// End of "moveCup": the grip takes touches, and the delegate hears changeState().
     void listenToGrip();
     void onFrameEvent(const std::string& name);
     engine::Node* grip() const;
 
     MakeMedicineDelegate* _delegate = nullptr;  // not owned: the game layer around the juicer
-    engine::layout::Timeline* _timeline = nullptr;  // run by this node
-    engine::Vec2 _bottleStart;
-    engine::EventListenerTouchOneByOne* _gripListener = nullptr;  // owned by the dispatcher
+    LiftToPour _lift;
 };

@@ -85,15 +85,7 @@ void MakeMedicineScene::onFirstEnter() {
 }
 
 void MakeMedicineScene::drawRecipe() {
-    const int64_t now = engine::Clock::nowMicroseconds();
-    const int64_t seconds = now / 1000000, micros = now % 1000000;
-    engine::Random::srand(static_cast<unsigned>(seconds * 1000 + micros / 1000));
-    auto draw = [] { return static_cast<int>(engine::Random::random0To1() * kKinds + 1); };
-    _recipe[0] = draw();
-    do _recipe[1] = draw();
-    while (_recipe[1] == _recipe[0]);
-    do _recipe[2] = draw();
-    while (_recipe[2] == _recipe[0] || _recipe[2] == _recipe[1]);
+    minigame::drawRecipe(kKinds, _recipe);
     for (int i = 0; i < 3; ++i) {
         if (auto* picture = dynamic_cast<engine::Sprite*>(seek("fruit" + std::to_string(i + 1))))
             picture->setTexture(recipePicture(_recipe[i]));
@@ -252,15 +244,10 @@ void MakeMedicineScene::finished() {
 }
 
 void MakeMedicineScene::onFrameEvent(const engine::layout::FrameEvent& event) {
-    float by = 0;
     if (event.name == "scaleTable")
-        by = 1.5f;
+        minigame::scaleNodes(this, {"table", "bg", "board"}, 1.5f);
     else if (event.name == "scaleTableBack")
-        by = 0.6666667f;
-    else
-        return;
-    for (const char* name : {"table", "bg", "board"})
-        if (engine::Node* node = seek(name)) node->runAction(engine::ScaleBy::create(0.5f, by));
+        minigame::scaleNodes(this, {"table", "bg", "board"}, 0.6666667f);
 }
 
 void MakeMedicineScene::tickHint(float dt) {

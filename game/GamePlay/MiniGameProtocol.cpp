@@ -9,7 +9,11 @@
 #include "UICommon/TransitionFadeWithWhite.h"
 #include "UICommon/CommonUILayer.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
+#include "engine/core/Random.h"
+#include "engine/layout/Timeline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 
@@ -52,6 +56,22 @@ engine::Rect worldBoundingBox(engine::Node* node) {
         top = std::max(top, c.y);
     }
     return engine::Rect(left, bottom, right - left, top - bottom);
+}
+
+void drawRecipe(int kinds, int (&recipe)[3]) {
+    const int64_t now = engine::Clock::nowMicroseconds();
+    engine::Random::srand(static_cast<unsigned>((now / 1000000) * 1000 + (now % 1000000) / 1000));
+    auto draw = [kinds] { return static_cast<int>(engine::Random::random0To1() * kinds + 1); };
+    recipe[0] = draw();
+    do recipe[1] = draw();
+    while (recipe[1] == recipe[0]);
+    do recipe[2] = draw();
+    while (recipe[2] == recipe[0] || recipe[2] == recipe[1]);
+}
+
+void scaleNodes(MiniGameLayer* layer, std::initializer_list<const char*> names, float by) {
+    for (const char* name : names)
+        if (engine::Node* node = layer->seek(name)) node->runAction(engine::ScaleBy::create(0.5f, by));
 }
 
 engine::Node* gameLayer(engine::Scene* scene) { return scene ? scene->getChildByTag(kGameLayerTag) : nullptr; }
@@ -164,4 +184,17 @@ engine::ParticleSystem* MiniGameLayer::sparkleAt(engine::Node* node) {
     stars->setPosition(engine::Vec2(size.width / 2, size.height / 2));
     node->addChild(stars);
     return stars;
+}
+
+void MiniGameNode::onEnter() {
+    engine::Node::onEnter();
+    if (!getOnEnterFirstLoad()) return;
+    setOnEnterFirstLoad(false);
+    _timeline = scenelayout::timeline(layoutFile());
+    if (_timeline) runAction(_timeline);
+    onFirstEnter();
+}
+
+void MiniGameNode::play(const char* animation) {
+    if (_timeline) _timeline->play(animation, false);
 }

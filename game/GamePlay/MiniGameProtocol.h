@@ -32,6 +32,7 @@
 // Every road pops once: the first pop request of a game wins, later ones (a second tap on back, back
 // after the win) are refused with a log line. A game whose scene was never pushed over another (run on
 // its own, or not on top) never pops, and a game without a delegate reports to nobody.
+#include <initializer_list>
 #include <string>
 
 #include "Framework/QPCcsCallbacks.h"
@@ -41,6 +42,10 @@
 #include "engine/core/Scene.h"
 
 class CommonUILayer;
+namespace engine::layout {
+class Timeline;
+}
+class MiniGameLayer;
 namespace engine {
 class ParticleSystem;
 }
@@ -155,6 +160,11 @@ engine::Vec2 worldPosition(engine::Node* node);
 /// The box a node covers on the screen: its content rectangle turned into world points (a flipped, turned
 /// or scaled ancestor included); zero for null.
 engine::Rect worldBoundingBox(engine::Node* node);
+/// A recipe of three different kinds from 1 to `kinds`, drawn with the generator seeded from the clock's
+/// milliseconds (the medicine maker's ingredients, the juice maker's fruits).
+void drawRecipe(int kinds, int (&recipe)[3]);
+/// Scales each named node of `layer` by `by` over 0.5 s (the makers' table zoom).
+void scaleNodes(MiniGameLayer* layer, std::initializer_list<const char*> names, float by);
 /// Pushes a game scene through the white fade. False (logged, nothing pushed) for a null or empty scene
 /// or while a fade runs.
 bool pushGameScene(engine::Scene* scene);
@@ -235,6 +245,24 @@ protected:
 private:
     Exit _exit = Exit::Playing;
     bool _won = false;
+};
+
+/// A layout-backed node inside a game (the makers' juicers): its own timeline runs from its first entry.
+class MiniGameNode : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public engine::Node {
+public:
+    /// On the first entry only: the timeline of `layoutFile()` starts on the node, then onFirstEnter().
+    void onEnter() override;
+    virtual void onFirstEnter() {}
+    /// The node's own layout file, whose timeline it runs.
+    virtual const char* layoutFile() const = 0;
+    engine::layout::Timeline* getTimeline() const { return _timeline; }
+
+protected:
+    MiniGameNode() = default;
+    /// Plays an animation of the node's timeline once.
+    void play(const char* animation);
+
+    engine::layout::Timeline* _timeline = nullptr;  // run by this node
 };
 
 /// A game layer whose opener hears `Complete` of `Delegate` when it is won. `Base` is MiniGameLayer or a
