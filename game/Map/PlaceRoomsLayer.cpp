@@ -5,7 +5,6 @@
 #include "App/BXAD.h"
 #include "App/GameApplication.h"
 #include "Extension/RewardLayouts.h"
-#include "Framework/PopoverLayer.h"
 #include "Map/MapScene.h"
 #include "MiniGames/MiniGameService.h"
 #include "UICommon/CommonAlertNode.h"
@@ -281,20 +280,8 @@ void PlaceRoomsLayer::playMiniGameWithTargetMode(int gameId, int target) {
 }
 
 void PlaceRoomsLayer::showNeedAlert() {
-    CommonAlertNode* alert = CommonAlertNode::nodeWithCSLoader();
-    if (!alert) {
-        engine::log("%s: the alert does not load", place().layout);
-        return;
-    }
-    alert->setBody(kNeedAlertText);
-    if (engine::ui::Button* ok = alert->getOKButton()) {
-        engine::RefPtr<PlaceRoomsLayer> self(this);
-        ok->addClickEventListener([self, alert](engine::Ref*) {
-            alert->hide();
-            self->scrollTo(self->openRoomIndex);
-        });
-    }
-    if (qp::PopoverLayer* popover = qp::PopoverLayer::createWithContentNode(alert)) popover->show();
+    engine::RefPtr<PlaceRoomsLayer> self(this);
+    CommonAlertNode::popUp(kNeedAlertText, [self] { self->scrollTo(self->openRoomIndex); });
 }
 
 void PlaceRoomsLayer::showUpgradeLayer() {
