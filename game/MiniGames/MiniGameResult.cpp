@@ -41,16 +41,6 @@ MiniGameImageLabelSprite* numberLabel(const char* prefix, int value, MiniGameIma
     return label;
 }
 
-std::string walletKey() {
-    return qp::Singleton<MiniGameData>::getInstance()->isCalculationType(kCalculationTypeDiamond) ? MiniGameService::kDiamondKey
-                                                                                                 : MiniGameService::kGoldKey;
-}
-
-int walletDefault() {
-    return qp::Singleton<MiniGameData>::getInstance()->isCalculationType(kCalculationTypeDiamond) ? MiniGameService::kDiamondDefault
-                                                                                                 : 0;
-}
-
 // The poster pictures and the friend games they stand for, by the index the Java part gives.
 struct FriendGame {
     const char* picture;
@@ -520,8 +510,8 @@ void MiniGameResult::initTargerResultLayer() {
 void MiniGameResult::upLoadData() {
     if (_paid) return;
     _paid = true;
-    const std::string key = walletKey();
-    const int stored = MiniGameService::getIntegerForKey(key.c_str(), walletDefault());
+    const std::string key = MiniGameService::walletKey();
+    const int stored = MiniGameService::getIntegerForKey(key.c_str(), MiniGameService::walletDefault());
     MiniGameService::getInstance()->setGetCoin(_payout);
     MiniGameService::setIntegerForKey(key.c_str(), stored + _payout);
 }

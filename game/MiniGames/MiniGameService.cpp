@@ -131,6 +131,14 @@ int MiniGameService::getIntegerForKey(const char* key, int defaultValue) {
     return engine::UserDefault::getInstance()->getIntegerForKey(key, defaultValue);
 }
 
+const char* MiniGameService::walletKey() {
+    return qp::Singleton<MiniGameData>::getInstance()->isCalculationType(kCalculationTypeDiamond) ? kDiamondKey : kGoldKey;
+}
+
+int MiniGameService::walletDefault() {
+    return qp::Singleton<MiniGameData>::getInstance()->isCalculationType(kCalculationTypeDiamond) ? kDiamondDefault : 0;
+}
+
 bool MiniGameService::getBoolForKey(const char* key, bool defaultValue) {
     return engine::UserDefault::getInstance()->getBoolForKey(key, defaultValue);
 }

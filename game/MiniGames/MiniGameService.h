@@ -130,6 +130,10 @@ public:
     static int getIntegerForKey(const char* key, int defaultValue);
     static bool getBoolForKey(const char* key, bool defaultValue);
     static float getFloatForKey(const char* key, float defaultValue);
+    /// The wallet the arcade pays into and spends from: the diamond wallet when the game table's setting
+    /// counts in diamonds, else the gold wallet; and what each holds before anything is stored.
+    static const char* walletKey();
+    static int walletDefault();
 
     // ---- games ----
     /// A new scene of the game `id`; null, with a log line, for an id whose game has no scene.

@@ -4,6 +4,7 @@
 // Helpers read the wallet, the analytics missions and the digit labels, and start a game from the main
 // page or the pre-game page through its buttons.
 #include <string>
+#include <vector>
 
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameData.h"
@@ -66,6 +67,20 @@ protected:
         driver->advance(0.6);
         ASSERT_NE(top<Game>(), nullptr) << "the game replaced the pre-game page";
         driver->advance(4.1);
+    }
+
+    /// Opens game `id` in target mode as a place opens it, with a dialogue node named "targetDialogue";
+    /// each answer of the request goes into `heard` (the request is then dropped, as the places do).
+    void openTargetGame(int id, int target, std::vector<bool>& heard) {
+        MiniGamePropInfo* request = MiniGamePropInfo::create();
+        request->setCallbackEvent([&heard](engine::Ref*, bool reached) {
+            heard.push_back(reached);
+            MiniGameService::getInstance()->setPropInfo(nullptr);
+        });
+        auto* dialogue = engine::Node::create();
+        dialogue->setName("targetDialogue");
+        MiniGameService::getInstance()->openTargetGame(id, target, request, dialogue);
+        driver->step(2);
     }
 
     engine::Size savedDesign;

@@ -61,15 +61,7 @@ protected:
     }
     /// A target game opened as a place opens it; `heard` gets the answer.
     void openTarget(int target, std::vector<bool>& heard) {
-        MiniGamePropInfo* request = MiniGamePropInfo::create();
-        request->setCallbackEvent([&heard](engine::Ref*, bool reached) {
-            heard.push_back(reached);
-            MiniGameService::getInstance()->setPropInfo(nullptr);
-        });
-        auto* dialogue = engine::Node::create();
-        dialogue->setName("targetDialogue");
-        MiniGameService::getInstance()->openTargetGame(MiniGameFindDiffScene::kGameId, target, request, dialogue);
-        driver->step(2);
+        openTargetGame(MiniGameFindDiffScene::kGameId, target, heard);
         startGameAndCountDown<MiniGameFindDiffScene>();
         ASSERT_EQ(game()->getState(), 0);
     }
