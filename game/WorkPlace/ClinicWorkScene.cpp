@@ -1,6 +1,7 @@
 #include "WorkPlace/ClinicWorkScene.h"
 
 #include "App/BXAD.h"
+#include "App/GameApplication.h"
 #include "App/GameAnalyticsService.h"
 #include "App/GameDataService.h"
 #include "App/JSBCommonFunctions.h"
@@ -43,6 +44,18 @@ engine::Scene* ClinicWorkScene::makeScene(const std::string& path, FrontEyesPati
     engine::Scene* scene = scenelayout::sceneWith(root);
     if (auto* work = dynamic_cast<ClinicWorkScene*>(root); work && patient) work->setPatient(patient);
     return scene;
+}
+
+ClinicWorkScene::Frame ClinicWorkScene::checkInFrame(const std::string& layout, std::vector<ToolSpec> tools) {
+    Frame f;
+    f.layout = layout;
+    f.background = "bg";
+    f.shelf = "plat";
+    f.patient = PatientKind::Seated;
+    f.resultLayer = true;
+    f.eyesFollowTouch = true;
+    f.tools = std::move(tools);
+    return f;
 }
 
 ClinicWorkScene::~ClinicWorkScene() {
@@ -125,6 +138,8 @@ void ClinicWorkScene::firstEntry() {
     }
     if (f.patient == PatientKind::Seated) {
         _seatedPatient = dynamic_cast<BasePatientNode*>(find("patient"));
+    } else if (f.patient == PatientKind::FaceInLayout) {
+        setPatient(dynamic_cast<FrontEyesPatientNode*>(find("FrontFacePatientNode")));
     } else if (f.patient == PatientKind::FrontEyes && _patient) {
         if (engine::Node* panel = find("CharactorPanel")) {
             _patient->setPosition(engine::Vec2(panel->getContentSize().width / 2, 0));
@@ -133,13 +148,15 @@ void ClinicWorkScene::firstEntry() {
         }
     }
 
-    if (f.eyesFollowTouch && _seatedPatient) {
+    engine::Node* follower = _seatedPatient ? static_cast<engine::Node*>(_seatedPatient) : static_cast<engine::Node*>(_patient);
+    if (f.eyesFollowTouch && follower) {
         auto* listener = engine::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(false);
         listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onPatientTouchBegan(t, e); };
         listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onPatientTouchMoved(t, e); };
         listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onPatientTouchEnded(t, e); };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, _seatedPatient);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, follower);
+        _eyesListener = listener;
     }
 
     _hintArmed = true;
@@ -164,16 +181,16 @@ void ClinicWorkScene::setUpWhenEntered() {
 
 bool ClinicWorkScene::onPatientTouchBegan(engine::Touch* touch, engine::Event*) {
     if (_seatedPatient) _seatedPatient->moveEyes(touch->getLocation());
+    else if (_patient) _patient->moveEyes(touch->getLocation());
     return true;
 }
 
 void ClinicWorkScene::onPatientTouchMoved(engine::Touch* touch, engine::Event*) {
     if (_seatedPatient) _seatedPatient->moveEyes(touch->getLocation());
+    else if (_patient) _patient->moveEyes(touch->getLocation());
 }
 
-void ClinicWorkScene::onPatientTouchEnded(engine::Touch*, engine::Event*) {
-    if (_seatedPatient) _seatedPatient->resetEyes();
-}
+void ClinicWorkScene::onPatientTouchEnded(engine::Touch*, engine::Event*) { resetPatientEyes(); }
 
 // ---- tools -----------------------------------------------------------------------------------------
 
@@ -206,8 +223,9 @@ void ClinicWorkScene::initTools() {
         _tools[spec.node] = tool;
         _toolsByNo[i] = tool;
         if (!_guides) continue;
-        if (spec.guide == GuideKind::Drag && target)
-            _guides->showMoveGuide(worldPosition(base), worldPosition(target), spec.node);
+        engine::Node* from = spec.guideFrom.empty() ? base : find(spec.guideFrom);
+        if (spec.guide == GuideKind::Drag && target && from)
+            _guides->showMoveGuide(worldPosition(from), worldPosition(target), spec.node);
         else if (spec.guide == GuideKind::Tap)
             _guides->showClickGuide(worldPosition(base), spec.node);
     }
@@ -350,6 +368,12 @@ void ClinicWorkScene::resetPatientEyes() {
     if (_patient) _patient->resetEyes();
 }
 
+void ClinicWorkScene::stopEyesFollowingTouch() {
+    if (!_eyesListener) return;
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_eyesListener);
+    _eyesListener = nullptr;
+}
+
 void ClinicWorkScene::addScar(const std::string& name, BaseScarNode* scar, int no) {
     if (!scar) {
         engine::log("clinic scene %s: no scar node \"%s\"", frame().layout.c_str(), name.c_str());
@@ -395,23 +419,29 @@ void ClinicWorkScene::finishLastStep(float delay, const std::string& key) {
 
 void ClinicWorkScene::nextCallback(engine::Ref*) {
     if (_leaving) return;
+    // The next scene may read what this one leaves in the game state (the plier scene its patient type).
+    beforeNext();
     engine::Scene* next = nextScene();
     if (!next) return;
     _leaving = true;
-    beforeNext();
     engine::Director::getInstance()->replaceScene(TrasitionCurtainEffectInL::create(kCurtainSeconds, next));
 }
 
 engine::Scene* ClinicWorkScene::backScene() { return WorkPlaceMapScene::scene(); }
 
+void ClinicWorkScene::leaveCase(engine::Scene* floor, bool reportQuit) {
+    GameDataService* data = qp::Singleton<GameDataService>::getInstance();
+    engine::Director::getInstance()->replaceScene(data->isEnterFromHandBook() ? HandBookScene::scene() : floor);
+    if (reportQuit)
+        qp::Singleton<GameAnalyticsService>::getInstance()->onMissionFailed(GAMissionTypeMainGame, data->getCurrentMainGameID(), "quit");
+}
+
 void ClinicWorkScene::backCallback(engine::Ref*) {
     if (_leaving) return;
     _leaving = true;
     playSound(kTouchSound);
-    GameDataService* data = qp::Singleton<GameDataService>::getInstance();
-    engine::Director::getInstance()->replaceScene(data->isEnterFromHandBook() ? HandBookScene::scene() : backScene());
-    if (reportsQuit())
-        qp::Singleton<GameAnalyticsService>::getInstance()->onMissionFailed(GAMissionTypeMainGame, data->getCurrentMainGameID(), "quit");
+    const bool fromBook = qp::Singleton<GameDataService>::getInstance()->isEnterFromHandBook();
+    leaveCase(fromBook ? nullptr : backScene(), reportsQuit());
 }
 
 void ClinicWorkScene::retryCallback(engine::Ref*) {
@@ -423,11 +453,13 @@ void ClinicWorkScene::retryCallback(engine::Ref*) {
     engine::Director::getInstance()->replaceScene(again);
 }
 
-void ClinicWorkScene::shareCallback(engine::Ref* sender) {
-    engine::Node* panel = find("BgPanel");
-    const engine::Size size = getContentSize();
+void ClinicWorkScene::shareCallback(engine::Ref* sender) { sharePanel(this, sender); }
+
+void ClinicWorkScene::sharePanel(engine::Node* root, engine::Ref* sender) {
+    engine::Node* panel = root ? ui()->seekNodeByName(root, "BgPanel") : nullptr;
+    const engine::Size size = root ? root->getContentSize() : engine::Size();
     if (!panel || size.width < 1 || size.height < 1) {
-        engine::log("clinic scene %s: nothing to share", frame().layout.c_str());
+        engine::log("clinic scene: nothing to share");
         return;
     }
     engine::RenderTexture* picture = engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -436,4 +468,19 @@ void ClinicWorkScene::shareCallback(engine::Ref* sender) {
     picture->visitNode(panel);
     picture->end();
     ui()->shareImage(picture, dynamic_cast<engine::Node*>(sender));
+}
+
+void ClinicWorkScene::tossIntoTray(engine::Node* thing, engine::Node* tray, int tag, float angle, engine::Vec2 landing, bool aim,
+                                   std::function<void()> landed) {
+    if (!thing || !tray) return;
+    const engine::Vec2 at = worldPosition(thing);
+    engine::RefPtr<engine::Node> keep(thing);
+    thing->removeFromParentAndCleanup(false);
+    thing->setTag(tag);
+    thing->setPosition(tray->convertToNodeSpace(at));
+    tray->addChild(thing);
+    if (!aim) landing = thing->getPosition();
+    thing->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::RotateBy::create(0.3f, angle), engine::JumpTo::create(0.3f, landing, 50.0f * sizeScale, 1)),
+        engine::CallFunc::create(std::move(landed))));
 }

@@ -23,6 +23,7 @@
 // rectangle the world box of its target. Each tool also gets a guide named after its node (a drag guide
 // from the tool to the target, or a tap guide on the tool). The idle guide is armed on entry and again
 // once the tools are in place, so the first hint comes whatever the length of "enter".
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@
 #include "Framework/DragToRectTool.h"
 #include "Framework/QPCcsCallbacks.h"
 #include "Framework/QPCcsFileInit.h"
-#include "GamePlay/MiniGameProtocol.h"
+#include "GamePlay/MiniGameDelegates.h"
 #include "UICommon/LXIAPScene.h"
 #include "WorkPlace/BaseScarNode.h"
 
@@ -66,7 +67,9 @@ public:
     static constexpr const char* kDelayToolBackKey = "delayToolBack";
 
     enum class GuideKind { Drag, Tap, None };
-    enum class PatientKind { None, Seated, FrontEyes };
+    /// Seated: the layout's "patient"; FrontEyes: the face handed over (or made), put on "CharactorPanel";
+    /// FaceInLayout: the face the layout holds as "FrontFacePatientNode".
+    enum class PatientKind { None, Seated, FrontEyes, FaceInLayout };
 
     struct ToolSpec {
         std::string node;    ///< the tool's node, under the shelf
@@ -76,6 +79,8 @@ public:
         /// Where the unlock sparkle sits, in fractions of the tool node's content size.
         engine::Vec2 sparkle{0.5f, 0.5f};
         GuideKind guide = GuideKind::Drag;
+        /// Where the tool's drag guide starts (empty: the tool itself).
+        std::string guideFrom;
     };
 
     struct Frame {
@@ -86,7 +91,7 @@ public:
         PatientKind patient = PatientKind::None;
         /// Check-ins: "DisplayUILayer"'s next goes back, restart retries, share shares (never shown).
         bool resultLayer = false;
-        /// Check-ins: the seated patient's eyes follow the finger anywhere on the screen.
+        /// The patient's eyes (a face's eyeballs) follow the finger anywhere on the screen.
         bool eyesFollowTouch = false;
         /// The scene pushes mini-games: every later entry reads their reports 0.2 s after it.
         bool pushesMiniGames = false;
@@ -100,6 +105,10 @@ public:
         int ownFaceType = -1;
         std::vector<ToolSpec> tools;
     };
+
+    /// The frame of a check-in: "bg", the tray "plat", the seated "patient" whose eyes follow the finger,
+    /// the result layer's buttons wired (though a check-in never shows it); its tools in order.
+    static Frame checkInFrame(const std::string& layout, std::vector<ToolSpec> tools);
 
     /// A new scene holding the layout `path` at the window size, its root a T (null root otherwise).
     template <class T>
@@ -132,6 +141,13 @@ public:
     virtual FrontEyesPatientNode* getPatient() const { return _patient; }
     virtual void setPatient(FrontEyesPatientNode* patient);
     BasePatientNode* getSeatedPatient() const { return _seatedPatient; }
+
+    // ---- leaving a case, shared by the clinic's scenes ----
+    /// Replaces the running scene by the collection book (when the case was opened from it) or by
+    /// `floor`; then, with `reportQuit`, the mission is reported failed with "quit".
+    static void leaveCase(engine::Scene* floor, bool reportQuit);
+    /// The picture of `root`'s "BgPanel" on white, at `root`'s size, shared from the pressed button.
+    static void sharePanel(engine::Node* root, engine::Ref* sender);
 
     // ---- buttons ----
     /// To the collection book (when the case was opened from it) or the clinic floor; then the mission is
@@ -222,6 +238,8 @@ protected:
     /// The patient's eyes toward a world point (seated: moveEyes; face: moveBigEyes), and back.
     void lookAt(const engine::Vec2& worldPoint);
     void resetPatientEyes();
+    /// The patient's eyes no longer follow the finger (before the face is handed to the next scene).
+    void stopEyesFollowingTouch();
     /// Opens the mini-game Game over this scene with `opener` as its delegate (the game's own delegate
     /// interface, which the scene implements); the step's tool is disabled meanwhile (setBEnable(false)).
     /// When the game cannot be opened (a fade is running) the tool is given back and null returned.
@@ -232,6 +250,11 @@ protected:
         if (!game && tool) tool->setBEnable(true);
         return game;
     }
+    /// Something a tool carried goes into `tray` where it is now, under `tag`, and jumps (0.3 s, 50 x
+    /// sizeScale high) to `landing` (tray space; where it is when `aim` is false) turning by `angle`;
+    /// then `landed`.
+    static void tossIntoTray(engine::Node* thing, engine::Node* tray, int tag, float angle, engine::Vec2 landing, bool aim,
+                             std::function<void()> landed);
     /// Keeps a scar node under `name` (it hears this scene and reports `no`).
     void addScar(const std::string& name, BaseScarNode* scar, int no);
     /// The target of a tool: under frame().targetRoot, else anywhere in the layer.
@@ -247,6 +270,7 @@ protected:
     std::vector<DragToRectTool*> _toolsByNo;           // index: number - 1
     std::map<std::string, BaseScarNode*> _scars;       // in the layout
     GameGuideLayer* _guides = nullptr;
+    engine::EventListenerTouchOneByOne* _eyesListener = nullptr;  // held by the dispatcher
     engine::Node* _targetRoot = nullptr;
     int _stepCount = 0;
     bool _hintArmed = false;

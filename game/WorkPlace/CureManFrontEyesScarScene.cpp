@@ -9,6 +9,7 @@
 #include "GamePlay/MakeMedicineScene.h"
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
+#include "WorkPlace/CureFrontEyesScene.h"
 #include "WorkPlace/CureFrontEyesTestScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "WorkPlace/NeedleScarNode.h"
@@ -22,13 +23,13 @@
 #include "engine/render/Sprite.h"
 
 QP_CCS_READER(CureManFrontEyesScarScene);
+CURE_EYES_REGISTER_SCAR_SCENE(1, CureManFrontEyesScarScene::scene);
 
 namespace {
 constexpr const char* kTray = "tray";
 constexpr const char* kSparkle = "liziNode";
 constexpr int kNeedles = 4;
 constexpr int kJaw = 5;
-constexpr float kJump = 50.0f;
 
 std::string numbered(const char* format, int n) {
     char text[64];
@@ -36,21 +37,6 @@ std::string numbered(const char* format, int n) {
     return text;
 }
 
-/// Something the tweezers or the swab carried goes into the tray where it is now, under `tag`, and
-/// jumps to `landing` (tray space) turning by `angle`; then `landed`.
-void tossIntoTray(engine::Node* thing, engine::Node* tray, int tag, float angle, engine::Vec2 landing, bool aimAtPlace,
-                  std::function<void()> landed) {
-    const engine::Vec2 at = ClinicWorkScene::worldPosition(thing);
-    engine::RefPtr<engine::Node> keep(thing);
-    thing->removeFromParentAndCleanup(false);
-    thing->setTag(tag);
-    thing->setPosition(tray->convertToNodeSpace(at));
-    tray->addChild(thing);
-    if (!aimAtPlace) landing = thing->getPosition();
-    thing->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::RotateBy::create(0.3f, angle), engine::JumpTo::create(0.3f, landing, kJump * sizeScale, 1)),
-        engine::CallFunc::create(std::move(landed))));
-}
 }  // namespace
 
 engine::Scene* CureManFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "GamePlay/MiniGameProtocol.h"
+#include "GamePlay/MiniGameDelegates.h"
 #include "WorkPlace/ClinicWorkScene.h"
 
 class NeedleScarNode;

@@ -1,5 +1,226 @@
 #include "WorkPlace/PreCureOldManScene.h"
 
-#include "UICommon/StandInScene.h"
+#include "App/GameApplication.h"
+#include "App/GameDataService.h"
+#include "Framework/QPCcsReader.h"
+#include "Framework/QPUIHelper.h"
+#include "GamePlay/XRayScene.h"
+#include "UICommon/GameGuideLayer.h"
+#include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/CureFrontEyesScene.h"
+#include "WorkPlace/NeedleScarNode.h"
+#include "engine/core/ActionEase.h"
+#include "engine/core/ActionsComposite.h"
+#include "engine/core/ActionsInstant.h"
+#include "engine/core/ActionsInterval.h"
+#include "engine/layout/Timeline.h"
 
-engine::Scene* PreCureOldManScene::scene() { return standInScene<PreCureOldManScene>("Ccs/WorkPlace/CureOldManScene/PreCureOldManScene.csb", 0, -1); }
+QP_CCS_READER(PreCureOldManScene);
+
+namespace {
+constexpr int kNeedleInTweezers = 1;
+constexpr int kTweezersArm = 2;
+}  // namespace
+
+engine::Scene* PreCureOldManScene::scene() { return sceneOf<PreCureOldManScene>(kLayout); }
+
+const ClinicWorkScene::Frame& PreCureOldManScene::frame() const {
+    static const Frame oldMan = checkInFrame(kLayout, {{"tissue", "nose", true, {0.5f, 0.5f}, GuideKind::Drag, "tissueBox"},
+                                                       {"niezi", "needle"},
+                                                       {"pressure", "bloodPressureRect"}});
+    return oldMan;
+}
+
+engine::Scene* PreCureOldManScene::nextScene() { return CureFrontEyesScene::scene(); }
+
+// His type is written only as he leaves: the plier scene reads it.
+void PreCureOldManScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
+
+engine::Node* PreCureOldManScene::toolNode(int no) const {
+    DragToRectTool* tool = getTool(no);
+    return tool ? tool->getBaseNode() : nullptr;
+}
+
+NeedleScarNode* PreCureOldManScene::getNeedleScar() const {
+    auto it = _scars.find("needle");
+    return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
+}
+
+void PreCureOldManScene::onFirstEntry() {
+    _holdingNeedle = false;
+    _cuffOnArm = false;
+    if (_timeline && _timeline->isAnimationInfoExists("xrayWork")) {
+        _timeline->setAnimationEndCallFunc("xrayWork", [this] {
+            openMiniGame<XRayScene>(nullptr, static_cast<XRaySceneDelegate*>(this));
+            resetPatientEyes();
+        });
+    }
+    if (_seatedPatient) _seatedPatient->sad();
+}
+
+void PreCureOldManScene::initScars() {
+    if (auto* needle = dynamic_cast<NeedleScarNode*>(find("needle"))) {
+        needle->setTotalCount(1);
+        needle->initOnTransitionEnd();
+        addScar("needle", needle, 2);
+    }
+    if (auto* cuff = dynamic_cast<BaseScarNode*>(find("bloodPressureOnHand"))) {
+        cuff->initOnTransitionEnd();
+        addScar("pressure", cuff, 3);
+    }
+}
+
+void PreCureOldManScene::addGuides(GameGuideLayer* guides) {
+    engine::Node* cuff = find("bloodPressureOnHand");
+    if (engine::Node* pump = cuff ? qp::Singleton<qp::QPUIHelper>::getInstance()->seekNodeByName(cuff, "Button_16") : nullptr)
+        guides->showClickGuide(worldPosition(pump), "pressureClick");
+    if (engine::Node* needle = find("needle1"); needle && toolNode(2))
+        guides->showMoveGuide(worldPosition(toolNode(2)), worldPosition(needle), "needle1");
+}
+
+std::string PreCureOldManScene::guideNameForStep(int step) {
+    switch (step) {
+        case 1: return "tissue";
+        case 2: return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+        case 3: return _cuffOnArm ? "pressureClick" : "pressure";
+        default: return {};
+    }
+}
+
+// ---- picking up and letting go ---------------------------------------------------------------------
+
+void PreCureOldManScene::onToolPicked(int no) {
+    if (no == 1 && toolNode(1)) toolNode(1)->setOpacity(255);
+}
+
+void PreCureOldManScene::onToolReset(int no, float) {
+    if (no == 1 && toolNode(1)) toolNode(1)->setOpacity(0);
+    if (no == 2 && _holdingNeedle) {
+        _holdingNeedle = false;
+        engine::Node* tweezers = toolNode(2);
+        if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(false);
+        if (engine::Node* arm = tweezers->getChildByTag(kTweezersArm)) arm->setRotation(0);
+        if (NeedleScarNode* needle = getNeedleScar()) needle->cancel();
+        if (_timeline) _timeline->play("back", false);
+    }
+}
+
+void PreCureOldManScene::onToolMoved(int no) {
+    if (no == 2) moveTweezers();
+}
+
+void PreCureOldManScene::onToolMatched(int no) {
+    DragToRectTool* tool = getTool(no);
+    if (no == 2 || !tool || tool->bLocked) return;  // the tweezers work by their moves
+    tool->bLocked = true;
+    if (no == 1) wipeNose();
+    if (no == 3) putOnCuff();
+}
+
+// ---- 1: the tissue ---------------------------------------------------------------------------------
+
+void PreCureOldManScene::wipeNose() {
+    engine::Node* tissue = toolNode(1);
+    engine::Node* nose = find("nose");
+    playSound("sound/noseSniffle.mp3");
+    const engine::Vec2 to = nose && tissue->getParent() ? tissue->getParent()->convertToNodeSpace(worldPosition(nose)) : tissue->getPosition();
+    const float s = sizeScale;
+    auto rub = [s](float seconds, float dx) { return engine::EaseSineInOut::create(engine::MoveBy::create(seconds, engine::Vec2(dx * s, 0))); };
+    engine::RefPtr<engine::Node> keep(tissue);
+    tissue->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, to), rub(0.2f, 12.5f), rub(0.4f, -25), rub(0.4f, 25),
+                                               rub(0.4f, -25), engine::CallFunc::create([this] { tissueDone(); }),
+                                               engine::DelayTime::create(0.3f),
+                                               engine::CallFunc::create([keep] { keep->setOpacity(0); })));
+}
+
+void PreCureOldManScene::tissueDone() {
+    if (_seatedPatient) _seatedPatient->happy();
+    getTool(1)->backToOrigin();
+    toolNode(1)->setRotation(0);
+    armHint();
+    unlockNextTool();
+    resetPatientEyes();
+    playParticle(_seatedPatient);
+    if (engine::Node* blood = find("bloodNose")) blood->setVisible(false);
+    playSound(kGoodSound);
+}
+
+// ---- 2: the tweezers and the needle ----------------------------------------------------------------
+
+void PreCureOldManScene::moveTweezers() {
+    engine::Node* tweezers = toolNode(2);
+    NeedleScarNode* needle = getNeedleScar();
+    if (!tweezers || !needle) return;
+    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * 0.2f);
+    engine::Node* arm = tweezers->getChildByTag(kTweezersArm);
+    if (!_holdingNeedle) {
+        if (!needle->fadePointsInRect(tip)) return;
+        if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(true);
+        if (arm) arm->setRotation(-3);
+        _holdingNeedle = true;
+        if (_timeline) _timeline->play("pop", false);
+        playSound(kTouchSound);
+        return;
+    }
+    engine::Node* tray = find("tray");
+    engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers);
+    if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(tip)) return;
+    engine::Node* place = tray->getChildByTag(needle->getUnCompleteCount());
+    // In the tray it takes a tag of its own, so that the tray's places keep theirs.
+    tossIntoTray(held, tray, 100 + needle->getUnCompleteCount(), 90, place ? place->getPosition() : engine::Vec2(), place != nullptr,
+                 [this] { needleDropped(); });
+    _holdingNeedle = false;
+    if (arm) arm->setRotation(0);
+}
+
+void PreCureOldManScene::needleDropped() {
+    NeedleScarNode* needle = getNeedleScar();
+    if (!needle) return;
+    if (_timeline) _timeline->play("back", false);
+    if (needle->getUnCompleteCount() > 1) {
+        playSound("sound/ointment.mp3");
+    } else {
+        unlockNextTool();
+        armHint();
+        if (_seatedPatient) _seatedPatient->happy();
+        playParticle(_seatedPatient);
+        playSound(kGoodSound);
+    }
+    needle->setUnCompleteCount(needle->getUnCompleteCount() - 1);
+}
+
+// ---- 3: the blood-pressure cuff --------------------------------------------------------------------
+
+void PreCureOldManScene::putOnCuff() {
+    engine::Node* cuff = toolNode(3);
+    engine::Node* arm = find("bloodPressureOnHand");
+    engine::Vec2 to = cuff->getPosition();
+    if (arm && cuff->getParent())
+        to = cuff->getParent()->convertToNodeSpace(worldPosition(arm) + engine::Vec2(cuff->getContentSize().width * 0.2f, 0));
+    cuff->runAction(engine::Sequence::create(engine::MoveTo::create(0.3f, to), engine::CallFunc::create([this, cuff, arm] {
+                                                 cuff->setVisible(false);
+                                                 if (auto* pressure = dynamic_cast<BaseScarNode*>(arm)) pressure->onHit();
+                                                 _cuffOnArm = true;
+                                                 armHint();
+                                                 resetPatientEyes();
+                                                 playSound("sound/ok.mp3");
+                                             })));
+}
+
+void PreCureOldManScene::onScarFinished(int no) {
+    if (no != 3) return;
+    getTool(3)->backToOrigin();
+    toolNode(3)->setVisible(true);
+    hideGuide();
+    armHint();
+    unlockNextTool();
+    playParticle(_seatedPatient);
+    if (_seatedPatient) _seatedPatient->happy();
+    playSound(kGoodSound);
+    scheduleOnce(
+        [this](float) {
+            nextCallback(nullptr);
+            if (_seatedPatient) _seatedPatient->blink();
+        },
+        0.5f, "delayComplete");
+}

@@ -1,9 +1,19 @@
 #pragma once
 // Play tests of the clinic: each test puts its own scene on the screen in place of whatever a test before
 // it left there, and leaves an empty scene behind.
+#include <string>
+#include <vector>
+
 #include "../ScenePlay.h"
+#include "Extension/HandBookScene.h"
+#include "UICommon/GameGuideLayer.h"
+#include "WorkPlace/WorkPlaceMapScene.h"
+#include "platform/analytics/AnalyticsRecord.h"
+#include "WorkPlace/ClinicWorkScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 class ClinicPlay : public ScenePlay {
 protected:
@@ -22,6 +32,48 @@ protected:
         engine::Scene* scene = engine::Scene::create();
         if (node) scene->addChild(node);
         showScene(scene);
+    }
+    /// The centre of a node found by name (hidden ones too).
+    engine::Vec2 at(const std::string& name) const {
+        engine::Node* node = driver->findIncludingHidden(name);
+        EXPECT_NE(node, nullptr) << name;
+        return node ? host::Driver::centreOf(node) : engine::Vec2();
+    }
+    /// One finger through the points, a few frames a leg, and up at the last.
+    void fingerPath(const std::vector<engine::Vec2>& points, int framesPerLeg = 8) {
+        driver->touchDown(points.front());
+        driver->step();
+        for (size_t i = 1; i < points.size(); ++i)
+            for (int f = 1; f <= framesPerLeg; ++f) {
+                driver->touchMove(points[i - 1] + (points[i] - points[i - 1]) * (static_cast<float>(f) / framesPerLeg));
+                driver->step();
+            }
+        driver->touchUp(points.back());
+        driver->step();
+    }
+    /// The picture a sprite shows, by its name in the pack ("Images/...").
+    static std::string pictureOf(engine::Node* node) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        const std::string path = sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
+        const size_t pack = path.find("/sd/");
+        return pack == std::string::npos ? path : path.substr(pack + 4);
+    }
+    /// Whether a work scene's guide `name` shows its finger.
+    static bool guideOn(ClinicWorkScene* work, const std::string& name) {
+        GameGuideNode* guide = work && work->getGuideLayer() ? work->getGuideLayer()->getGuide(name) : nullptr;
+        return guide && guide->getFinger() && guide->getFinger()->isVisible();
+    }
+    /// Back on the common bar: to the book (when the case came from it) or the floor, one failed mission
+    /// with "quit".
+    void backReportsQuit(bool fromBook) {
+        platform::analytics::AnalyticsRecord::instance().clear();
+        ASSERT_TRUE(driver->tap("backButton"));
+        driver->step(2);
+        EXPECT_EQ(top<HandBookScene>() != nullptr, fromBook);
+        EXPECT_EQ(top<WorkPlaceMapScene>() != nullptr, !fromBook);
+        const auto failed = driver->analytics().callsOf("onFailed");
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].detail, "quit");
     }
     void TearDown() override {
         if (!driver) return;

@@ -50,23 +50,6 @@ protected:
         ClinicPlay::TearDown();
     }
     static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-    Vec2 at(const std::string& name) const {
-        engine::Node* node = driver->findIncludingHidden(name);
-        EXPECT_NE(node, nullptr) << name;
-        return node ? host::Driver::centreOf(node) : Vec2();
-    }
-    /// One finger through the points, a few frames a leg, and up at the last.
-    void fingerPath(const std::vector<Vec2>& points, int framesPerLeg = 8) {
-        driver->touchDown(points.front());
-        driver->step();
-        for (size_t i = 1; i < points.size(); ++i)
-            for (int f = 1; f <= framesPerLeg; ++f) {
-                driver->touchMove(points[i - 1] + (points[i] - points[i - 1]) * (static_cast<float>(f) / framesPerLeg));
-                driver->step();
-            }
-        driver->touchUp(points.back());
-        driver->step();
-    }
     /// The tweezers' point stands a fifth of their height above their centre.
     Vec2 tweezersAim(const Vec2& target) const {
         return target - Vec2(0, driver->findIncludingHidden("niezi")->getContentSize().height * 0.2f);
@@ -79,10 +62,7 @@ protected:
         ASSERT_TRUE(driver->drag(tool, spot, 0.25));
         driver->advance(seconds);
     }
-    bool guideShown(const std::string& name) const {
-        GameGuideNode* guide = work->getGuideLayer() ? work->getGuideLayer()->getGuide(name) : nullptr;
-        return guide && guide->getFinger() && guide->getFinger()->isVisible();
-    }
+    bool guideShown(const std::string& name) const { return guideOn(work, name); }
     void doNeedles() {
         for (int k : {3, 1, 4, 2}) pullNeedle(k);
         driver->advance(0.4);  // the swab's unlock pulse
@@ -291,14 +271,7 @@ TEST_F(CureManEyes, BackReportsQuitAndGoesToTheFloorOrTheBook) {
             ASSERT_NE(work->getPatient(), nullptr);
             EXPECT_EQ(work->getPatient()->getParent(), driver->findIncludingHidden("CharactorPanel"));
         }
-        platform::analytics::AnalyticsRecord::instance().clear();
-        ASSERT_TRUE(driver->tap("backButton"));
-        driver->step(2);
-        EXPECT_EQ(top<HandBookScene>() != nullptr, fromBook);
-        EXPECT_EQ(top<WorkPlaceMapScene>() != nullptr, !fromBook);
-        const auto failed = driver->analytics().callsOf("onFailed");
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_EQ(failed[0].detail, "quit");
+        backReportsQuit(fromBook);
     }
 }
 

@@ -122,9 +122,9 @@ TEST_F(ScarNodes, TheCuffCountsThreePressesHeardOnlyWhenIdleAndOnTouchDown) {
     cuff->initOnTransitionEnd();
     EXPECT_GT(cuff->getHitRect().size.width, 0);
     EXPECT_TRUE(cuff->isBusy()) << "deaf until it has popped up";
-    engine::Node* pump = driver->find("pressButton");
+    engine::Node* pump = driver->find("Button_16");
     ASSERT_NE(pump, nullptr);
-    driver->tap("pressButton");
+    driver->tap("Button_16");
     driver->advance(1.0);
     EXPECT_EQ(cuff->getPressesLeft(), 3);
 
@@ -144,12 +144,12 @@ TEST_F(ScarNodes, TheCuffCountsThreePressesHeardOnlyWhenIdleAndOnTouchDown) {
     driver->step();
     EXPECT_EQ(cuff->getPressesLeft(), 2);
 
-    driver->tap("pressButton");
-    driver->tap("pressButton");  // while "press" plays: ignored
+    driver->tap("Button_16");
+    driver->tap("Button_16");  // while "press" plays: ignored
     driver->advance(0.8);
     EXPECT_EQ(cuff->getPressesLeft(), 1);
     EXPECT_TRUE(heard.reports.empty());
-    driver->tap("pressButton");
+    driver->tap("Button_16");
     driver->advance(0.8);
     EXPECT_EQ(cuff->getPressesLeft(), 0);
     EXPECT_FALSE(cuff->isVisible());
