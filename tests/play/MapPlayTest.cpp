@@ -156,7 +156,8 @@ TEST_F(MapPlay, FromAFreshStoreTheOpeningLandsOnTheCalendarThenTheFingerPointsAt
     ASSERT_TRUE(driver->tap("placeHospital"));
     driver->step();
     EXPECT_NE(top<HospitalClinicScene>(), nullptr);
-    EXPECT_EQ(sounds(), std::vector<std::string>{"sound/touch.mp3"});
+    // The map's touch, then the first arrival's helicopter.
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/touch.mp3", "sound/helicopter.mp3"}));
 }
 
 // ---- walks ------------------------------------------------------------------------------------------------
