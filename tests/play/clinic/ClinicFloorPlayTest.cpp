@@ -2,6 +2,7 @@
 // where the figure starts and walks), the task chest on arrival, skipping a task with a watched video,
 // the task's arcade game in target mode and its answer, the alert of a room not yet open.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "Extension/RewardLayouts.h"
 #include "Framework/PopoverLayer.h"
 #include "Framework/QPUIHelper.h"
+#include "MiniGames/CardMemory/MiniGameCardMemoryLayer.h"
+#include "MiniGames/FindDifferences/MiniGameFindDiffScene.h"
+#include "MiniGames/MiniGameData.h"
 #include "MiniGames/MiniGameMainPage.h"
 #include "MiniGames/MiniGameReminder.h"
 #include "MiniGames/MiniGameService.h"
@@ -110,6 +114,14 @@ protected:
             driver->step();
         }
         driver->tap(host::Driver::centreOf(button));
+    }
+    /// The task chest is up and offers the game (no video is ready): its open button starts it.
+    void openTheTaskGame() {
+        NurseBoxLayer* chest = taskBox();
+        ASSERT_NE(chest, nullptr);
+        ASSERT_FALSE(chest->getIsWatchVideo());
+        click(chest->getOpenBoxButton());
+        driver->step(2);
     }
     /// The walk to the task point ends; the task chest pops up.
     void arriveAtTask() { driver->advance(3.0); }
@@ -261,11 +273,7 @@ TEST_F(ClinicFloor, TheTaskGameIsTheArcadeLevelsGameInTargetModeAndOnlyAReachedT
         EXPECT_EQ(taskBox(), nullptr) << "no chest until the task is asked for";
         click(floor->getTaskButton(2));
         driver->step();
-        NurseBoxLayer* chest = taskBox();
-        ASSERT_NE(chest, nullptr);
-        ASSERT_FALSE(chest->getIsWatchVideo());
-        click(chest->getOpenBoxButton());
-        driver->step(2);
+        openTheTaskGame();
 
         // Day 3, the old woman's task: arcade level 8 x 2 + 3.
         MiniGameService* arcade = MiniGameService::getInstance();
@@ -394,4 +402,107 @@ TEST_F(ClinicFloor, BackGoesToTheTownMapAndTheArcadeComesBackToTheSameFloor) {
     ASSERT_TRUE(driver->tap("backBtn"));
     driver->step(2);
     EXPECT_EQ(driver->scene()->getName(), "MapScene");
+}
+
+TEST_F(ClinicFloor, AfterTheWomansCaseTheTaskGameIsPlayedInTargetModeAndOnlyAWinOpensTheMansRoom) {
+    // The arcade's level table names the game of the task before the man's room: card memory on day 1,
+    // find the differences on day 2.
+    struct Case { int day; int room; int game; bool win; };
+    const Case cases[] = {{2, 2, MiniGameFindDiffScene::kGameId, true},
+                          {2, 2, MiniGameFindDiffScene::kGameId, false},
+                          {1, 2, MiniGameCardMemoryLayer::kGameId, true}};
+    qp::Singleton<MiniGameData>::getInstance()->reset();
+    qp::Singleton<MiniGameData>::getInstance()->initGame("GameData/MiniGameInfo.csv", MiniGameSetting{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("day " + std::to_string(c.day) + " room " + std::to_string(c.room) + (c.win ? " win" : " loss"));
+        store().setIntegerForKey("CurrentDay", c.day);
+        store().setIntegerForKey("CurrentMainLevel", GameDataService::WPL);
+        const int levelBefore = userLevel();
+        ASSERT_NE(enterFloor({c.room, true, true, false}), nullptr);  // as the case before the room leaves it
+        arriveAtTask();
+        EXPECT_EQ(walkerPoint(), WorkPlaceMapScene::taskPoint(c.room)) << "the nurse walked to the task point";
+        openTheTaskGame();
+
+        MiniGameService* arcade = MiniGameService::getInstance();
+        const int level = data()->getMiniGameLevel();
+        ASSERT_EQ(arcade->getGlobleGameId(), arcade->getMiniGameIdByLevel(level));
+        ASSERT_EQ(arcade->getGlobleGameId(), c.game);
+        const int target = arcade->getMiniGameTargetByLevel(level);
+        EXPECT_EQ(arcade->getTargetScore(), target);
+        ASSERT_NE(running<MiniGameReminder>(), nullptr);
+        ASSERT_TRUE(driver->tap("startButton"));
+        driver->advance(4.8);  // the page's start, then the count-down
+
+        if (c.game == MiniGameFindDiffScene::kGameId) {
+            auto* game = running<MiniGameFindDiffScene>();
+            ASSERT_NE(game, nullptr);
+            ASSERT_EQ(game->getState(), 0);
+            if (c.win) {
+                for (int find = 0; find < target / 2; ++find) {
+                    ASSERT_TRUE(driver->tap("oddPicture"));
+                    driver->advance(0.7);
+                }
+            } else {
+                ASSERT_TRUE(driver->tap("picture"));  // a miss
+                driver->advance(20.0);
+            }
+            EXPECT_EQ(game->getState(), 1);
+            EXPECT_EQ(game->getScore() >= target, c.win);
+        } else {
+            auto* game = running<MiniGameCardMemoryLayer>();
+            ASSERT_NE(game, nullptr);
+            std::map<int, std::vector<int>> pairs;
+            for (const auto& card : game->getCards()) pairs[card->getCardPicType()].push_back(card->getTag());
+            for (const auto& [value, numbers] : pairs) {
+                ASSERT_TRUE(driver->tap("card" + std::to_string(numbers[0])));
+                ASSERT_TRUE(driver->tap("card" + std::to_string(numbers[1])));
+                driver->advance(1.2);
+            }
+            driver->step();
+            EXPECT_EQ(game->getState(), 1);
+        }
+        driver->advance(2.5);
+        ASSERT_TRUE(driver->tap("okButton"));
+        driver->advance(1.5);
+        ASSERT_TRUE(driver->tap(c.win ? "doneButton" : "quitButton"));
+        driver->step(2);
+
+        ASSERT_EQ(running<WorkPlaceMapScene>(), floor) << "back on the floor";
+        EXPECT_EQ(keyBox() != nullptr, c.win) << "the key dialogue";
+        EXPECT_EQ(hospital().unlocked, c.win);
+        EXPECT_EQ(userLevel(), levelBefore + (c.win ? 1 : 0));
+        EXPECT_EQ(floor->getTaskButton(c.room - 1)->isVisible(), !c.win);
+        if (c.win) {
+            EXPECT_EQ(rewards::getText(rewards::seek(keyBox(), "dialogue")), NurseBoxLayer::kKeyText);
+            driver->advance(1.3);
+            ASSERT_TRUE(driver->tap("secenButton"));
+            driver->advance(3.0);
+            EXPECT_EQ(walkerPoint(), WorkPlaceMapScene::doorPoint(c.room)) << "at the next room's door";
+            click(floor->getRoomButton(c.room));
+            driver->step();
+            EXPECT_NE(running<CommonInstructionScene>(), nullptr) << "the next room opens";
+            engine::Director::getInstance()->popToRootScene();
+            driver->step(2);
+        } else {
+            // The room still asks for its task: the alert, whose OK starts the task's game again.
+            click(floor->getPlayButton(c.room));
+            driver->step();
+            EXPECT_EQ(running<CommonInstructionScene>(), nullptr) << "the room stays closed";
+            auto& popovers = qp::Singleton<QPPopoverManager>::getInstance()->getPopoverLayers();
+            ASSERT_EQ(popovers.size(), 1u);
+            auto* alert = dynamic_cast<CommonAlertNode*>(popovers[0]->getContentNode());
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->getBody(), WorkPlaceMapScene::kLockedRoomText);
+            click(alert->getOKButton());
+            driver->step(2);
+            EXPECT_NE(running<MiniGameReminder>(), nullptr) << "the task's game again";
+            MiniGameService::getInstance()->abandonTargetMode();
+            engine::Director::getInstance()->popToRootScene();
+            driver->advance(1.0);
+            // And the task button brings the chest back.
+            click(floor->getTaskButton(c.room - 1));
+            driver->step();
+            EXPECT_NE(taskBox(), nullptr) << "the chest is offered again";
+        }
+    }
 }
