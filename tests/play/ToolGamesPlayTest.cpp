@@ -153,8 +153,10 @@ TEST_F(NoseLaser, EachSpotBurstsAfter2_2sUnderTheBeam) {
     }
     EXPECT_EQ(opener->calls(), 0);
     hold(0.4);
+    const unsigned holding = game->getHoldingSound();  // it started again after the last burst
+    EXPECT_TRUE(driver->audio().isEffectPlaying(holding));
     expectReportThenPop("NoseLaserComplete", 0.2);  // the last burst's check, 0.5 s after it
-    EXPECT_FALSE(driver->audio().isEffectPlaying(game->getHoldingSound()));
+    EXPECT_FALSE(driver->audio().isEffectPlaying(holding));
     driver->touchUp(finger);
 }
 
@@ -269,8 +271,8 @@ TEST_F(ToolGames, TheXRayTakesTheGlueThenThePlaster) {
     driver->drag(at("jiaobu"), at("hurtRect"), 0.3);
     hold(1.5);
     EXPECT_EQ(opener->calls(), 0);
-    expectReportThenPop("XRayComplete", 0.2);  // 1.6 s after the plaster reached the wound
     EXPECT_EQ(game->getToolStep(), 2);
+    expectReportThenPop("XRayComplete", 0.2);  // 1.6 s after the plaster reached the wound
 }
 
 TEST_F(ToolGames, BackFromEachGameReportsNothingAndPopsOnce) {
