@@ -22,12 +22,7 @@
 #include "UICommon/LXkvomoSprite.h"
 #include "UICommon/PreviewScene.h"
 #include "UICommon/PrivacyBtnSprite.h"
-#include "WorkPlace/DrugStoreScene.h"
-#include "WorkPlace/NurseDressupScene.h"
-#include "WorkPlace/PreCureManScene.h"
-#include "WorkPlace/PreCureOldManScene.h"
-#include "WorkPlace/PreCureOldWomanScene.h"
-#include "WorkPlace/PreCureWomanScene.h"
+#include "WorkPlace/ClinicRooms.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -67,12 +62,12 @@ void StartScene::pushSceneFuns() {
     HandBookService* book = qp::Singleton<HandBookService>::getInstance();
     if (book->getSceneFunCount() > 0) return;
     book->pushSceneFun("Wake Up", WakeUpScene::scene, false);
-    book->pushSceneFun("Dressing Room", NurseDressupScene::scene, false);
-    book->pushSceneFun("Against Wind", PreCureWomanScene::scene, false);
-    book->pushSceneFun("Deep Night Job", PreCureManScene::scene, false);
-    book->pushSceneFun("Injured Honeybee", PreCureOldWomanScene::scene, false);
-    book->pushSceneFun("Fall Down", PreCureOldManScene::scene, false);
-    book->pushSceneFun("Pharmacy", DrugStoreScene::scene, false);
+    book->pushSceneFun("Dressing Room", clinicrooms::roomFactory(0), false);
+    book->pushSceneFun("Against Wind", clinicrooms::roomFactory(1), false);
+    book->pushSceneFun("Deep Night Job", clinicrooms::roomFactory(2), false);
+    book->pushSceneFun("Injured Honeybee", clinicrooms::roomFactory(3), false);
+    book->pushSceneFun("Fall Down", clinicrooms::roomFactory(4), false);
+    book->pushSceneFun("Pharmacy", clinicrooms::roomFactory(5), false);
     book->pushSceneFun("Makeup", MakeupScene::scene, false);
     book->pushSceneFun("Dress up", DressUpScene::scene, false);
     book->pushSceneFun("Hover-board Racing", ParkourScene::scene, true);

@@ -122,7 +122,12 @@ void ClinicWorkScene::firstEntry() {
     if (f.resultLayer) {
         if (auto* result = dynamic_cast<DisplayUILayer*>(find("DisplayUILayer"))) {
             if (engine::ui::Button* b = result->getNextButton())
-                b->addClickEventListener([this](engine::Ref* sender) { backCallback(sender); });
+                b->addClickEventListener([this](engine::Ref* sender) {
+                    if (frame().resultNextLeadsOn)
+                        nextCallback(sender);
+                    else
+                        backCallback(sender);
+                });
             if (engine::ui::Button* b = result->getRestartButton())
                 b->addClickEventListener([this](engine::Ref* sender) { retryCallback(sender); });
             if (engine::ui::Button* b = result->getShareButton())

@@ -91,6 +91,9 @@ public:
         PatientKind patient = PatientKind::None;
         /// Check-ins: "DisplayUILayer"'s next goes back, restart retries, share shares (never shown).
         bool resultLayer = false;
+        /// Scenes that end with the result layer (the pharmacy, the dressing room): its next button leads
+        /// on (nextCallback) instead of going back.
+        bool resultNextLeadsOn = false;
         /// The patient's eyes (a face's eyeballs) follow the finger anywhere on the screen.
         bool eyesFollowTouch = false;
         /// The scene pushes mini-games: every later entry reads their reports 0.2 s after it.

@@ -19,13 +19,8 @@
 #include "UICommon/CommonInstructionScene.h"
 #include "UICommon/MiniGameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
-#include "WorkPlace/DrugStoreScene.h"
+#include "WorkPlace/ClinicRooms.h"
 #include "WorkPlace/NurseBoxLayer.h"
-#include "WorkPlace/NurseDressupScene.h"
-#include "WorkPlace/PreCureManScene.h"
-#include "WorkPlace/PreCureOldManScene.h"
-#include "WorkPlace/PreCureOldWomanScene.h"
-#include "WorkPlace/PreCureWomanScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Color.h"
@@ -87,17 +82,7 @@ engine::layout::ClickCallback WorkPlaceMapScene::onLocateClickCallback(const std
                                     {"miniGameCallback", &WorkPlaceMapScene::miniGameCallback}});
 }
 
-sceneFactory WorkPlaceMapScene::roomFactory(int room) {
-    switch (room) {
-    case 0: return [] { return NurseDressupScene::scene(); };
-    case 1: return [] { return PreCureWomanScene::scene(); };
-    case 2: return [] { return PreCureManScene::scene(); };
-    case 3: return [] { return PreCureOldWomanScene::scene(); };
-    case 4: return [] { return PreCureOldManScene::scene(); };
-    case 5: return [] { return DrugStoreScene::scene(); };
-    default: return {};
-    }
-}
+sceneFactory WorkPlaceMapScene::roomFactory(int room) { return clinicrooms::roomFactory(room); }
 
 engine::ui::Button* WorkPlaceMapScene::getRoomButton(int room) const { return buttonAt(roomButtons, room); }
 engine::ui::Button* WorkPlaceMapScene::getPlayButton(int room) const { return buttonAt(playButtons, room); }
