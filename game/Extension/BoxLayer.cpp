@@ -92,6 +92,7 @@ void BoxLayer::showClosed() {
             engine::log("reward chest: no open button");
             return;
         }
+        _openButton->setName(kOpenButtonName);
         _openButton->setPosition(engine::Vec2(maskSize.width * 0.5f, maskSize.height * 0.2f));
         _mask->addChild(_openButton, 1);
         if (engine::Label* title = makeText("Open the Box", 18, engine::Color4B(0, 0, 255, 255))) {

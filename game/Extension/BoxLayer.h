@@ -43,6 +43,7 @@ public:
     static constexpr float kMixSeconds = 0.2f;
     static constexpr float kHideSeconds = 0.4f;
     /// Names of the nodes the chest adds to its mask.
+    static constexpr const char* kOpenButtonName = "openBoxButton";
     static constexpr const char* kOpenTitleName = "openBoxTitle";
     static constexpr const char* kOfferPictureName = "offerPicture";
     static constexpr const char* kOfferTextName = "offerText";
