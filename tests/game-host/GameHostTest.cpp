@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "TestSupport.h"
@@ -167,4 +169,26 @@ TEST(GameHost, AScriptFromAFreshStartLandsOnTheMapsCalendarThenTheFingerOnTheHos
     ASSERT_TRUE(finger);
     EXPECT_NE(rgbAt(*finger, 455, 305), "239,83,80");
     EXPECT_EQ(rgbAt(*finger, 236, 118), "255,235,59");  // "Tap!" over the hospital
+}
+
+TEST(GameHost, AScriptPlaysTheClinicTaskGameInTargetModeAndTheWinOpensTheMansRoom) {
+    // The store as the woman's case leaves it on day 2 (the hospital already visited today).
+    const std::string folder = path("clinic-task");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ND_SOURCE_DIR "/tests/game-host/data/clinic-task-UserDefault.xml", folder + "/UserDefault.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string shot = path("clinic-task.png");
+    HostRun r = run("--script '" ND_SOURCE_DIR "/tests/game-host/data/clinic-task-game.txt' --screenshot '" + shot + "'",
+                    "ND_WRITABLE_PATH='" + folder + "' ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("script line"), std::string::npos) << "every step found its node\n" << r.output;
+    EXPECT_EQ(r.output.find("had not ended"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("running scene: WorkPlaceMapScene"), std::string::npos) << "the man's card is up\n" << r.output;
+
+    std::ifstream in(folder + "/UserDefault.xml");
+    const std::string store((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(store.find("<key>1SubLevelUnlock</key>\n\t\t<true />"), std::string::npos) << store;
+    EXPECT_NE(store.find("<key>1NewMiniGame</key>\n\t\t<false />"), std::string::npos) << store;
+    EXPECT_NE(store.find("<key>GAME_ONE_HIGHSCORE</key>"), std::string::npos) << "the game was played\n" << store;
+    EXPECT_TRUE(load(shot));
 }
