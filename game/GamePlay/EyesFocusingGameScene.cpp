@@ -58,7 +58,7 @@ void EyesFocusingGameScene::onFirstEnter() {
 
 void EyesFocusingGameScene::onExit() {
     audio()->stopAllEffects();
-    MiniGame::onExit();
+    DelegatedMiniGame::onExit();
 }
 
 void EyesFocusingGameScene::playEyes(int action) {

@@ -23,7 +23,7 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
-class EyesFocusingGameScene : public MiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
+class EyesFocusingGameScene : public DelegatedMiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
 public:
     static constexpr const char* kName = "EyesFocusingGameScene";
     static constexpr const char* kEyesLayout = "Ccs/GamePlay/EyesNode.csb";

@@ -65,7 +65,7 @@ protected:
     int _lines = 0;
 };
 
-class CureThroatScene : public MiniGame<CureThroatSceneDelegate, &CureThroatSceneDelegate::CureThroatComplete, JoinTheEndsLayer> {
+class CureThroatScene : public DelegatedMiniGame<CureThroatSceneDelegate, &CureThroatSceneDelegate::CureThroatComplete, JoinTheEndsLayer> {
 public:
     static constexpr const char* kName = "CureThroatScene";
     /// String states.
@@ -94,7 +94,7 @@ private:
     int _toTune = 2;
 };
 
-class LinkWireScene : public MiniGame<LinkWireSceneDelegate, &LinkWireSceneDelegate::LinkWireComplete, JoinTheEndsLayer> {
+class LinkWireScene : public DelegatedMiniGame<LinkWireSceneDelegate, &LinkWireSceneDelegate::LinkWireComplete, JoinTheEndsLayer> {
 public:
     static constexpr const char* kName = "LinkWireScene";
     static constexpr int kWires = 4;

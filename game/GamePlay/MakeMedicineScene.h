@@ -20,7 +20,7 @@ struct FrameEvent;
 }  // namespace layout
 }  // namespace engine
 
-class MakeMedicineScene : public MiniGame<MakeMedicineSceneDelegate, &MakeMedicineSceneDelegate::makeMedicineComplete>,
+class MakeMedicineScene : public DelegatedMiniGame<MakeMedicineSceneDelegate, &MakeMedicineSceneDelegate::makeMedicineComplete>,
                           public DragToRectToolDelegate,
                           public MakeMedicineDelegate {
 public:

@@ -21,7 +21,7 @@
 // with its back button pops without any call. The skip operations are part of the interfaces for the
 // openers to implement; no game calls them.
 //
-// The game side: a game layer derives from MiniGame<ItsDelegate, &ItsDelegate::itsComplete> (which brings
+// The game side: a game layer derives from DelegatedMiniGame<ItsDelegate, &ItsDelegate::itsComplete> (which brings
 // the layout-callback protocol, the layout mixin and the scene base LXIAPScene, in that order), builds its
 // scene with minigame::gameScene<Game>("GameClassName"), sets itself up in onFirstEnter() (the banner is
 // hidden on every entry by the base) and ends through one of
@@ -187,7 +187,7 @@ protected:
 /// A game layer whose opener hears `Complete` of `Delegate` when it is won. `Base` is MiniGameLayer or a
 /// family of games built on it (the tool games' ToolGameLayer).
 template <class Delegate, void (Delegate::*Complete)(), class Base = MiniGameLayer>
-class MiniGame : public Base {
+class DelegatedMiniGame : public Base {
 public:
     using DelegateType = Delegate;
 

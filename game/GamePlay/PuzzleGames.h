@@ -46,7 +46,7 @@ protected:
 };
 
 class EarPuzzleGameScene
-    : public MiniGame<EarPuzzleGameSceneDelegate, &EarPuzzleGameSceneDelegate::earPuzzleGameSceneComplete, PuzzleGameLayer> {
+    : public DelegatedMiniGame<EarPuzzleGameSceneDelegate, &EarPuzzleGameSceneDelegate::earPuzzleGameSceneComplete, PuzzleGameLayer> {
 public:
     static constexpr const char* kName = "EarPuzzleGameScene";
     static constexpr int kPieces = 4;

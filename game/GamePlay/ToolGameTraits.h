@@ -93,7 +93,7 @@ protected:
 
 /// A tool game reporting `Complete` of `Delegate`.
 template <class Delegate, void (Delegate::*Complete)()>
-class ToolGame : public MiniGame<Delegate, Complete, ToolGameLayer> {
+class ToolGame : public DelegatedMiniGame<Delegate, Complete, ToolGameLayer> {
 protected:
     /// The family's win: the sparkle on `particleAt`, "sound/level_completed.mp3", the report now and the
     /// pop 1 s later. False when the game was won or left already.

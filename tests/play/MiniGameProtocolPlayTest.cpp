@@ -1,6 +1,9 @@
 // How the small games are opened and give control back: pushed behind white with the opener as delegate,
 // one completion call in the game's order, one pop, the opener entered again with its state.
 #include "MiniGameOpener.h"
+// The arcade's own tables (namespace MiniGame) sit beside the small games' frame in one source.
+#include "MiniGames/MiniGameCSV.h"
+#include "MiniGames/MiniGameValue.h"
 #include "ScenePlay.h"
 #include "UICommon/SceneLayout.h"
 #include "UICommon/TransitionFadeWithWhite.h"
@@ -8,14 +11,14 @@
 namespace {
 
 // A game with nothing to play: the test wins it or leaves it by hand.
-class ProbeGame : public MiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
+class ProbeGame : public DelegatedMiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
 public:
     ENGINE_CREATE_FUNC(ProbeGame)
     static engine::Scene* scene() { return scenelayout::sceneWith(create(), 0, minigame::kGameLayerTag); }
 
-    using MiniGame::reportAndPop;
-    using MiniGame::winPopThenReport;
-    using MiniGame::winReportThenPop;
+    using DelegatedMiniGame::reportAndPop;
+    using DelegatedMiniGame::winPopThenReport;
+    using DelegatedMiniGame::winReportThenPop;
 };
 
 // A scene whose layer has no tag: nobody can be its delegate.

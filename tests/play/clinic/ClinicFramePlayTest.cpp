@@ -24,7 +24,7 @@ int gNextScenes = 0;
 }  // namespace
 
 /// A small game of its own: won or left by the test.
-class TestFocusGame : public MiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
+class TestFocusGame : public DelegatedMiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
 public:
     ENGINE_CREATE_FUNC(TestFocusGame)
     static engine::Scene* scene() {
