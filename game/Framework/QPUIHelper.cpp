@@ -66,6 +66,20 @@ void QPUIHelper::shareImage(const std::string& path, engine::Node* /*anchor*/) {
     BXSharers::shareImage(path.c_str(), 0, 0);
 }
 
+void QPUIHelper::shareNodes(const engine::Size& size, std::initializer_list<engine::Node*> nodes, engine::Node* anchor) {
+    if (size.width < 1 || size.height < 1) {
+        engine::log("QPUIHelper: nothing to share");
+        return;
+    }
+    engine::RenderTexture* picture = engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!picture) return;
+    picture->beginWithClear(1, 1, 1, 1);
+    for (engine::Node* node : nodes)
+        if (node) picture->visitNode(node);
+    picture->end();
+    shareImage(picture, anchor);
+}
+
 void QPUIHelper::shareImage(engine::RenderTexture* texture, engine::Node* anchor) {
     if (!texture) {
         engine::log("QPUIHelper: no picture to share");

@@ -1,6 +1,7 @@
 #pragma once
 // What every scene asks of the UI: find a node of its layout by name, fit a node into a box, share a
 // picture, and hang a layout button's titles and decorations on its picture. One instance, through qp::Singleton<qp::QPUIHelper>::getInstance().
+#include <initializer_list>
 #include <string>
 
 #include "Framework/Singleton.h"
@@ -41,6 +42,9 @@ public:
     /// Saves the picture as "temp.jpg" in the writable folder (JPEG, no alpha) and, once the engine reports
     /// it written, shares that file as above. Nothing is shared when the picture cannot be saved.
     void shareImage(engine::RenderTexture* texture, engine::Node* anchor);
+    /// Draws `nodes` in order on opaque white into a picture of `size` and shares it as above; nothing
+    /// (logged) when the size is empty.
+    void shareNodes(const engine::Size& size, std::initializer_list<engine::Node*> nodes, engine::Node* anchor);
 
     /// Moves every child of the button (its titles and decorations from the layout) onto the button's
     /// normal-state picture, in child order, so they grow and shrink with the picture when pressed. Each

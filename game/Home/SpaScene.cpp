@@ -24,7 +24,6 @@
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderTexture.h"
 
 QP_CCS_READER(SpaScene);
 
@@ -698,15 +697,8 @@ void SpaScene::backCallback(engine::Ref*) {
 
 void SpaScene::shareCallback(engine::Ref* sender) {
     play(kTouchSound);
-    const engine::Size size = getContentSize();
-    if (size.width < 1 || size.height < 1) return;
-    engine::RenderTexture* picture = engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    if (!picture) return;
-    picture->beginWithClear(1, 1, 1, 1);
-    for (const char* panel : {"BgPanel", "CharactorPanel"})
-        if (engine::Node* node = find(panel)) picture->visitNode(node);
-    picture->end();
-    qp::Singleton<qp::QPUIHelper>::getInstance()->shareImage(picture, dynamic_cast<engine::Node*>(sender));
+    qp::Singleton<qp::QPUIHelper>::getInstance()->shareNodes(getContentSize(), {find("BgPanel"), find("CharactorPanel")},
+                                                             dynamic_cast<engine::Node*>(sender));
 }
 
 void SpaScene::doneCallback(engine::Ref*) {

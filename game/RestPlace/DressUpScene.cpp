@@ -1,5 +1,76 @@
 #include "RestPlace/DressUpScene.h"
 
-#include "UICommon/StandInScene.h"
+#include "App/DressUpDataService.h"
+#include "App/GirlCharactor.h"
+#include "Framework/QPCcsReader.h"
+#include "Map/ShopScene.h"
+#include "UICommon/SceneLayout.h"
+#include "engine/core/Director.h"
+#include "engine/ui/Button.h"
 
-engine::Scene* DressUpScene::scene() { return standInScene<DressUpScene>("Ccs/RestPlace/Dressup/DressupScene.csb", 0, 1); }
+QP_CCS_READER(DressUpScene);
+
+namespace {
+
+DressUpDataService* wardrobe() { return qp::Singleton<DressUpDataService>::getInstance(); }
+
+}  // namespace
+
+engine::Scene* DressUpScene::scene() { return scenelayout::sceneOfLayout<DressUpScene>(kLayout, "DressUpScene", 0, kLayerTag); }
+
+engine::layout::ClickCallback DressUpScene::onLocateClickCallback(const std::string& name) {
+    if (name == "dressTypeSelectedCallback") return [this](engine::Ref* sender) { dressTypeSelectedCallback(sender); };
+    return WardrobeRoomLayer::onLocateClickCallback(name);
+}
+
+int DressUpScene::categoryCount() { return static_cast<int>(wardrobe()->getAllDressUpTypesDataOfScene(kSceneKey).size()); }
+
+std::string DressUpScene::categoryIcon(int k, bool selected) {
+    const auto& types = wardrobe()->getAllDressUpTypesDataOfScene(kSceneKey);
+    if (k < 0 || k >= static_cast<int>(types.size())) return "";
+    return selected ? types[k].iconSelected : types[k].iconNormal;
+}
+
+std::vector<std::string> DressUpScene::itemIcons(int k) {
+    const auto& types = wardrobe()->getAllDressUpTypesDataOfScene(kSceneKey);
+    std::vector<std::string> icons;
+    if (k < 0 || k >= static_cast<int>(types.size())) return icons;
+    for (const DressUpItem& item : wardrobe()->getAllDressUpItemsByType(types[k], kSceneKey)) icons.push_back(item.icon);
+    return icons;
+}
+
+void DressUpScene::createGirl(engine::Node* panel) {
+    DressUpCharactorInterface* girl = DressUpCharactorInterface::createDressUpcharactor(0.5f);
+    if (auto* node = dynamic_cast<engine::Node*>(girl); node && panel) panel->addChild(node);
+    setDressUpCharactor(girl);
+    if (girl) girl->playDressUpIntoAnimation();
+}
+
+void DressUpScene::prepareCatalogue() {
+    wardrobe()->setCurrentLevel(kRoomLevel);
+    for (const DressUpType& type : wardrobe()->getAllDressUpTypesDataOfScene(kSceneKey))
+        for (const DressUpItem& item : wardrobe()->getAllDressUpItemsByType(type, kSceneKey))
+            if (item.unlockType == 1 && item.unlockLevel > kRoomLevel) wardrobe()->setDressUpItemIsNew(item, false);
+}
+
+void DressUpScene::wearItem(int k, int j, bool animate) {
+    const auto& types = wardrobe()->getAllDressUpTypesDataOfScene(kSceneKey);
+    if (k < 0 || k >= static_cast<int>(types.size())) return;
+    const std::vector<DressUpItem> items = wardrobe()->getAllDressUpItemsByType(types[k], kSceneKey);
+    if (j < 0 || j >= static_cast<int>(items.size())) return;
+    const DressUpItem& item = items[j];
+    if (_girl) {
+        if (animate) _girl->playDressUpWaitAnimation();
+        _girl->changeDressUpItem(item);
+        if (animate) _girl->playDressUpAnimation(item.type);
+    }
+    wardrobe()->setUserDressUpItem(item, kSceneKey);
+}
+
+void DressUpScene::leaveToPlace() { engine::Director::getInstance()->replaceScene(ShopScene::scene()); }
+
+void DressUpScene::markSelected(engine::ui::Button* button) {
+    for (int k = 0; k < kCategories; ++k)
+        if (engine::ui::Button* other = getTypeButton(k)) other->setTouchEnabled(true);
+    if (button) button->setEnabled(false);
+}

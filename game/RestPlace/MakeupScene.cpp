@@ -1,5 +1,74 @@
 #include "RestPlace/MakeupScene.h"
 
-#include "UICommon/StandInScene.h"
+#include "App/GirlCharactor.h"
+#include "App/MakeupDataService.h"
+#include "Framework/QPCcsReader.h"
+#include "UICommon/SceneLayout.h"
+#include "engine/core/Director.h"
+#include "engine/ui/Button.h"
 
-engine::Scene* MakeupScene::scene() { return standInScene<MakeupScene>("Ccs/RestPlace/Makeup/MakeupScene.csb", 0, 1); }
+QP_CCS_READER(MakeupScene);
+
+namespace {
+
+MakeupDataService* makeup() { return qp::Singleton<MakeupDataService>::getInstance(); }
+
+}  // namespace
+
+engine::Scene* MakeupScene::scene() { return scenelayout::sceneOfLayout<MakeupScene>(kLayout, "MakeupScene", 0, kLayerTag); }
+
+engine::layout::ClickCallback MakeupScene::onLocateClickCallback(const std::string& name) {
+    if (name == "makeTypeSelectedCallback") return [this](engine::Ref* sender) { makeTypeSelectedCallback(sender); };
+    return WardrobeRoomLayer::onLocateClickCallback(name);
+}
+
+int MakeupScene::categoryCount() { return static_cast<int>(makeup()->getAllMakeupTypesData().size()); }
+
+std::string MakeupScene::categoryIcon(int k, bool selected) {
+    const auto& types = makeup()->getAllMakeupTypesData();
+    if (k < 0 || k >= static_cast<int>(types.size())) return "";
+    return selected ? types[k].iconSelected : types[k].iconNormal;
+}
+
+std::vector<std::string> MakeupScene::itemIcons(int k) {
+    const auto& types = makeup()->getAllMakeupTypesData();
+    std::vector<std::string> icons;
+    if (k < 0 || k >= static_cast<int>(types.size())) return icons;
+    for (const MakeupItem& item : makeup()->getAllMakeupItemsByType(types[k])) icons.push_back(item.icon);
+    return icons;
+}
+
+void MakeupScene::createGirl(engine::Node* panel) {
+    MakeupCharactorInterface* girl = MakeupCharactorInterface::createMakeupcharactor(1.0f);
+    if (auto* node = dynamic_cast<engine::Node*>(girl); node && panel) panel->addChild(node);
+    if (girl) girl->playMakeupIntoAnimation();
+    setMakeupCharactor(girl);
+}
+
+void MakeupScene::prepareCatalogue() {
+    makeup()->setCurrentLevel(kRoomLevel);
+    for (const MakeupType& type : makeup()->getAllMakeupTypesData())
+        for (const MakeupItem& item : makeup()->getAllMakeupItemsByType(type))
+            if (item.unlockType == 1 && item.unlockLevel > kRoomLevel) makeup()->setMakeupItemIsNew(item, false);
+}
+
+void MakeupScene::wearItem(int k, int j, bool) {
+    const auto& types = makeup()->getAllMakeupTypesData();
+    if (k < 0 || k >= static_cast<int>(types.size())) return;
+    const std::vector<MakeupItem> items = makeup()->getAllMakeupItemsByType(types[k]);
+    if (j < 0 || j >= static_cast<int>(items.size())) return;
+    if (_girl) _girl->changeMakeupItem(items[j]);
+    makeup()->setUserMakeupItem(items[j]);
+}
+
+void MakeupScene::leaveToPlace() {
+    // Without a registered scene the room stays.
+    if (sceneFactory next = makeup()->getNextSceneCreator())
+        if (engine::Scene* scene = next()) engine::Director::getInstance()->replaceScene(scene);
+}
+
+void MakeupScene::markSelected(engine::ui::Button* button) {
+    for (int k = 0; k < kCategories; ++k)
+        if (engine::ui::Button* other = getTypeButton(k)) other->setTouchEnabled(true);
+    if (button) button->setTouchEnabled(false);
+}

@@ -55,7 +55,7 @@ void DisplayUILayer::findButtons() {
 
 void DisplayUILayer::setResultButtonsTouchable(bool touchable) {
     if (_nextButton) _nextButton->setTouchEnabled(touchable);
-    if (_restartButton) _restartButton->setTouchEnabled(touchable);
+    if (_restartButton && locksRestart()) _restartButton->setTouchEnabled(touchable);
 }
 
 void DisplayUILayer::showDisplayLayer() {
@@ -64,7 +64,7 @@ void DisplayUILayer::showDisplayLayer() {
 
     runAction(engine::Sequence::create(
         engine::CallFunc::create([this] {
-            if (engine::layout::Timeline* timeline = engine::layout::Loader::createTimeline(kLayoutFile)) {
+            if (engine::layout::Timeline* timeline = engine::layout::Loader::createTimeline(displayActLayout())) {
                 runAction(timeline);
                 timeline->play("DisplayAct", false);
             }

@@ -57,6 +57,10 @@ public:
 
 protected:
     DisplayUILayer() = default;
+    /// The layout whose "DisplayAct" the show plays (an activity's own result layout may have its own).
+    virtual const char* displayActLayout() const { return kLayoutFile; }
+    /// Whether restart waits out the 1.5 s with next.
+    virtual bool locksRestart() const { return true; }
     void findButtons();
     void setResultButtonsTouchable(bool touchable);
 

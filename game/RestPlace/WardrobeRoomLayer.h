@@ -1,0 +1,138 @@
+#pragma once
+// The shop's wardrobe rooms (the dress-up room and the makeup room): the girl in what she last chose, five
+// category buttons revealed one by one (category k + 1 once an item of category k was put on), and the item
+// bar that slides up from the bottom with the selected category's items; left and right step through them
+// (wrapping). Every item put on is stored at once. After the fifth category the common bar's next button
+// breathes; it clears the screen and brings up the room's result layer ("DisplayUILayer"). Back returns to
+// the shop, or to the collection book when the room was opened from it.
+//
+// Each room's own class says which catalogue it works on and how the girl wears an item; the rest is here.
+//
+// Layout nodes: "ui_<bg>" (the background, covering the scene), "BgPanel" and "CharactorPanel" (what the
+// share button draws), "CommonUILayer", "DisplayUILayer", "Button_1".."Button_5" (categories, tagged 0..4),
+// "ui_mininew_1".."ui_mininew_5" (their "new" marks), "BottomBarPanel" (the sliding bar) and "ScrollView_2"
+// (the items). Timeline animations: "typeButtonIn", "typeButtonOut" (on the layer), "showBottomBarUp",
+// "showBottomBarDown" (on "BottomBarPanel"). Click callbacks: "leftCallback", "rightCallback" and the
+// room's category callback.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Framework/QPCcsCallbacks.h"
+#include "Framework/QPCcsFileInit.h"
+#include "UICommon/LXIAPScene.h"
+
+namespace engine {
+class Scene;
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
+
+class CommonUILayer;
+
+class WardrobeRoomLayer : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public LXIAPScene {
+public:
+    static constexpr int kCategories = 5;
+    static constexpr int kBreathTag = 999;
+    static constexpr float kTypeButtonDelay = 0.7f;
+    static constexpr float kMusicVolume = 0.3f;
+    static constexpr int kRoomLevel = 10;
+    static constexpr const char* kTouchSound = "sound/touch.mp3";
+    static constexpr const char* kArrowSound = "sound/sub_button.mp3";
+
+    engine::layout::ClickCallback onLocateClickCallback(const std::string& name) override;
+    engine::layout::TouchCallback onLocateTouchCallback(const std::string&) override { return {}; }
+    engine::layout::EventCallback onLocateCallback(const std::string&) override { return {}; }
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+    // Button handlers.
+    /// A category button (its tag is the category).
+    void typeSelected(engine::Ref* sender);
+    /// An item button of the bar (its tag is the item's index in the category).
+    void tableBtnCallback(engine::Ref* sender);
+    void leftCallback(engine::Ref* sender);
+    void rightCallback(engine::Ref* sender);
+    void doneCallback(engine::Ref* sender);
+    void backCallback(engine::Ref* sender);
+    void shareCallback(engine::Ref* sender);
+    /// The summary list's buttons: save keeps every category's selection and shows the result; cancel
+    /// puts the first item of every category on.
+    void saveCallback(engine::Ref* sender);
+    void cancelCallback(engine::Ref* sender);
+
+    // Helpers.
+    void singleButtonMovein(const std::string& name);
+    void breathAnimation(const std::string& name);
+    void nextButtonPlay();
+    void setTypeButtonEnabled(engine::ui::Button* button);
+    void reloadBottomBarItem();
+    void reloadCharactor();
+    void showDisplayLayer();
+
+    int getCurrentTypeIndex() const { return currentTypeIndex; }
+    int getPreviousTypeIndex() const { return previousTypeIndex; }
+    /// The item of category k worn (0 until one is chosen in this visit).
+    int getSelectedItemIndex(int k) const;
+    bool getNextButtonShown() const { return nextButtonShown; }
+    bool isTypeTried(int k) const { return k >= 0 && k < kCategories && typeTried[k]; }
+    engine::ui::ScrollView* getItemScrollView() const { return itemScrollView; }
+    const std::vector<engine::ui::Button*>& getItemButtons() const { return itemButtons; }
+    /// Category k's button ("Button_<k + 1>"), or null.
+    engine::ui::Button* getTypeButton(int k) const;
+
+protected:
+    WardrobeRoomLayer() = default;
+
+    // What each room tells.
+    virtual const char* layoutFile() const = 0;
+    virtual const char* backgroundName() const = 0;
+    virtual int categoryCount() = 0;
+    /// The category's pictures: normal, selected.
+    virtual std::string categoryIcon(int k, bool selected) = 0;
+    virtual std::vector<std::string> itemIcons(int k) = 0;
+    /// Makes the girl (added to `panel` when she is a node).
+    virtual void createGirl(engine::Node* panel) = 0;
+    /// The catalogue's level rule at the room's level; the "new" badges of items above it cleared.
+    virtual void prepareCatalogue() = 0;
+    /// Puts item j of category k on the girl (with what the room plays) and stores it.
+    virtual void wearItem(int k, int j, bool animate) = 0;
+    /// The summary list of the stored choices (none where the layout has no list).
+    virtual void refreshShopList() {}
+    /// Where back leads when the room was not opened from the collection book; the book entry is unlocked
+    /// first.
+    virtual void leaveToPlace() = 0;
+    virtual const char* bookTitle() const = 0;
+    virtual float itemHeightPart() const = 0;
+    /// The common bar's next button sounds.
+    virtual bool doneSounds() const = 0;
+    /// After a category's bar has come up: every category button touchable again, this one shown selected.
+    virtual void markSelected(engine::ui::Button* button) = 0;
+
+    /// Lays out the bar's buttons for category k's items: one button per item, made or reused.
+    void buildItemBar(int k);
+    void placeItemButton(engine::ui::Button* button, const std::string& icon, int j);
+    void setTypeButtonsTouchable(bool touchable);
+    /// The arrows: the sound, a try of the category, the item `delta` further (wrapping) put on.
+    void stepItem(int delta);
+    /// "typeButtonOut" and "showBottomBarDown", then the result layer.
+    void clearAndShowResult();
+    engine::Node* find(const std::string& name) const;
+    /// Plays `animation` of the room's layout on `target`, then `then` (if any).
+    void playOnce(engine::Node* target, const char* animation, std::function<void()> then = {});
+
+    int currentTypeIndex = -1;
+    int previousTypeIndex = -1;
+    std::map<int, int> selectedItemIndex;
+    bool nextButtonShown = false;
+    bool typeButtonShown[kCategories] = {};
+    bool typeTried[kCategories] = {};
+    float itemCellWidth = 0;
+    engine::ui::ScrollView* itemScrollView = nullptr;  // in the tree
+    std::vector<engine::ui::Button*> itemButtons;      // children of the scroll view
+    CommonUILayer* commonBar = nullptr;                // in the tree
+};
