@@ -19,9 +19,11 @@
 #include "Map/MapScene.h"
 #include "Map/ShopScene.h"
 #include "RestPlace/DressUpScene.h"
+#include "RestPlace/ActivityDisplayUILayer.h"
 #include "RestPlace/MakeupScene.h"
 #include "ScenePlay.h"
 #include "UICommon/CommonInstructionScene.h"
+#include "UICommon/SceneLayout.h"
 #include "UICommon/UpgradeScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -31,6 +33,7 @@
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "platform/analytics/AnalyticsRecord.h"
 
 namespace {
 
@@ -268,4 +271,32 @@ TEST(WardrobePictures, EveryPictureTheCataloguesNameIsInThePack) {
         }
     }
     EXPECT_GT(named, 100);
+}
+
+TEST_F(Wardrobe, ThePhotoStudiosResultLayerEndsTheStudioAndReportsItsMissionFromTheBookToo) {
+    for (bool fromBook : {false, true}) {
+        SCOPED_TRACE(fromBook);
+        play::clearOverlay();  // what the town map of the round before put up
+        gameData()->setMainLevel(GameDataService::PHS);
+        gameData()->setEnterFromHandBook(fromBook);
+        book()->setHandBookNodeUnlockAtNo(book()->getDataByTitle("Photo Shot").no, false);
+        const size_t reported = driver->analytics().callsOf("onCompleted").size();
+        engine::Node* layer = scenelayout::loadAtWindowSize(PhotoDisplayUILayer::kLayout);
+        auto* result = dynamic_cast<PhotoDisplayUILayer*>(layer);
+        ASSERT_NE(result, nullptr);
+        open(scenelayout::sceneWith(layer));
+        result->showDisplayLayer();
+        driver->advance(2.0);
+        ASSERT_TRUE(driver->tap("Button_next"));
+        driver->step(2);
+        if (fromBook) {
+            EXPECT_NE(top<HandBookScene>(), nullptr);
+            EXPECT_EQ(gameData()->getCurrentMainLevel(), GameDataService::PHS);
+        } else {
+            EXPECT_NE(top<MapScene>(), nullptr);
+            EXPECT_EQ(gameData()->getCurrentMainLevel(), GameDataService::HOM);
+        }
+        EXPECT_EQ(unlocked("Photo Shot"), !fromBook);
+        EXPECT_EQ(driver->analytics().callsOf("onCompleted").size(), reported + 1);
+    }
 }
