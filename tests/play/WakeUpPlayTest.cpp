@@ -24,6 +24,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "platform/analytics/AnalyticsRecord.h"
+#include "platform/java/RecordingJavaBridge.h"
 
 namespace {
 
@@ -260,6 +261,19 @@ TEST_F(WakeUp, PuzzlesLeftUnsolvedChangeNothingButTheReturn) {
     dragToolTo("torch", targetCentre("torch"));
     driver->advance(1.2);
     EXPECT_EQ(routine(), nullptr);
+    ASSERT_TRUE(driver->tap("backButton"));
+    driver->advance(0.8);
+    ASSERT_NE(routine(), nullptr);
+
+    // The bar's back leaves for the map and reports the quit.
+    driver->analytics().clear();
+    ASSERT_TRUE(driver->tap("backButton"));
+    driver->step(2);
+    EXPECT_NE(top<MapScene>(), nullptr);
+    const auto failed = driver->analytics().callsOf("onFailed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].detail, "quit");
+    EXPECT_EQ(data()->getCurrentMainLevel(), 0);
 }
 
 TEST_F(WakeUp, ANewEntryAndARestartStartAFreshRunAndTheBookKeepsTheDay) {
@@ -277,8 +291,13 @@ TEST_F(WakeUp, ANewEntryAndARestartStartAFreshRunAndTheBookKeepsTheDay) {
     HandBookService* book = qp::Singleton<HandBookService>::getInstance();
     EXPECT_TRUE(book->isHandBookNodeUnlockAtNo(book->getDataByTitle("Wake Up").no));
 
-    // Restart: a new routine, every tool grey again.
+    // Share hands the room and the girl on white to the Java part.
     driver->advance(1.6);
+    ASSERT_TRUE(driver->tap("Button_post"));
+    driver->step(2);
+    EXPECT_EQ(driver->java().callsTo("shareImage").size(), 1u);
+
+    // Restart: a new routine, every tool grey again.
     WakeUpScene::m_bJuiceComplete = true;
     ASSERT_TRUE(driver->tap("Button_restart"));
     driver->step(2);
@@ -287,13 +306,21 @@ TEST_F(WakeUp, ANewEntryAndARestartStartAFreshRunAndTheBookKeepsTheDay) {
     driver->advance(0.6);
     EXPECT_TRUE(toolOn("brush"));
     for (const char* tool : {"torch", "comb", "cloth", "cup"}) EXPECT_TRUE(grey(tool)) << tool;
+    // A grey tool takes no touches: the torch neither lights nor opens the puzzle.
+    const engine::Vec2 torchHome = node("torch")->getPosition();
+    dragToolTo("torch", targetCentre("torch"));
+    EXPECT_FALSE(node("light")->isVisible());
+    driver->advance(1.2);
+    ASSERT_NE(routine(), nullptr);
+    EXPECT_EQ(node("torch")->getPosition(), torchHome);
 
-    // Back from the book's visit returns to the book, reporting the quit.
+    // The result's next returns to the book, with nothing reported failed.
     driver->analytics().clear();
-    ASSERT_TRUE(driver->tap("backButton"));
+    routine()->nextCallback(nullptr);
+    driver->advance(1.6);
+    ASSERT_TRUE(driver->tap("Button_next"));
     driver->step(2);
     EXPECT_NE(top<HandBookScene>(), nullptr);
-    const auto failed = driver->analytics().callsOf("onFailed");
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0].detail, "quit");
+    EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
+    EXPECT_EQ(data()->getCurrentMainLevel(), 2);
 }
