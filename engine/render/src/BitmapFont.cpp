@@ -125,10 +125,7 @@ BitmapFont* BitmapFont::fromFntFile(const std::string& file) {
 }
 
 BitmapFont* BitmapFont::fromFntText(const std::string& text, const std::string& folder) {
-    auto* f = new BitmapFont();
-    if (f->parse(text, folder)) return static_cast<BitmapFont*>(f->autorelease());
-    delete f;
-    return nullptr;
+    return createObject<BitmapFont>([&](BitmapFont& o) { return o.parse(text, folder); });
 }
 
 void BitmapFont::purgeCache() { fntCache().clear(); }

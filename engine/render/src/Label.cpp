@@ -15,10 +15,7 @@ Label* make(const std::string& text, const std::string& font, float size, const 
     def.dimensions = dim;
     def.alignment = h;
     def.vertAlignment = v;
-    auto* l = new Label();
-    if (l->initWithDefinition(text, def)) return static_cast<Label*>(l->autorelease());
-    delete l;
-    return nullptr;
+    return createObject<Label>([&](Label& o) { return o.initWithDefinition(text, def); });
 }
 }  // namespace
 
@@ -43,37 +40,25 @@ bool Label::initWithDefinition(const std::string& text, const FontDefinition& de
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign) {
     BitmapFont* f = BitmapFont::fromFntFile(fntFile);
     if (!f) return nullptr;
-    auto* l = new Label();
-    if (l->initWithBitmapFont(f, text, hAlign)) return static_cast<Label*>(l->autorelease());
-    delete l;
-    return nullptr;
+    return createObject<Label>([&](Label& o) { return o.initWithBitmapFont(f, text, hAlign); });
 }
 
 Label* Label::createWithCharMap(const std::string& pictureFile, int itemWidth, int itemHeight, int startChar) {
     BitmapFont* f = BitmapFont::charMap(pictureFile, itemWidth, itemHeight, uint32_t(std::max(0, startChar)));
     if (!f) return nullptr;
-    auto* l = new Label();
-    if (l->initWithBitmapFont(f, "", TextHAlignment::LEFT)) return static_cast<Label*>(l->autorelease());
-    delete l;
-    return nullptr;
+    return createObject<Label>([&](Label& o) { return o.initWithBitmapFont(f, "", TextHAlignment::LEFT); });
 }
 
 Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startChar) {
     BitmapFont* f = BitmapFont::charMap(texture, itemWidth, itemHeight, uint32_t(std::max(0, startChar)));
     if (!f) return nullptr;
-    auto* l = new Label();
-    if (l->initWithBitmapFont(f, "", TextHAlignment::LEFT)) return static_cast<Label*>(l->autorelease());
-    delete l;
-    return nullptr;
+    return createObject<Label>([&](Label& o) { return o.initWithBitmapFont(f, "", TextHAlignment::LEFT); });
 }
 
 Label* Label::createWithCharMap(const std::string& plistFile) {
     BitmapFont* f = BitmapFont::charMapFromPlist(plistFile);
     if (!f) return nullptr;
-    auto* l = new Label();
-    if (l->initWithBitmapFont(f, "", TextHAlignment::LEFT)) return static_cast<Label*>(l->autorelease());
-    delete l;
-    return nullptr;
+    return createObject<Label>([&](Label& o) { return o.initWithBitmapFont(f, "", TextHAlignment::LEFT); });
 }
 
 bool Label::initWithBitmapFont(BitmapFont* font, const std::string& text, TextHAlignment hAlign) {

@@ -66,23 +66,11 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* ps = new ParticleSystem();
-    if (ps->initWithFile(plistFile)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createObject<ParticleSystem>([&](ParticleSystem& o) { return o.initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
-    auto* ps = new ParticleSystem();
-    if (ps->initWithTotalParticles(count)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createObject<ParticleSystem>([&](ParticleSystem& o) { return o.initWithTotalParticles(count); });
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }

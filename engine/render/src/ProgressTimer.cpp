@@ -32,10 +32,7 @@ float clockwiseFromUp(float dx, float dy) {
 }  // namespace
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* p = new ProgressTimer();
-    if (p->initWithSprite(sprite)) return static_cast<ProgressTimer*>(p->autorelease());
-    delete p;
-    return nullptr;
+    return createObject<ProgressTimer>([&](ProgressTimer& o) { return o.initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {

@@ -16,10 +16,7 @@ RenderTexture::~RenderTexture() {
 }
 
 RenderTexture* RenderTexture::create(int width, int height) {
-    auto* rt = new RenderTexture();
-    if (rt->initWithWidthAndHeight(width, height)) return static_cast<RenderTexture*>(rt->autorelease());
-    delete rt;
-    return nullptr;
+    return createObject<RenderTexture>([&](RenderTexture& o) { return o.initWithWidthAndHeight(width, height); });
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height) {

@@ -9,45 +9,27 @@ namespace engine {
 Sprite* Sprite::create() { return createObject<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* s = new Sprite();
-    if (s->initWithFile(file)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Sprite>([&](Sprite& o) { return o.initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    auto* s = new Sprite();
-    if (s->initWithFile(file, rect)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Sprite>([&](Sprite& o) { return o.initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    auto* s = new Sprite();
-    if (s->initWithTexture(texture)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Sprite>([&](Sprite& o) { return o.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    auto* s = new Sprite();
-    if (s->initWithTexture(texture, rect, rotated)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Sprite>([&](Sprite& o) { return o.initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    auto* s = new Sprite();
-    if (s->initWithSpriteFrame(frame)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Sprite>([&](Sprite& o) { return o.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    auto* s = new Sprite();
-    if (s->initWithSpriteFrameName(name)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Sprite>([&](Sprite& o) { return o.initWithSpriteFrameName(name); });
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {

@@ -15,10 +15,7 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& file, size_t capacit
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {
-    auto* b = new SpriteBatchNode();
-    if (b->initWithTexture(texture, capacity)) return static_cast<SpriteBatchNode*>(b->autorelease());
-    delete b;
-    return nullptr;
+    return createObject<SpriteBatchNode>([&](SpriteBatchNode& o) { return o.initWithTexture(texture, capacity); });
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, size_t) {

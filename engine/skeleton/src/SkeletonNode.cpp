@@ -41,24 +41,12 @@ SkeletonNode::SkeletonNode() = default;
 SkeletonNode::~SkeletonNode() = default;
 
 SkeletonNode* SkeletonNode::createWithFiles(const std::string& jsonFile, const std::string& atlasFile, float scale) {
-    auto* node = new SkeletonNode();
-    if (node->initWithFiles(jsonFile, atlasFile, scale)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createObject<SkeletonNode>([&](SkeletonNode& o) { return o.initWithFiles(jsonFile, atlasFile, scale); });
 }
 
 SkeletonNode* SkeletonNode::createWithData(std::shared_ptr<const SkeletonData> data, std::shared_ptr<const Atlas> atlas,
                                            const std::vector<Texture2D*>& pageTextures) {
-    auto* node = new SkeletonNode();
-    if (node->initWithData(std::move(data), std::move(atlas), pageTextures)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createObject<SkeletonNode>([&](SkeletonNode& o) { return o.initWithData(std::move(data), std::move(atlas), pageTextures); });
 }
 
 bool SkeletonNode::initWithFiles(const std::string& jsonFile, const std::string& atlasFile, float scale) {

@@ -15,10 +15,7 @@ constexpr size_t kNoTileset = static_cast<size_t>(-1);
 }
 
 TMXLayer* TMXLayer::create(const TmxMap& map, const TmxLayer& layer) {
-    auto* l = new TMXLayer();
-    if (l->initWithInfo(map, layer)) return static_cast<TMXLayer*>(l->autorelease());
-    delete l;
-    return nullptr;
+    return createObject<TMXLayer>([&](TMXLayer& o) { return o.initWithInfo(map, layer); });
 }
 
 bool TMXLayer::initWithInfo(const TmxMap& map, const TmxLayer& layer) {

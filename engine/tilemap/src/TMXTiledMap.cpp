@@ -9,17 +9,11 @@
 namespace engine {
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-    auto* m = new TMXTiledMap();
-    if (m->initWithTMXFile(tmxFile)) return static_cast<TMXTiledMap*>(m->autorelease());
-    delete m;
-    return nullptr;
+    return createObject<TMXTiledMap>([&](TMXTiledMap& o) { return o.initWithTMXFile(tmxFile); });
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxString, const std::string& resourcePath) {
-    auto* m = new TMXTiledMap();
-    if (m->initWithXML(tmxString, resourcePath)) return static_cast<TMXTiledMap*>(m->autorelease());
-    delete m;
-    return nullptr;
+    return createObject<TMXTiledMap>([&](TMXTiledMap& o) { return o.initWithXML(tmxString, resourcePath); });
 }
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {

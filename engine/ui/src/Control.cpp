@@ -80,10 +80,7 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
 }
 
 ControlButton* ControlButton::create(Label* title, Scale9Sprite* background) {
-    auto* b = new ControlButton();
-    if (b->initWithLabelAndBackground(title, background)) return static_cast<ControlButton*>(b->autorelease());
-    delete b;
-    return nullptr;
+    return createObject<ControlButton>([&](ControlButton& o) { return o.initWithLabelAndBackground(title, background); });
 }
 
 bool ControlButton::init() { return initWithLabelAndBackground(nullptr, nullptr); }
@@ -259,10 +256,7 @@ ControlSlider* ControlSlider::create(const std::string& backgroundFile, const st
 }
 
 ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb) {
-    auto* s = new ControlSlider();
-    if (s->initWithSprites(background, progress, thumb)) return static_cast<ControlSlider*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<ControlSlider>([&](ControlSlider& o) { return o.initWithSprites(background, progress, thumb); });
 }
 
 bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb) {

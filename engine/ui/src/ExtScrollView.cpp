@@ -11,10 +11,7 @@ namespace engine::ext {
 ScrollView* ScrollView::create() { return create(Size(200, 200)); }
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* s = new ScrollView();
-    if (s->initWithViewSize(viewSize, container)) return static_cast<ScrollView*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<ScrollView>([&](ScrollView& o) { return o.initWithViewSize(viewSize, container); });
 }
 
 ScrollView::~ScrollView() {

@@ -97,10 +97,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     }
     Sprite* s = selected.empty() ? nullptr : Sprite::create(selected);
     Sprite* d = disabled.empty() ? nullptr : Sprite::create(disabled);
-    auto* item = new MenuItemImage();
-    if (item->initWithNodes(n, s, d, std::move(callback))) return static_cast<MenuItemImage*>(item->autorelease());
-    delete item;
-    return nullptr;
+    return createObject<MenuItemImage>([&](MenuItemImage& o) { return o.initWithNodes(n, s, d, std::move(callback)); });
 }
 
 // ---- menu --------------------------------------------------------------------------------------
@@ -109,10 +106,7 @@ Menu* Menu::create() { return createWithArray({}); }
 Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* m = new Menu();
-    if (m->initWithArray(items)) return static_cast<Menu*>(m->autorelease());
-    delete m;
-    return nullptr;
+    return createObject<Menu>([&](Menu& o) { return o.initWithArray(items); });
 }
 
 Menu::~Menu() = default;

@@ -11,17 +11,11 @@ Scale9Sprite* Scale9Sprite::create() { return createObject<Scale9Sprite>(); }
 Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(file, Rect::ZERO); }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
-    auto* s = new Scale9Sprite();
-    if (s->initWithFile(file, capInsets)) return static_cast<Scale9Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Scale9Sprite>([&](Scale9Sprite& o) { return o.initWithFile(file, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& rect, const Rect& capInsets) {
-    auto* s = new Scale9Sprite();
-    if (s->initWithTexture(texture, rect, capInsets)) return static_cast<Scale9Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createObject<Scale9Sprite>([&](Scale9Sprite& o) { return o.initWithTexture(texture, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {

@@ -6,6 +6,7 @@
 // object that nobody retains by the end of the frame goes away.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,19 @@ template <class T, class... Args>
 T* createObject(Args&&... args) {
     T* obj = new T();
     if (obj->init(std::forward<Args>(args)...)) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+/// The same with an init of its own: `createObject<Sprite>([&](Sprite& s) { return s.initWithFile(file); })`.
+template <class T, class Init>
+    requires std::is_invocable_r_v<bool, Init, T&>
+T* createObject(Init&& init) {
+    T* obj = new T();
+    if (init(*obj)) {
         obj->autorelease();
         return obj;
     }
