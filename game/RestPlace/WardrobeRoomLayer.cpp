@@ -216,11 +216,6 @@ void WardrobeRoomLayer::nextButtonPlay() {
     singleButtonMovein(name);
 }
 
-void WardrobeRoomLayer::setTypeButtonsTouchable(bool touchable) {
-    for (int k = 0; k < kCategories; ++k)
-        if (engine::ui::Button* button = getTypeButton(k)) button->setTouchEnabled(touchable);
-}
-
 void WardrobeRoomLayer::typeSelected(engine::Ref* sender) {
     auto* button = dynamic_cast<engine::ui::Button*>(sender);
     if (!button) return;

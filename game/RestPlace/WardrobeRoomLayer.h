@@ -116,7 +116,6 @@ protected:
     /// Lays out the bar's buttons for category k's items: one button per item, made or reused.
     void buildItemBar(int k);
     void placeItemButton(engine::ui::Button* button, const std::string& icon, int j);
-    void setTypeButtonsTouchable(bool touchable);
     /// The arrows: the sound, a try of the category, the item `delta` further (wrapping) put on.
     void stepItem(int delta);
     /// "typeButtonOut" and "showBottomBarDown", then the result layer.
