@@ -17,6 +17,7 @@
 // The deferred steps: X(n) keeps its arguments, schedules XTypeNext once after 0.1 s, and XTypeNext calls
 // the hook XNext with the kept arguments (videoDismiss, didCloseRewardFromBee7,
 // receivedRewardFromWebGameSuccessorFail).
+#include "MiniGames/MiniGamePurchasePopLayer.h"
 #include "UICommon/LXKeyPadScence.h"
 #include "engine/core/Ref.h"
 #include "engine/ext/Control.h"
@@ -48,7 +49,7 @@ extern LXIAPDelegate* gCurIAP;
 bool QPGetLXIAPSceneUsingAdBarLayer();
 void QPSetLXIAPSceneUsingAdBarLayer(bool use);
 
-class LXIAPScene : public LXKeyPadScence, public LXIAPDelegate {
+class LXIAPScene : public LXKeyPadScence, public LXIAPDelegate, public MiniGamePurchaseFinishedDelegate {
 public:
     using ControlEvent = engine::ext::Control::EventType;
 
@@ -83,6 +84,8 @@ public:
     virtual void popLayerClose(engine::Ref* sender, ControlEvent event);
     /// A rewarded video of type 1 has finished while this scene runs: the clinic floor pays the skip.
     virtual void videoUnlockToolBegan();
+    /// The arcade's unlock pop-up reports an unlock here; a scene does nothing with it.
+    void purchaseFinished(engine::Node*) override {}
     virtual void videoDismissTypeNext(float dt);
     virtual void didCloseRewardFromBee7TypeNext(float dt);
     /// "INSTALL_SHORTCUT_ADD_TO_SCREEN": the pop-up 0.5 s later, unless one is open (a further event while

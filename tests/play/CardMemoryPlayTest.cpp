@@ -80,8 +80,11 @@ TEST_F(CardMemory, ASeededDealHoldsEightPairsOfDifferentMotifsAndRepeatsWithItsS
         EXPECT_EQ(motifs.size(), 8u) << "never two pairs of one motif";
         std::vector<int> deal;
         for (const auto& c : game()->getCards()) deal.push_back(c->getCardPicType());
-        if (run == 0) first = deal;
-        else EXPECT_EQ(deal, first) << "the same seed deals the same cards";
+        if (run == 0) {
+            first = deal;
+        } else {
+            EXPECT_EQ(deal, first) << "the same seed deals the same cards";
+        }
         engine::Director::getInstance()->popToRootScene();
         driver->step(2);
     }
@@ -194,7 +197,9 @@ TEST_F(CardMemory, TheUnlockPopUpSpendsThePriceOnceOrOpensTheMainPageOrCloses) {
         ASSERT_TRUE(driver->tap(c.button));
         driver->step(2);
         EXPECT_EQ(delegate.calls, c.unlocks ? 1 : 0);
-        if (c.unlocks) EXPECT_TRUE(delegate.nodeWasNull);
+        if (c.unlocks) {
+            EXPECT_TRUE(delegate.nodeWasNull);
+        }
         EXPECT_EQ(driver->userDefaults().getIntegerForKey("PROJECT_GAME_DIAMOND", 20), c.walletAfter);
         EXPECT_EQ(top<MiniGameMainPage>() != nullptr, c.mainPage);
         if (c.mainPage) {
