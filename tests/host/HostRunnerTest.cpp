@@ -65,6 +65,10 @@ TEST(HostScript, ParsesStepsAndNamesTheBadLine) {
              {"tap A B\n", "script line 1: tap wants"},
              {"drag A\n", "script line 1: drag wants"},
              {"drag A B soon\n", "script line 1: drag wants"},
+             {"drag A B>\n", "script line 1: drag wants"},
+             {"drag A B@1\n", "script line 1: drag wants"},
+             {"drag A @1,2\n", "script line 1: drag wants"},
+             {"drag A B@x,2\n", "script line 1: drag wants"},
              {"\n\njump A\n", "script line 3: unknown step \"jump\""},
          }) {
         HostScript bad = HostScript::parse(text);
@@ -118,4 +122,27 @@ TEST(ScriptPlayer, TurnsStepsIntoTouchesOnNodeCentres) {
     EXPECT_EQ(touches[6].phase, TouchPhase::Ended);
     EXPECT_FLOAT_EQ(touches[6].at.x, 200);
     EXPECT_FLOAT_EQ(touches[6].at.y, 300);
+}
+
+TEST(ScriptPlayer, ADragFollowsItsWayWithOffsetsEachLegAnEqualShare) {
+    engine::RefPtr<engine::Scene> scene(engine::Scene::create());
+    for (auto [name, x] : {std::pair<const char*, float>{"A", 0}, {"B", 60}, {"C", 120}}) {
+        auto* node = engine::Node::create();
+        node->setName(name);
+        node->setPosition(x, 0);
+        scene->addChild(node);
+    }
+    HostScript script = HostScript::parse("drag A B@0,30>C@0,-30 0.1\n");
+    ASSERT_EQ(script.error, "");
+    ASSERT_EQ(script.steps[0].via, std::vector<std::string>{"B@0,30"});
+    std::vector<engine::Vec2> points;
+    ScriptPlayer player(script, [&](TouchPhase, const engine::Vec2& at) { points.push_back(at); });
+    for (int frame = 0; frame < 20 && !player.finished(); ++frame) player.advance(1.f / 60, scene.get());
+    EXPECT_TRUE(player.problems().empty());
+    // Began at A, six moves (three a leg), ended at C moved down.
+    ASSERT_EQ(points.size(), 8u);
+    EXPECT_EQ(points[0], engine::Vec2(0, 0));
+    EXPECT_NEAR(points[3].x, 60, 1e-3);
+    EXPECT_NEAR(points[3].y, 30, 1e-3);
+    EXPECT_EQ(points.back(), engine::Vec2(120, -30));
 }

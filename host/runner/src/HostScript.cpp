@@ -22,7 +22,29 @@ bool readSeconds(const std::string& word, double& out) {
     return true;
 }
 
+bool readNumber(const std::string& word, float& out) {
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (word.empty() || end == word.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
 }  // namespace
+
+bool ScriptPlayer::splitReference(const std::string& reference, std::string& name, engine::Vec2& offset) {
+    const size_t at = reference.rfind('@');
+    offset = engine::Vec2();
+    if (at == std::string::npos) {
+        name = reference;
+        return !name.empty();
+    }
+    name = reference.substr(0, at);
+    const std::string numbers = reference.substr(at + 1);
+    const size_t comma = numbers.find(',');
+    if (name.empty() || comma == std::string::npos) return false;
+    return readNumber(numbers.substr(0, comma), offset.x) && readNumber(numbers.substr(comma + 1), offset.y);
+}
 
 HostScript HostScript::parse(const std::string& text) {
     HostScript script;
@@ -58,12 +80,27 @@ HostScript HostScript::parse(const std::string& text) {
         } else if (w[0] == "drag") {
             step.kind = ScriptStep::Kind::Drag;
             step.seconds = kDefaultDrag;
-            if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && !readSeconds(w[3], step.seconds))) {
-                fail("drag wants two node names and maybe a duration in seconds");
+            // drag NODE TARGET [SECONDS]; the target may be a way, "A>B>C", that the finger follows.
+            std::vector<std::string> refs;
+            bool readable = (w.size() == 3 || w.size() == 4) && (w.size() == 3 || readSeconds(w[3], step.seconds));
+            if (readable) {
+                refs.push_back(w[1]);
+                std::istringstream way(w[2]);
+                for (std::string point; std::getline(way, point, '>');) refs.push_back(point);
+                readable = refs.size() >= 2 && w[2].back() != '>';
+            }
+            for (const std::string& ref : refs) {
+                std::string name;
+                engine::Vec2 offset;
+                readable = readable && ScriptPlayer::splitReference(ref, name, offset);
+            }
+            if (!readable) {
+                fail("drag wants two node names (name or name@dx,dy; the second may be a way A>B) and maybe a duration in seconds");
                 break;
             }
-            step.node = w[1];
-            step.target = w[2];
+            step.node = refs.front();
+            step.target = refs.back();
+            step.via.assign(refs.begin() + 1, refs.end() - 1);
         } else {
             fail("unknown step \"" + w[0] + "\" (wait, tap or drag)");
             break;
@@ -139,20 +176,40 @@ void ScriptPlayer::advance(float dt, const NodeFinder& finder) {
                 break;
             case ScriptStep::Kind::Drag:
                 if (!_started) {
-                    engine::Node* from = findByName(step.node);
-                    engine::Node* to = findByName(step.target);
-                    if (!from || !to) {
-                        missing(from ? step.target : step.node);
+                    std::vector<std::string> refs{step.node};
+                    refs.insert(refs.end(), step.via.begin(), step.via.end());
+                    refs.push_back(step.target);
+                    _path.clear();
+                    std::string lost;
+                    for (const std::string& ref : refs) {
+                        std::string name;
+                        engine::Vec2 offset;
+                        splitReference(ref, name, offset);
+                        engine::Node* node = findByName(name);
+                        if (!node) {
+                            lost = name;
+                            break;
+                        }
+                        _path.push_back(centreOf(node) + offset);
+                    }
+                    if (!lost.empty()) {
+                        missing(lost);
                         break;
                     }
-                    _from = centreOf(from);
-                    _to = centreOf(to);
+                    _from = _path.front();
+                    _to = _path.back();
                     _started = true;
                     if (_touch) _touch(TouchPhase::Began, _from);
                 } else {
                     _elapsed += dt;
                     const float t = step.seconds <= 0 ? 1.f : static_cast<float>(std::min(1.0, _elapsed / step.seconds));
-                    const engine::Vec2 at(_from.x + (_to.x - _from.x) * t, _from.y + (_to.y - _from.y) * t);
+                    // Each leg takes an equal share of the time.
+                    const size_t legs = _path.size() - 1;
+                    const float along = t * static_cast<float>(legs);
+                    const size_t leg = std::min(legs - 1, static_cast<size_t>(along));
+                    const float u = along - static_cast<float>(leg);
+                    const engine::Vec2 a = _path[leg], b = _path[leg + 1];
+                    const engine::Vec2 at(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u);
                     if (_touch) _touch(TouchPhase::Moved, at);
                     if (t >= 1.f) {
                         if (_touch) _touch(TouchPhase::Ended, _to);

@@ -2,7 +2,10 @@
 // eye-scar treatment with both of its games, the eye test and its next button; then a new floor on which
 // the nurse walks on to the next task, where the chest comes up.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "App/GameDataService.h"
 #include "Extension/HandBookService.h"
@@ -13,6 +16,7 @@
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/core/UserDefault.h"
+#include "host/runner/HostScript.h"
 #include "engine/ui/ScrollView.h"
 #include "platform/analytics/AnalyticsRecord.h"
 
@@ -68,6 +72,29 @@ protected:
             driver->advance(0.5 + 0.3 + 0.4);
         }
     }
+    /// After the case: the book's entry, the hospital and the user level raised; on a new floor the nurse
+    /// walks on to the task before the old woman's room, where the chest shows; the mission was begun
+    /// (at the card) and then completed (at the eye test's next), and never failed.
+    void expectTheNextTaskOnANewFloor(int userLevelBefore, double walk = 4.0) {
+        EXPECT_TRUE(book()->isHandBookNodeUnlockAtNo(4));
+        EXPECT_EQ(data()->getCurrentSubLevel(kHospital), GameDataService::RoomMan + 1);
+        EXPECT_EQ(data()->getUserLevel(), userLevelBefore + 1);
+        auto* floor = top<WorkPlaceMapScene>();
+        ASSERT_NE(floor, nullptr);
+        driver->advance(walk);
+        EXPECT_EQ(walkerPoint(floor), WorkPlaceMapScene::taskPoint(GameDataService::RoomOldWoman));
+        EXPECT_NE(floor->getChildByTag(WorkPlaceMapScene::kTaskBoxTag), nullptr) << "the task chest";
+        const auto calls = platform::analytics::AnalyticsRecord::instance().calls();
+        int begun = -1, completed = -1;
+        for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+            if (calls[i].call == "onBegin" && begun < 0) begun = i;
+            if (calls[i].call == "onCompleted" && completed < 0) completed = i;
+        }
+        ASSERT_GE(begun, 0);
+        ASSERT_GT(completed, begun) << "begun at the card, completed at the eye test's next";
+        EXPECT_EQ(calls[static_cast<size_t>(begun)].name, calls[static_cast<size_t>(completed)].name);
+        EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
+    }
     void passEyeTest(CureFrontEyesTestScene* test) {
         driver->advance(0.5 + 0.3 + 0.3);
         for (int k = 0; k < 5; ++k) {
@@ -121,27 +148,23 @@ TEST_F(ManCaseRoad, FromTheFloorThroughHisWholeCaseToTheNextTask) {
     passEyeTest(test);
     ASSERT_TRUE(driver->tap("Button_next"));
     driver->step(2);
-    EXPECT_TRUE(book()->isHandBookNodeUnlockAtNo(4));
-    EXPECT_EQ(data()->getCurrentSubLevel(kHospital), GameDataService::RoomMan + 1);
-    EXPECT_EQ(data()->getUserLevel(), userLevel + 1);
+    expectTheNextTaskOnANewFloor(userLevel);
+}
 
-    // 7: a new floor; the nurse walks on to the task before the old woman's room, where the chest shows.
-    floor = top<WorkPlaceMapScene>();
-    ASSERT_NE(floor, nullptr);
-    driver->advance(4.0);
-    EXPECT_EQ(walkerPoint(floor), WorkPlaceMapScene::taskPoint(GameDataService::RoomOldWoman));
-    EXPECT_NE(floor->getChildByTag(WorkPlaceMapScene::kTaskBoxTag), nullptr) << "the task chest";
-
-    const auto calls = platform::analytics::AnalyticsRecord::instance().calls();
-    int begun = -1, completed = -1;
-    for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
-        if (calls[i].call == "onBegin" && begun < 0) begun = i;
-        if (calls[i].call == "onCompleted" && completed < 0) completed = i;
-    }
-    ASSERT_GE(begun, 0);
-    ASSERT_GT(completed, begun) << "begun at the card, completed at the eye test's next";
-    EXPECT_EQ(calls[static_cast<size_t>(begun)].name, calls[static_cast<size_t>(completed)].name);
-    EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
+TEST_F(ManCaseRoad, TheScriptedRoadEndsOnTheNextFloor) {
+    // The road as the game host plays a script: taps, drags and waits by node name.
+    std::ifstream file(ND_SOURCE_DIR "/tests/play/clinic/data/man-case.txt");
+    ASSERT_TRUE(file) << "the script is kept with the tests";
+    std::stringstream text;
+    text << file.rdbuf();
+    const host::HostScript script = host::HostScript::parse(text.str());
+    ASSERT_EQ(script.error, "");
+    const int userLevel = data()->getUserLevel();
+    showScene(WorkPlaceMapScene::scene());
+    const std::vector<std::string> problems = driver->play(script);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(data()->patientType, 1);
+    expectTheNextTaskOnANewFloor(userLevel, 0.0);
 }
 
 }  // namespace

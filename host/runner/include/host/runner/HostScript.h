@@ -5,6 +5,8 @@
 //   wait 1.5
 //   tap PlayButton
 //   drag Sponge Patient 0.5      (from one node to another in 0.5 s; the default is 0.25 s)
+//   drag Tweezers Splinter>Tray 1     (a way through nodes, each leg an equal share of the time)
+//   drag Plier Eye@0,-24              (a node's centre moved by design points: x right, y up)
 //
 // Node names are looked up anywhere in the running scene (depth first, visible nodes only) at the
 // moment the step starts, or by a finder the host gives (the test driver looks in the overlay too); a
@@ -28,6 +30,7 @@ struct ScriptStep {
     double seconds = 0;  // wait: how long; drag: its duration
     std::string node;    // tap, drag: the node touched first
     std::string target;  // drag: where the finger goes
+    std::vector<std::string> via;  // drag: the nodes the finger passes on its way, in order
     int line = 0;
 };
 
@@ -64,6 +67,9 @@ public:
     static engine::Node* findNodeIncludingHidden(engine::Node* root, const std::string& name);
     /// The centre of a node's content box in world points.
     static engine::Vec2 centreOf(engine::Node* node);
+    /// A step's node reference, "name" or "name@dx,dy": the name and the offset; false when the offset
+    /// is not two finite numbers.
+    static bool splitReference(const std::string& reference, std::string& name, engine::Vec2& offset);
 
 private:
     HostScript _script;
@@ -72,6 +78,7 @@ private:
     double _elapsed = 0;  // in the current step
     bool _started = false;
     engine::Vec2 _from, _to;
+    std::vector<engine::Vec2> _path;  // a drag's points, from the first to the last
     std::vector<std::string> _problems;
 };
 
