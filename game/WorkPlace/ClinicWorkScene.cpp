@@ -418,6 +418,16 @@ void ClinicWorkScene::delayToolBack(float) {
 
 // ---- the way out -----------------------------------------------------------------------------------
 
+void ClinicWorkScene::showResultLayer() {
+    if (auto* result = dynamic_cast<DisplayUILayer*>(find("DisplayUILayer"))) {
+        result->setVisible(true);
+        result->showDisplayLayer();
+    } else {
+        engine::log("clinic scene %s: no \"DisplayUILayer\"", frame().layout.c_str());
+    }
+    if (engine::Node* bar = find("CommonUILayer")) bar->setVisible(false);
+}
+
 void ClinicWorkScene::finishLastStep(float delay, const std::string& key) {
     scheduleOnce([this](float) { nextCallback(nullptr); }, delay, key);
 }

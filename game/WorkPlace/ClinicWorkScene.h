@@ -236,6 +236,8 @@ protected:
     /// The common end of a step: the tool slides home, the sparkle on `particleAt`, the patient happy
     /// (when asked), "sound/good.mp3", the hint armed, the next tool unlocked.
     void completeStep(int no, engine::Node* particleAt, bool happy = false);
+    /// The result layer ("DisplayUILayer") shows itself and the common bar goes.
+    void showResultLayer();
     /// After the last step: nextCallback once, `delay` seconds from now (one-shot keyed `key`).
     void finishLastStep(float delay, const std::string& key);
     /// The patient's eyes toward a world point (seated: moveEyes; face: moveBigEyes), and back.

@@ -237,21 +237,14 @@ void DrugStoreScene::onToolMatched(int no) {
     disarmHint();
     for (DragToRectTool* t : _toolsByNo)
         if (t) t->setEnabled(false);
-    auto showResult = [this] {
-        if (auto* result = dynamic_cast<DisplayUILayer*>(find("DisplayUILayer"))) {
-            result->setVisible(true);
-            result->showDisplayLayer();
-        }
-        show(commonBar, false);
-    };
     engine::Node* left = find("LeftPanel");
     engine::layout::Timeline* hide = left ? scenelayout::timeline(kLayout) : nullptr;
     if (!hide || !hide->isAnimationInfoExists("leftHide")) {
-        showResult();
+        showResultLayer();
         return;
     }
     left->runAction(hide);
-    hide->setLastFrameCallFunc(showResult);
+    hide->setLastFrameCallFunc([this] { showResultLayer(); });
     hide->play("leftHide", false);
 }
 
