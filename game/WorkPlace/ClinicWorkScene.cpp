@@ -485,6 +485,22 @@ void ClinicWorkScene::sharePanel(engine::Node* root, engine::Ref* sender) {
     ui()->shareImage(picture, dynamic_cast<engine::Node*>(sender));
 }
 
+void ClinicWorkScene::combHair(int no, const std::vector<Stroke>& strokes) {
+    DragToRectTool* tool = getTool(no);
+    if (!tool || tool->bLocked) return;
+    tool->bLocked = true;
+    engine::Node* comb = tool->getBaseNode();
+    engine::Node* hair = find("hair");
+    if (hair && comb->getParent()) comb->setPosition(comb->getParent()->convertToNodeSpace(worldPosition(hair)));
+    playSound("sound/comb.mp3");
+    std::vector<engine::FiniteTimeAction*> steps;
+    for (const Stroke& k : strokes) steps.push_back(engine::MoveBy::create(k.seconds, engine::Vec2(k.dx * sizeScale, k.dy * sizeScale)));
+    steps.push_back(engine::CallFunc::create([this, no] { completeStep(no, _seatedPatient, true); }));
+    comb->runAction(engine::Sequence::create(steps));
+    if (hair) hair->runAction(engine::FadeOut::create(2.0f));
+    resetPatientEyes();
+}
+
 void ClinicWorkScene::tossIntoTray(engine::Node* thing, engine::Node* tray, int tag, float angle, engine::Vec2 landing, bool aim,
                                    std::function<void()> landed) {
     if (!thing || !tray) return;

@@ -255,6 +255,14 @@ protected:
         if (!game && tool) tool->setBEnable(true);
         return game;
     }
+    /// A stroke of a comb: its length in seconds and its move (design units, times sizeScale).
+    struct Stroke {
+        float seconds, dx, dy;
+    };
+    /// The check-ins' comb (tool `no`), arrived: it is locked and put on "hair" at once, "sound/comb.mp3",
+    /// the strokes one after the other while "hair" fades out in 2 s; then the step's common end with the
+    /// sparkle on the patient, who is happy.
+    void combHair(int no, const std::vector<Stroke>& strokes);
     /// Something a tool carried goes into `tray` where it is now, under `tag`, and jumps (0.3 s, 50 x
     /// sizeScale high) to `landing` (tray space; where it is when `aim` is false) turning by `angle`;
     /// then `landed`.

@@ -59,27 +59,15 @@ void PreCureManScene::onToolReset(int no, float) {
 }
 
 void PreCureManScene::onToolMatched(int no) {
+    if (no == 1) {
+        combHair(1, {{0.4f, 25, 50}, {0.5f, -25, -50}, {0.4f, 25, 50}, {0.5f, 25, 0},
+                     {0.4f, 25, -50}, {0.5f, -25, 50}, {0.4f, 25, -50}, {0.5f, -25, 50}});
+        return;
+    }
     DragToRectTool* tool = getTool(no);
-    if (!tool || tool->bLocked) return;
+    if (no != 2 || !tool || tool->bLocked) return;
     tool->bLocked = true;
-    if (no == 1) comb();
-    if (no == 2) eatChip();
-}
-
-void PreCureManScene::comb() {
-    engine::Node* node = getTool(1)->getBaseNode();
-    engine::Node* hair = find("hair");
-    if (hair && node->getParent()) node->setPosition(node->getParent()->convertToNodeSpace(worldPosition(hair)));
-    playSound("sound/comb.mp3");
-    const float s = sizeScale;
-    const float strokes[8][3] = {{0.4f, 25, 50}, {0.5f, -25, -50}, {0.4f, 25, 50}, {0.5f, 25, 0},
-                                 {0.4f, 25, -50}, {0.5f, -25, 50}, {0.4f, 25, -50}, {0.5f, -25, 50}};
-    std::vector<engine::FiniteTimeAction*> steps;
-    for (const auto& k : strokes) steps.push_back(engine::MoveBy::create(k[0], engine::Vec2(k[1] * s, k[2] * s)));
-    steps.push_back(engine::CallFunc::create([this] { completeStep(1, _seatedPatient, true); }));
-    node->runAction(engine::Sequence::create(steps));
-    if (hair) hair->runAction(engine::FadeOut::create(2.0f));
-    resetPatientEyes();
+    eatChip();
 }
 
 void PreCureManScene::eatChip() {

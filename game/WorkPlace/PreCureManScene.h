@@ -37,7 +37,6 @@ protected:
     engine::Scene* freshScene() override { return scene(); }
 
 private:
-    void comb();
     void eatChip();
     void chipEaten();
     void setChipPicture(const std::string& file);

@@ -1,16 +1,36 @@
 #pragma once
-// The woman's check-in, the start of her case: a new scene that holds the layout Ccs/WorkPlace/CureWomanScene/PreCureWomanScene.csb at the window size.
-#include "UICommon/LXIAPScene.h"
+// The woman's check-in, the start of her case: the wind blew her hair about; the player combs it and
+// listens to her heart, and the curtain opens on her eyelid pliers.
+//
+//   1 comb        "comb" onto "hair": eight strokes, the tangled hair fades away
+//   2 stethoscope "stethoscope" onto "heart": her heart wave shows ("popHeartWave") while it is held,
+//                 beats ("playHeartWave") on her chest and goes ("backHeartWave")
+//
+// The layout "Ccs/WorkPlace/CureWomanScene/PreCureWomanScene.csb" has the animations "enter",
+// "popHeartWave", "playHeartWave" and "backHeartWave".
+#include "WorkPlace/ClinicWorkScene.h"
 
-namespace engine {
-class Scene;
-}
-
-class PreCureWomanScene : public LXIAPScene {
+class PreCureWomanScene : public ClinicWorkScene {
 public:
+    static constexpr const char* kLayout = "Ccs/WorkPlace/CureWomanScene/PreCureWomanScene.csb";
+    /// The game state's patient type of the woman.
+    static constexpr int kPatientType = 0;
+
     ENGINE_CREATE_FUNC(PreCureWomanScene)
     static engine::Scene* scene();
 
 protected:
     PreCureWomanScene() = default;
+    const Frame& frame() const override;
+    void onFirstEntry() override;
+    void onToolPicked(int no) override;
+    void onToolMatched(int no) override;
+    void onToolReset(int no, float duration) override;
+    void beforeNext() override;
+    engine::Scene* nextScene() override;
+    engine::Scene* freshScene() override { return scene(); }
+
+private:
+    void play(const char* animation);
+    void heartHeard();
 };

@@ -12,6 +12,8 @@
 #include "WorkPlace/NeedleScarNode.h"
 #include "WorkPlace/PreCureManScene.h"
 #include "WorkPlace/PreCureOldManScene.h"
+#include "WorkPlace/PreCureWomanScene.h"
+#include "engine/layout/Timeline.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -141,6 +143,51 @@ TEST_F(CheckIn, TheOldMansNoseNeedleAndBloodPressureLeadToHisPliers) {
     auto* pliers = afterCurtain<CureFrontEyesScene>();
     ASSERT_NE(pliers, nullptr);
     EXPECT_EQ(data()->patientType, 3);
+}
+
+TEST_F(CheckIn, TheWomanIsCombedAndHerHeartHeardThenTheCurtainOpensOnHerPliers) {
+    data()->patientType = 1;
+    showScene(PreCureWomanScene::scene());
+    auto* work = top<PreCureWomanScene>();
+    ASSERT_NE(work, nullptr);
+    driver->advance(0.5 + 0.65);
+    ASSERT_TRUE(driver->drag("stethoscope", "heart", 0.25));
+    EXPECT_FALSE(work->getTool(2)->isEnabled()) << "the stethoscope waits, dark, for the comb";
+    ASSERT_TRUE(driver->drag("comb", "hair", 0.25));
+    driver->advance(3.7 + 0.7);
+    EXPECT_EQ(driver->findIncludingHidden("hair")->getOpacity(), 0);
+    ASSERT_EQ(work->getStepCount(), 2);
+
+    // Let go away from her heart: the wave that came up with the pick goes, and the hint is back 1 s later.
+    ASSERT_TRUE(driver->dragBy("stethoscope", {-100, 150}, 0.25));
+    EXPECT_EQ(work->getTimeline()->getPlayingAnimation(), "backHeartWave");
+    driver->advance(0.9);
+    EXPECT_FALSE(guideOn(work, "stethoscope"));
+    driver->advance(0.2);
+    EXPECT_TRUE(guideOn(work, "stethoscope"));
+
+    ASSERT_TRUE(driver->drag("stethoscope", "heart", 0.25));
+    driver->advance(0.3);
+    EXPECT_EQ(work->getTimeline()->getPlayingAnimation(), "playHeartWave");
+    driver->advance(1.0);
+    EXPECT_FALSE(work->isHintArmed()) << "the hint stays off once her heart is heard";
+    auto* pliers = afterCurtain<CureFrontEyesScene>();
+    ASSERT_NE(pliers, nullptr);
+    EXPECT_EQ(data()->patientType, 0);
+    EXPECT_NE(driver->findIncludingHidden("FrontFacePatientNode"), nullptr);
+}
+
+TEST_F(CheckIn, BackDuringTheHeartWaveLeavesAndTheNextStepNeverRuns) {
+    showScene(PreCureWomanScene::scene());
+    driver->advance(0.5 + 0.65);
+    ASSERT_TRUE(driver->drag("comb", "hair", 0.25));
+    driver->advance(3.7 + 0.7);
+    ASSERT_TRUE(driver->drag("stethoscope", "heart", 0.25));
+    driver->advance(0.5);
+    backReportsQuit(false);
+    driver->advance(3.0);
+    EXPECT_NE(top<WorkPlaceMapScene>(), nullptr);
+    EXPECT_EQ(top<CureFrontEyesScene>(), nullptr);
 }
 
 TEST_F(CheckIn, BackReportsQuitAndRestartBuildsTheSameCheckIn) {
