@@ -10,7 +10,13 @@
 #include "ClinicPlay.h"
 #include "Extension/HandBookScene.h"
 #include "Extension/HandBookService.h"
+#include "App/GirlCharactor.h"
+#include "Framework/QPSkeletonAnimation.h"
+#include "WorkPlace/DrugStoreScene.h"
 #include "WorkPlace/NurseDressupScene.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/skeleton/SkeletonNode.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/UserDefault.h"
@@ -109,6 +115,25 @@ TEST_F(NurseDressup, EachShirtAndCapPutsOnItsCatalogueItemAndTheWomansRoomOpens)
     }
     HandBookService* book = qp::Singleton<HandBookService>::getInstance();
     EXPECT_TRUE(book->isHandBookNodeUnlockAtNo(book->getDataByTitle("Dressing Room").no));
+
+    // The next clinic scene shows her in the last shirt and cap chosen.
+    play::clearOverlay();
+    showScene(DrugStoreScene::scene());
+    auto* pharmacy = top<DrugStoreScene>();
+    ASSERT_NE(pharmacy, nullptr);
+    ASSERT_NE(pharmacy->getGirl(), nullptr);
+    QPSkeletonAnimation* skeleton = pharmacy->getGirl()->getSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    const auto types = wardrobe()->getAllDressUpTypes("WorkPlace");
+    for (int category : {0, 1}) {
+        const DressUpItem worn = wardrobe()->getAllDressUpItemsByType(types[static_cast<size_t>(category)], "WorkPlace")[3];
+        engine::skeleton::Slot* slot = skeleton->findSlot(GirlCharactor::slotsOfCategory(worn.type)[0].slot);
+        ASSERT_TRUE(slot && slot->getAttachment()) << worn.type;
+        const engine::skeleton::AtlasRegion* region = skeleton->getSkeleton().findRegion(*slot->getAttachment());
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(skeleton->getPageTexture(region->page), engine::TextureCache::getInstance()->addImage(worn.resource1))
+            << worn.type;
+    }
     EXPECT_EQ(platform::analytics::AnalyticsRecord::instance().callsOf("onCompleted").size(), 4u);
 }
 
