@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/GameApplication.h"
+#include "RestPlace/ColoringLooks.h"
 #include "RestPlace/RefHelpers.h"
 #include "RestPlace/ResourcesLoader.h"
 #include "engine/core/ActionEase.h"
@@ -17,44 +18,13 @@ using engine::ext::MenuItem;
 using engine::ext::MenuItemSprite;
 using VemiraDraw::assignRetained;
 using VemiraDraw::ResourcesLoader;
+using namespace VemiraDraw::looks;
 
 namespace {
 
 constexpr float kStep = 2.0f / 15.0f;
 
 ResourcesLoader* resources() { return qp::Singleton<ResourcesLoader>::getInstance(); }
-
-Sprite* frame(const char* name) { return Sprite::createWithSpriteFrameName(name); }
-
-struct Piece {
-    Node* node;
-    Vec2 offset;  // from the holder's centre
-    int z = 0;
-};
-
-// A node of `sizeFrame`'s size (times `factor`) holding the parts at its centre, each moved by its offset.
-Node* holder(const char* sizeFrame, float factor, std::initializer_list<Piece> parts) {
-    Node* n = Node::create();
-    RefPtr<Sprite> measure(frame(sizeFrame));
-    const Size size = measure ? measure->getContentSize() * factor : Size();
-    n->setContentSize(size);
-    for (const Piece& p : parts) {
-        if (!p.node) continue;
-        p.node->setPosition(Vec2(size.width / 2, size.height / 2) + p.offset);
-        n->addChild(p.node, p.z);
-    }
-    return n;
-}
-
-Sprite* tinted(Sprite* sprite, const Color3B& c) {
-    if (sprite) sprite->setColor(c);
-    return sprite;
-}
-
-Sprite* scaled(Sprite* sprite, float scale) {
-    if (sprite) sprite->setScale(scale);
-    return sprite;
-}
 
 // A stamp picture scaled so that its width is `width`, tagged.
 Sprite* stampPicture(int index, float width, int tag) {

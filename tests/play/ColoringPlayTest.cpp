@@ -1,0 +1,272 @@
+// The coloring book through the driver: from the park's coloring room to the shelf, a book's cards, a
+// card coloured and stamped, saved as "screen.png" and shown by the display scene; the display's next
+// from the park and from the collection book; a second picture after the first; the save-to-gallery
+// panel writing "temp.jpg" for the Java part; the shelf's and the pop-up's pages.
+#include <memory>
+#include <string>
+
+#include "App/GameDataService.h"
+#include "Extension/HandBookService.h"
+#include "Map/ParkScene.h"
+#include "RestPlace/ColorinBooksScene.h"
+#include "RestPlace/ColorinFillScene.h"
+#include "RestPlace/ColoringDisplayScene.h"
+#include "RestPlace/DrawSaveMenu.h"
+#include "RestPlace/ResourcesLoader.h"
+#include "ScenePlay.h"
+#include "engine/core/Director.h"
+#include "engine/core/Value.h"
+#include "engine/ext/Menu.h"
+#include "engine/render/Image.h"
+#include "engine/render/Label.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "platform/java/RecordingJavaBridge.h"
+
+namespace {
+
+GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance(); }
+HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
+const VemiraDraw::Book& bookAt(int place) { return qp::Singleton<VemiraDraw::ResourcesLoader>::getInstance()->getBooks()[size_t(place)]; }
+
+engine::RefPtr<engine::Image> adopt(engine::Image* image) {
+    engine::RefPtr<engine::Image> held(image);
+    if (image) image->release();
+    return held;
+}
+
+/// The board's node as the save draws it, from the board's own parts.
+engine::RefPtr<engine::Image> renderBoard(ColorinFillScene* scene) {
+    engine::Node* node = scene->getChildByTag(ColorinFillScene::kBoardNodeTag);
+    const engine::Vec2 at = node->getPosition();
+    node->setPosition(engine::Vec2::ZERO);
+    const engine::Size size = scene->getBoard()->getContentSize();
+    engine::RefPtr<engine::RenderTexture> rt(engine::RenderTexture::create(int(size.width), int(size.height)));
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(node);
+    rt->end();
+    node->setPosition(at);
+    return adopt(rt->newImage());
+}
+
+bool samePixels(const engine::Image* a, const engine::Image* b) {
+    return a && b && a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight() && a->getDataLen() == b->getDataLen() &&
+           std::equal(a->getData(), a->getData() + a->getDataLen(), b->getData());
+}
+
+/// The picture sprite of the display scene (the one whose texture came from the writable folder).
+engine::Sprite* shownPicture(ColoringDisplayScene* display) {
+    for (engine::Node* child : display->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+            if (sprite->getTexture() && sprite->getTexture()->getPath() == ColoringDisplayScene::picturePath()) return sprite;
+    return nullptr;
+}
+
+class Coloring : public ScenePlay {
+protected:
+    void SetUp() override {
+        gameData()->setEnterFromHandBook(false);
+        launch([] { return engine::Scene::create(); });
+    }
+    void TearDown() override {
+        gameData()->setEnterFromHandBook(false);
+        if (driver) {
+            engine::Director::getInstance()->popToRootScene();
+            driver->step(2);
+        }
+    }
+    int sceneCount() const { return static_cast<int>(engine::Director::getInstance()->getSceneCount()); }
+    /// The board's centre in world points.
+    engine::Vec2 boardCentre(ColorinFillScene* scene) const {
+        ColorinBoard* board = scene->getBoard();
+        return board->convertToWorldSpace(engine::Vec2(board->getContentSize().width / 2, board->getContentSize().height / 2));
+    }
+    /// Taps the save button and lets the picture be written and the display take over.
+    ColoringDisplayScene* save() {
+        EXPECT_TRUE(driver->tap("saveButton"));
+        driver->step(4);
+        return top<ColoringDisplayScene>();
+    }
+    engine::RefPtr<engine::Image> writtenPicture() const {
+        auto image = adopt(engine::Image::create());
+        image->retain();
+        const std::string bytes = driver->readWrittenFile(ColoringDisplayScene::kPictureFile);
+        if (bytes.empty() || !image->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return nullptr;
+        return image;
+    }
+    /// A coloring scene for a card of the book at `place`, running over an empty root.
+    ColorinFillScene* colour(int place, int card) {
+        engine::Director::getInstance()->pushScene(ColorinFillScene::scene(bookAt(place).cards[size_t(card)]));
+        driver->step(2);
+        return top<ColorinFillScene>();
+    }
+};
+
+TEST_F(Coloring, FromTheParkRoomThroughShelfBookAndCardToTheSavedPictureAndNextRaisesTheParkOnce) {
+    gameData()->setMainLevel(GameDataService::PRK);
+    gameData()->setCurrentPlace(GameDataService::PRK);
+    gameData()->setSubLevel(GameDataService::PRK, 1);
+    gameData()->setSubLevelUnlock(GameDataService::PRK, true);
+    gameData()->setNewMiniGame(GameDataService::PRK, false);
+    const int entry = book()->getDataByTitle("Coloring Book").no;
+    book()->setHandBookNodeUnlockAtNo(entry, false);
+    engine::Director::getInstance()->replaceScene(ParkScene::scene());
+    driver->step(2);
+    ASSERT_TRUE(driver->tap("roomcolorinButton"));
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->tap("roomColorinIntoButton"));
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->tap("Button_play"));
+    driver->advance(1.0);
+    auto* shelf = top<ColorinBooksScene>();
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(sceneCount(), 2) << "the shelf is pushed over the park";
+    EXPECT_EQ(shelf->getPageLabel()->getString(), "1");
+    EXPECT_FALSE(shelf->getLeftItem()->isEnabled());
+
+    ASSERT_TRUE(driver->tap("book1"));
+    driver->advance(1.0);
+    ColorinCardsScene* cards = shelf->getCardsScene();
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->getBook().id, 8);
+    EXPECT_EQ(cards->getPreviewMenu(), nullptr) << "the preview goes when the zoom ends";
+    EXPECT_TRUE(cards->getScrollView()->isVisible());
+    ASSERT_TRUE(driver->tap("card2"));
+    driver->advance(1.0);
+    auto* scene = top<ColorinFillScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getCard().bookId, 8);
+    EXPECT_EQ(scene->getCard().index, 1);
+    EXPECT_EQ(sceneCount(), 2) << "the coloring scene took the shelf's place";
+
+    // A fill, then a stamp.
+    auto blank = renderBoard(scene);
+    driver->tap(boardCentre(scene));
+    auto filled = renderBoard(scene);
+    EXPECT_FALSE(samePixels(blank.get(), filled.get())) << "the tap coloured the card";
+    ASSERT_TRUE(driver->tap("stampButton"));
+    EXPECT_EQ(scene->getBoard()->getDrawType(), ColorinBoardDrawTypeStamp);
+    driver->tap(boardCentre(scene) + engine::Vec2(60, 30));
+    driver->advance(0.5);
+    auto expected = renderBoard(scene);
+    EXPECT_FALSE(samePixels(filled.get(), expected.get())) << "the stamp is on the picture";
+
+    ColoringDisplayScene* display = save();
+    ASSERT_NE(display, nullptr);
+    auto written = writtenPicture();
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->getWidth(), 310);
+    EXPECT_TRUE(samePixels(written.get(), expected.get())) << "screen.png is the board as coloured";
+    engine::Sprite* shown = shownPicture(display);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(samePixels(adopt(shown->getTexture()->newImage(false)).get(), written.get()));
+
+    driver->advance(2.0);  // the result's buttons wait 1.5 s
+    ASSERT_TRUE(driver->tap("Button_next"));
+    driver->step(2);
+    EXPECT_EQ(top<ColoringDisplayScene>(), nullptr) << "next pops back to the park (which announces its next room)";
+    EXPECT_EQ(gameData()->getCurrentSubLevel(GameDataService::PRK), 2);
+    EXPECT_TRUE(book()->getDataByTitle("Coloring Book").no == entry && book()->isHandBookNodeUnlockAtNo(entry));
+}
+
+TEST_F(Coloring, ASecondPictureSavedAfterTheFirstIsTheOneShown) {
+    ColorinFillScene* first = colour(0, 0);
+    ASSERT_NE(first, nullptr);
+    driver->tap(boardCentre(first));
+    ColoringDisplayScene* display = save();
+    ASSERT_NE(display, nullptr);
+    auto firstPicture = writtenPicture();
+    // Something still shows the first picture (the cache keeps a texture as long as it is used).
+    ASSERT_NE(shownPicture(display), nullptr);
+    engine::RefPtr<engine::Texture2D> stillShown(shownPicture(display)->getTexture());
+
+    engine::Director::getInstance()->replaceScene(ColorinFillScene::scene(bookAt(1).cards[3]));
+    driver->step(2);
+    ColorinFillScene* second = top<ColorinFillScene>();
+    ASSERT_NE(second, nullptr);
+    second->colorSelectBoardCallback(engine::Integer::create(18));
+    driver->tap(boardCentre(second));
+    display = save();
+    ASSERT_NE(display, nullptr);
+    auto secondPicture = writtenPicture();
+    ASSERT_FALSE(samePixels(firstPicture.get(), secondPicture.get()));
+    engine::Sprite* shown = shownPicture(display);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(samePixels(adopt(shown->getTexture()->newImage(false)).get(), secondPicture.get())) << "not the cached first picture";
+}
+
+TEST_F(Coloring, OpenedFromTheCollectionBookNextPopsAndChangesNothing) {
+    gameData()->setSubLevel(GameDataService::PRK, 1);
+    const int entry = book()->getDataByTitle("Coloring Book").no;
+    book()->setHandBookNodeUnlockAtNo(entry, false);
+    gameData()->setEnterFromHandBook(true);
+    ColorinFillScene* scene = colour(0, 2);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(save(), nullptr);
+    driver->advance(2.0);
+    ASSERT_TRUE(driver->tap("Button_next"));
+    driver->step(2);
+    EXPECT_EQ(sceneCount(), 1) << "popped";
+    EXPECT_EQ(top<ColoringDisplayScene>(), nullptr);
+    EXPECT_EQ(gameData()->getCurrentSubLevel(GameDataService::PRK), 1);
+    EXPECT_FALSE(book()->isHandBookNodeUnlockAtNo(entry));
+}
+
+TEST_F(Coloring, TheSavePanelsAlbumWritesARealJpegForTheGallery) {
+    ColorinFillScene* scene = colour(0, 0);
+    ASSERT_NE(scene, nullptr);
+    driver->tap(boardCentre(scene));
+    driver->java().clearCalls();
+    scene->menuSaveCallback(nullptr);
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->tap("albumButton"));
+    driver->step(4);
+    const auto calls = driver->java().callsTo("saveToAlbumWithFile");
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string bytes = driver->readWrittenFile("temp.jpg");
+    ASSERT_GT(bytes.size(), 3u);
+    EXPECT_EQ(uint8_t(bytes[0]), 0xFF);
+    EXPECT_EQ(uint8_t(bytes[1]), 0xD8) << "a JPEG";
+    auto jpeg = adopt(engine::Image::create());
+    jpeg->retain();
+    ASSERT_TRUE(jpeg->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(jpeg->getWidth(), int(scene->getBoard()->getContentSize().width));
+    EXPECT_EQ(jpeg->getHeight(), int(scene->getBoard()->getContentSize().height));
+    EXPECT_EQ(top<ColoringDisplayScene>(), nullptr) << "the album keeps the player on the card";
+}
+
+TEST_F(Coloring, TheShelfAndThePopUpTurnTheirPages) {
+    engine::Director::getInstance()->pushScene(ColorinBooksScene::scene());
+    driver->step(2);
+    auto* shelf = top<ColorinBooksScene>();
+    ASSERT_NE(shelf, nullptr);
+    shelf->rightBtnCallback(nullptr);
+    driver->advance(0.5);
+    EXPECT_EQ(shelf->getPageLabel()->getString(), "2");
+    EXPECT_FALSE(shelf->getRightItem()->isEnabled());
+    EXPECT_TRUE(shelf->getLeftItem()->isEnabled());
+    shelf->leftBtnCallback(nullptr);
+    driver->advance(0.5);
+    EXPECT_EQ(shelf->getPageLabel()->getString(), "1");
+
+    ASSERT_TRUE(driver->tap("book1"));
+    driver->advance(1.0);
+    ColorinCardsScene* cards = shelf->getCardsScene();
+    ASSERT_NE(cards, nullptr);
+    cards->rightBtnCallback(nullptr);
+    driver->advance(0.5);
+    EXPECT_EQ(cards->getPageLabel()->getString(), "2");
+    EXPECT_FALSE(cards->getRightItem()->isEnabled());
+    ASSERT_TRUE(driver->tap("closeCards"));
+    driver->advance(0.5);
+    EXPECT_EQ(shelf->getCardsScene(), nullptr) << "the pop-up told the shelf it closed";
+
+    ASSERT_TRUE(driver->tap("closeShelf"));
+    driver->advance(0.3);
+    EXPECT_NE(top<ColorinBooksScene>(), nullptr) << "the shelf waits 0.6 s";
+    driver->advance(0.5);
+    EXPECT_EQ(top<ColorinBooksScene>(), nullptr);
+}
+
+}  // namespace
