@@ -432,6 +432,18 @@ void ClinicWorkScene::finishLastStep(float delay, const std::string& key) {
     scheduleOnce([this](float) { nextCallback(nullptr); }, delay, key);
 }
 
+void ClinicWorkScene::closeCheckIn() {
+    playParticle(_seatedPatient);
+    if (_seatedPatient) _seatedPatient->happy();
+    playSound(kGoodSound);
+    scheduleOnce(
+        [this](float) {
+            nextCallback(nullptr);
+            if (_seatedPatient) _seatedPatient->blink();
+        },
+        0.5f, "delayComplete");
+}
+
 void ClinicWorkScene::nextCallback(engine::Ref*) {
     if (_leaving) return;
     // The next scene may read what this one leaves in the game state (the plier scene its patient type).
@@ -499,6 +511,23 @@ void ClinicWorkScene::combHair(int no, const std::vector<Stroke>& strokes) {
     comb->runAction(engine::Sequence::create(steps));
     if (hair) hair->runAction(engine::FadeOut::create(2.0f));
     resetPatientEyes();
+}
+
+void ClinicWorkScene::playAnimation(const char* name) {
+    if (_timeline && _timeline->isAnimationInfoExists(name)) _timeline->play(name, false);
+}
+
+void ClinicWorkScene::listenToHeart(int no) {
+    DragToRectTool* tool = getTool(no);
+    if (!tool || tool->bLocked) return;
+    tool->bLocked = true;
+    playSound("sound/heartBeat.mp3");
+    engine::Node* stethoscope = tool->getBaseNode();
+    engine::Node* heart = find("heart");
+    const engine::Vec2 to = heart && stethoscope->getParent() ? stethoscope->getParent()->convertToNodeSpace(worldPosition(heart))
+                                                              : stethoscope->getPosition();
+    stethoscope->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, to),
+                                                    engine::CallFunc::create([this] { playAnimation("playHeartWave"); })));
 }
 
 void ClinicWorkScene::tossIntoTray(engine::Node* thing, engine::Node* tray, int tag, float angle, engine::Vec2 landing, bool aim,

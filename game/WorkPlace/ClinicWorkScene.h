@@ -238,6 +238,9 @@ protected:
     void completeStep(int no, engine::Node* particleAt, bool happy = false);
     /// The result layer ("DisplayUILayer") shows itself and the common bar goes.
     void showResultLayer();
+    /// The end of a check-in's last step: the sparkle on the patient, who is happy, "sound/good.mp3"; 0.5 s
+    /// later (one-shot "delayComplete") the case moves on and the patient blinks.
+    void closeCheckIn();
     /// After the last step: nextCallback once, `delay` seconds from now (one-shot keyed `key`).
     void finishLastStep(float delay, const std::string& key);
     /// The patient's eyes toward a world point (seated: moveEyes; face: moveBigEyes), and back.
@@ -263,6 +266,11 @@ protected:
     /// the strokes one after the other while "hair" fades out in 2 s; then the step's common end with the
     /// sparkle on the patient, who is happy.
     void combHair(int no, const std::vector<Stroke>& strokes);
+    /// The check-ins' stethoscope (tool `no`), arrived: it is locked, "sound/heartBeat.mp3", it moves onto
+    /// "heart" in 0.2 s and the layout's "playHeartWave" plays (whose end the scene hears).
+    void listenToHeart(int no);
+    /// Plays an animation of the scene's timeline once, when the layout has it.
+    void playAnimation(const char* name);
     /// Something a tool carried goes into `tray` where it is now, under `tag`, and jumps (0.3 s, 50 x
     /// sizeScale high) to `landing` (tray space; where it is when `aim` is false) turning by `angle`;
     /// then `landed`.

@@ -214,13 +214,5 @@ void PreCureOldManScene::onScarFinished(int no) {
     hideGuide();
     armHint();
     unlockNextTool();
-    playParticle(_seatedPatient);
-    if (_seatedPatient) _seatedPatient->happy();
-    playSound(kGoodSound);
-    scheduleOnce(
-        [this](float) {
-            nextCallback(nullptr);
-            if (_seatedPatient) _seatedPatient->blink();
-        },
-        0.5f, "delayComplete");
+    closeCheckIn();
 }

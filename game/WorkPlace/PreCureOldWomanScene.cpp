@@ -1,5 +1,146 @@
 #include "WorkPlace/PreCureOldWomanScene.h"
 
-#include "UICommon/StandInScene.h"
+#include <cstdio>
 
-engine::Scene* PreCureOldWomanScene::scene() { return standInScene<PreCureOldWomanScene>("Ccs/WorkPlace/CureOldWomanScene/PreCureOldWomanScene.csb", 0, -1); }
+#include "App/GameApplication.h"
+#include "App/GameDataService.h"
+#include "Framework/QPCcsReader.h"
+#include "UICommon/GameGuideLayer.h"
+#include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/CureFrontEyesScene.h"
+#include "WorkPlace/PreCureWomanScene.h"
+#include "WorkPlace/RedPointsScarNode.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Event.h"
+#include "engine/layout/Timeline.h"
+#include "engine/render/Sprite.h"
+
+QP_CCS_READER(PreCureOldWomanScene);
+
+engine::Scene* PreCureOldWomanScene::scene() { return sceneOf<PreCureOldWomanScene>(kLayout); }
+
+const ClinicWorkScene::Frame& PreCureOldWomanScene::frame() const {
+    // The ointment has no guide of its own: its guides are the spots'.
+    static const Frame oldWoman = checkInFrame(kLayout, {{"comb", "hair"},
+                                                         {"stethoscope", "heart"},
+                                                         {"medicine", "redPoints", false, {0.5f, 0.5f}, GuideKind::None}});
+    return oldWoman;
+}
+
+engine::Scene* PreCureOldWomanScene::nextScene() { return CureFrontEyesScene::scene(); }
+
+void PreCureOldWomanScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
+
+RedPointsScarNode* PreCureOldWomanScene::getRedPoints() const {
+    auto it = _scars.find("redPoints");
+    return it == _scars.end() ? nullptr : dynamic_cast<RedPointsScarNode*>(it->second);
+}
+
+void PreCureOldWomanScene::setTube(const char* file) {
+    DragToRectTool* tool = getTool(3);
+    if (auto* tube = dynamic_cast<engine::Sprite*>(tool ? tool->getBaseNode() : nullptr)) tube->setTexture(file);
+}
+
+void PreCureOldWomanScene::onFirstEntry() {
+    _rubbing = false;
+    if (_timeline) _timeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });
+    if (_seatedPatient) _seatedPatient->sad();
+}
+
+void PreCureOldWomanScene::initScars() {
+    if (auto* spots = dynamic_cast<RedPointsScarNode*>(find("redPoints"))) {
+        spots->initOnTransitionEnd();
+        addScar("redPoints", spots, 3);
+    }
+}
+
+void PreCureOldWomanScene::addGuides(GameGuideLayer* guides) {
+    engine::Node* tube = getTool(3) ? getTool(3)->getBaseNode() : nullptr;
+    const engine::Vec2 rub(25 * sizeScale, 0);
+    for (int k = 1; k <= 3; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "redPoint%d", k);
+        engine::Node* spot = find(name);
+        if (!spot || !tube) continue;
+        const engine::Vec2 p = worldPosition(spot);
+        guides->showMoveGuide(worldPosition(tube), p, name);
+        std::snprintf(name, sizeof name, "greenPoint%d", k);
+        guides->showMoveGuide(p - rub, p + rub, name);
+    }
+}
+
+std::string PreCureOldWomanScene::guideNameForStep(int step) {
+    if (step == 3) return getRedPoints() ? getRedPoints()->getGuideNodeName() : std::string();
+    return ClinicWorkScene::guideNameForStep(step);
+}
+
+// ---- the finger rubs the ointment in ---------------------------------------------------------------
+
+bool PreCureOldWomanScene::onPatientTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (_rubbing) playSound(kTouchSound);
+    return ClinicWorkScene::onPatientTouchBegan(touch, event);
+}
+
+void PreCureOldWomanScene::onPatientTouchMoved(engine::Touch* touch, engine::Event* event) {
+    ClinicWorkScene::onPatientTouchMoved(touch, event);
+    if (!_rubbing) return;
+    if (RedPointsScarNode* spots = getRedPoints()) spots->fadePointsInRect(touch->getLocation());
+    disarmHint();
+}
+
+// ---- the tools -------------------------------------------------------------------------------------
+
+void PreCureOldWomanScene::onToolPicked(int no) {
+    if (no == 2) playAnimation("popHeartWave");
+    if (no == 3) setTube(kTubeOpen);
+}
+
+void PreCureOldWomanScene::onToolReset(int no, float) {
+    if (no == 2) playAnimation("backHeartWave");
+    if (no == 3) setTube(kTubeClosed);
+}
+
+void PreCureOldWomanScene::onToolMoved(int no) {
+    if (no != 3) return;
+    engine::Node* tube = getTool(3)->getBaseNode();
+    // The tube's tip.
+    const engine::Vec2 tip = worldPosition(tube) + engine::Vec2(0, tube->getContentSize().height * 0.4f);
+    if (RedPointsScarNode* spots = getRedPoints()) spots->fadePointsInRect(tip);
+}
+
+void PreCureOldWomanScene::onToolMatched(int no) {
+    if (no == 1) combHair(1, PreCureWomanScene::combStrokes());
+    if (no == 2) listenToHeart(2);
+}
+
+void PreCureOldWomanScene::heartHeard() {
+    playAnimation("backHeartWave");
+    if (DragToRectTool* tool = getTool(2)) tool->backToOrigin();
+    if (_seatedPatient) _seatedPatient->happy();
+    playParticle(_seatedPatient);
+    armHint();
+    unlockNextTool();
+    playSound(kGoodSound);
+    resetPatientEyes();
+}
+
+void PreCureOldWomanScene::onScarFinished(int no) {
+    DragToRectTool* tube = getTool(3);
+    if (no != 3 || !tube) return;
+    if (!tube->bLocked) {
+        // Ointment on all three spots: the tube is put away and the finger rubs.
+        tube->bLocked = true;
+        tube->backToOrigin();
+        armHint();
+        _rubbing = true;
+        setTube(kTubeClosed);
+        playParticle(tube->getBaseNode());
+        return;
+    }
+    armHint();
+    _rubbing = false;
+    unlockNextTool();
+    if (engine::Node* spots = find("redPoints")) spots->setVisible(false);
+    resetPatientEyes();
+    closeCheckIn();
+}

@@ -1,16 +1,56 @@
 #pragma once
-// The old woman's check-in, the start of her case: a new scene that holds the layout Ccs/WorkPlace/CureOldWomanScene/PreCureOldWomanScene.csb at the window size.
-#include "UICommon/LXIAPScene.h"
+// The old woman's check-in, the start of her case: a bee stung her; the player combs her hair, listens
+// to her heart, puts ointment on the three red spots of the sting and rubs it in with a finger, and the
+// curtain opens on her eyelid pliers.
+//
+//   1 comb        "comb" onto "hair", as in the woman's check-in
+//   2 stethoscope "stethoscope" onto "heart", her heart wave as in the woman's check-in
+//   3 ointment    "medicine": its tip, dragged over the spots of "redPoints" (a RedPointsScarNode), puts
+//                 ointment on each; then the finger rubs each mark away
+//
+// The layout "Ccs/WorkPlace/CureOldWomanScene/PreCureOldWomanScene.csb" has the animations "enter",
+// "popHeartWave", "playHeartWave" and "backHeartWave".
+#include "WorkPlace/ClinicWorkScene.h"
 
-namespace engine {
-class Scene;
-}
+class RedPointsScarNode;
 
-class PreCureOldWomanScene : public LXIAPScene {
+class PreCureOldWomanScene : public ClinicWorkScene {
 public:
+    static constexpr const char* kLayout = "Ccs/WorkPlace/CureOldWomanScene/PreCureOldWomanScene.csb";
+    static constexpr const char* kTubeClosed = "Images/gameplay/game/tools/tools_yg_1.png";
+    static constexpr const char* kTubeOpen = "Images/gameplay/game/tools/tools_yg_2.png";
+    /// The game state's patient type of the old woman.
+    static constexpr int kPatientType = 2;
+
     ENGINE_CREATE_FUNC(PreCureOldWomanScene)
     static engine::Scene* scene();
 
+    void initScars() override;
+    std::string guideNameForStep(int step) override;
+    bool onPatientTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onPatientTouchMoved(engine::Touch* touch, engine::Event* event) override;
+
+    /// The finger rubs the marks (between the third spot's ointment and the last mark).
+    bool isRubbing() const { return _rubbing; }
+    RedPointsScarNode* getRedPoints() const;
+
 protected:
     PreCureOldWomanScene() = default;
+    const Frame& frame() const override;
+    void onFirstEntry() override;
+    void addGuides(GameGuideLayer* guides) override;
+    void onToolPicked(int no) override;
+    void onToolMoved(int no) override;
+    void onToolMatched(int no) override;
+    void onToolReset(int no, float duration) override;
+    void onScarFinished(int no) override;
+    void beforeNext() override;
+    engine::Scene* nextScene() override;
+    engine::Scene* freshScene() override { return scene(); }
+
+private:
+    void heartHeard();
+    void setTube(const char* file);
+
+    bool _rubbing = false;
 };

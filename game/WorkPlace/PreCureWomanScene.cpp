@@ -18,13 +18,15 @@ const ClinicWorkScene::Frame& PreCureWomanScene::frame() const {
     return woman;
 }
 
+const std::vector<ClinicWorkScene::Stroke>& PreCureWomanScene::combStrokes() {
+    static const std::vector<Stroke> strokes = {{0.4f, -75, -150}, {0.5f, 75, 150}, {0.4f, -75, -150}, {0.5f, 75, 150},
+                                                {0.4f, 75, -150},  {0.5f, -75, 150}, {0.4f, 75, -150}, {0.5f, -75, 150}};
+    return strokes;
+}
+
 engine::Scene* PreCureWomanScene::nextScene() { return CureFrontEyesScene::scene(); }
 
 void PreCureWomanScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
-
-void PreCureWomanScene::play(const char* animation) {
-    if (_timeline && _timeline->isAnimationInfoExists(animation)) _timeline->play(animation, false);
-}
 
 void PreCureWomanScene::onFirstEntry() {
     if (_timeline) _timeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });
@@ -32,33 +34,23 @@ void PreCureWomanScene::onFirstEntry() {
 }
 
 void PreCureWomanScene::onToolPicked(int no) {
-    if (no == 2) play("popHeartWave");
+    if (no == 2) playAnimation("popHeartWave");
 }
 
 void PreCureWomanScene::onToolReset(int no, float) {
-    if (no == 2) play("backHeartWave");
+    if (no == 2) playAnimation("backHeartWave");
 }
 
 void PreCureWomanScene::onToolMatched(int no) {
     if (no == 1) {
-        combHair(1, {{0.4f, -75, -150}, {0.5f, 75, 150}, {0.4f, -75, -150}, {0.5f, 75, 150},
-                     {0.4f, 75, -150}, {0.5f, -75, 150}, {0.4f, 75, -150}, {0.5f, -75, 150}});
+        combHair(1, combStrokes());
         return;
     }
-    DragToRectTool* tool = getTool(no);
-    if (no != 2 || !tool || tool->bLocked) return;
-    tool->bLocked = true;
-    playSound("sound/heartBeat.mp3");
-    engine::Node* stethoscope = tool->getBaseNode();
-    engine::Node* heart = find("heart");
-    const engine::Vec2 to = heart && stethoscope->getParent() ? stethoscope->getParent()->convertToNodeSpace(worldPosition(heart))
-                                                              : stethoscope->getPosition();
-    stethoscope->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, to),
-                                                    engine::CallFunc::create([this] { play("playHeartWave"); })));
+    if (no == 2) listenToHeart(2);
 }
 
 void PreCureWomanScene::heartHeard() {
-    play("backHeartWave");
+    playAnimation("backHeartWave");
     if (DragToRectTool* tool = getTool(2)) tool->backToOrigin();
     if (_seatedPatient) _seatedPatient->happy();
     playParticle(_seatedPatient);

@@ -18,6 +18,8 @@ public:
 
     ENGINE_CREATE_FUNC(PreCureWomanScene)
     static engine::Scene* scene();
+    /// Her comb's eight strokes (the old woman's comb makes the same).
+    static const std::vector<Stroke>& combStrokes();
 
 protected:
     PreCureWomanScene() = default;
@@ -31,6 +33,5 @@ protected:
     engine::Scene* freshScene() override { return scene(); }
 
 private:
-    void play(const char* animation);
     void heartHeard();
 };

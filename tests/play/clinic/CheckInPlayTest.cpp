@@ -12,7 +12,9 @@
 #include "WorkPlace/NeedleScarNode.h"
 #include "WorkPlace/PreCureManScene.h"
 #include "WorkPlace/PreCureOldManScene.h"
+#include "WorkPlace/PreCureOldWomanScene.h"
 #include "WorkPlace/PreCureWomanScene.h"
+#include "WorkPlace/RedPointsScarNode.h"
 #include "engine/layout/Timeline.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/render/Sprite.h"
@@ -175,6 +177,49 @@ TEST_F(CheckIn, TheWomanIsCombedAndHerHeartHeardThenTheCurtainOpensOnHerPliers) 
     ASSERT_NE(pliers, nullptr);
     EXPECT_EQ(data()->patientType, 0);
     EXPECT_NE(driver->findIncludingHidden("FrontFacePatientNode"), nullptr);
+}
+
+TEST_F(CheckIn, TheOldWomansStingGetsOintmentThatTheFingerRubsInThenHerPliers) {
+    showScene(PreCureOldWomanScene::scene());
+    auto* work = top<PreCureOldWomanScene>();
+    ASSERT_NE(work, nullptr);
+    driver->advance(0.5 + 0.65);
+    ASSERT_TRUE(driver->drag("comb", "hair", 0.25));
+    driver->advance(3.7 + 0.7);
+    ASSERT_TRUE(driver->drag("stethoscope", "heart", 0.25));
+    driver->advance(0.2 + 1.1 + 0.7);
+    ASSERT_EQ(work->getStepCount(), 3);
+    RedPointsScarNode* spots = work->getRedPoints();
+    ASSERT_NE(spots, nullptr);
+
+    // The finger does nothing to the spots before they have their ointment.
+    fingerPath({at("redPoint1") + Vec2(-20, 0), at("redPoint3") + Vec2(20, 0)});
+    EXPECT_EQ(spots->getState(), RedPointsScarNode::kStateOintment);
+    EXPECT_EQ(spots->getRemaining(), 3);
+
+    // The tube's tip stands 0.4 of its height above its centre.
+    const float tip = driver->findIncludingHidden("medicine")->getContentSize().height * 0.4f;
+    driver->touchDown(at("medicine"));
+    driver->step();
+    EXPECT_EQ(pictureOf(driver->findIncludingHidden("medicine")), PreCureOldWomanScene::kTubeOpen);
+    driver->touchUp(at("medicine"));
+    driver->advance(0.4);
+    fingerPath({at("medicine"), at("redPoint1") - Vec2(0, tip), at("redPoint2") - Vec2(0, tip), at("redPoint3") - Vec2(0, tip)});
+    EXPECT_EQ(spots->getState(), RedPointsScarNode::kStateWipe);
+    EXPECT_TRUE(work->isRubbing());
+    EXPECT_TRUE(work->getTool(3)->bLocked) << "the tube is put away";
+    EXPECT_EQ(pictureOf(driver->findIncludingHidden("medicine")), PreCureOldWomanScene::kTubeClosed);
+    driver->advance(1.1);
+    EXPECT_TRUE(guideOn(work, "greenPoint1"));
+
+    fingerPath({at("greenPoint1") + Vec2(-20, 0), at("greenPoint1"), at("greenPoint2"), at("greenPoint3")});
+    EXPECT_FALSE(guideOn(work, "greenPoint1")) << "a finger move switches the hint off";
+    driver->advance(1.1);
+    EXPECT_FALSE(work->isRubbing());
+    EXPECT_FALSE(driver->findIncludingHidden("redPoints")->isVisible());
+    auto* pliers = afterCurtain<CureFrontEyesScene>();
+    ASSERT_NE(pliers, nullptr);
+    EXPECT_EQ(data()->patientType, 2);
 }
 
 TEST_F(CheckIn, BackDuringTheHeartWaveLeavesAndTheNextStepNeverRuns) {
