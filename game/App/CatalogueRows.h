@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Framework/HCSVFile.h"
+#include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
 
 namespace catalogue {
@@ -56,6 +57,36 @@ void applyLevelPrice(Item& item, int currentLevel) {
     // Wide arithmetic: a level far out of range in the table must not overflow.
     const long long price = (static_cast<long long>(item.unlockLevel) - currentLevel) * 10;
     item.priceOfDiamond = price > INT_MAX ? INT_MAX : static_cast<int>(price);
+}
+
+/// Stores a flag of an item and flushes the store.
+inline void storeFlag(const std::string& key, bool value) {
+    engine::UserDefault::getInstance()->setBoolForKey(key, value);
+    engine::UserDefault::getInstance()->flush();
+}
+
+/// The "new" badge: only an item of the level rule whose level is reached can be new; then its stored
+/// flag (true while none is stored).
+template <class Item>
+bool isNewByLevel(const Item& item, int currentLevel, const std::string& key) {
+    if (item.unlockType != 1 || currentLevel < item.unlockLevel) return false;
+    return engine::UserDefault::getInstance()->getBoolForKey(key, true);
+}
+
+/// Stores the badge of an item of the level rule; other items have none to store.
+template <class Item>
+void setNewByLevel(const Item& item, const std::string& key, bool isNew) {
+    if (item.unlockType == 1) storeFlag(key, isNew);
+}
+
+/// Whether one of the items, walked in order up to the first still above the level, is new.
+template <class Item, class IsNew>
+bool hasNewUpToLevel(const std::vector<Item>& items, int currentLevel, IsNew isNew) {
+    for (const Item& item : items) {
+        if (item.unlockLevel > currentLevel) break;
+        if (isNew(item)) return true;
+    }
+    return false;
 }
 
 }  // namespace catalogue

@@ -97,27 +97,20 @@ DressUpItem DressUpDataService::getDressUpItemByNo(int no) {
 bool DressUpDataService::getDressUpItemIsUnlock(const DressUpItem&) const { return true; }
 
 void DressUpDataService::setDressUpItemIsUnlock(const DressUpItem& item, bool unlock) {
-    store()->setBoolForKey(unlockStatusKey(item.no), unlock);
-    store()->flush();
+    catalogue::storeFlag(unlockStatusKey(item.no), unlock);
 }
 
 bool DressUpDataService::getDressUpItemIsNew(const DressUpItem& item) const {
-    if (item.unlockType != 1 || _currentLevel < item.unlockLevel) return false;
-    return store()->getBoolForKey(newStatusKey(item.no), true);
+    return catalogue::isNewByLevel(item, _currentLevel, newStatusKey(item.no));
 }
 
 void DressUpDataService::setDressUpItemIsNew(const DressUpItem& item, bool isNew) {
-    if (item.unlockType != 1) return;
-    store()->setBoolForKey(newStatusKey(item.no), isNew);
-    store()->flush();
+    catalogue::setNewByLevel(item, newStatusKey(item.no), isNew);
 }
 
 bool DressUpDataService::getDressUpTypeHasNewItems(const DressUpType& type, const std::string& scene) {
-    for (const DressUpItem& item : getAllDressUpItemsByType(type, scene)) {
-        if (item.unlockLevel > _currentLevel) break;
-        if (getDressUpItemIsNew(item)) return true;
-    }
-    return false;
+    return catalogue::hasNewUpToLevel(getAllDressUpItemsByType(type, scene), _currentLevel,
+                                      [this](const DressUpItem& item) { return getDressUpItemIsNew(item); });
 }
 
 void DressUpDataService::fillOutfit(const std::string& scene) {

@@ -73,27 +73,20 @@ MakeupItem MakeupDataService::getMakeupItemByNo(int no) {
 bool MakeupDataService::getMakeupItemIsUnlock(const MakeupItem&) const { return true; }
 
 void MakeupDataService::setMakeupItemIsUnlock(const MakeupItem& item, bool unlock) {
-    store()->setBoolForKey(unlockStatusKey(item.no), unlock);
-    store()->flush();
+    catalogue::storeFlag(unlockStatusKey(item.no), unlock);
 }
 
 bool MakeupDataService::getMakeupItemIsNew(const MakeupItem& item) const {
-    if (item.unlockType != 1 || _currentLevel < item.unlockLevel) return false;
-    return store()->getBoolForKey(newStatusKey(item.no), true);
+    return catalogue::isNewByLevel(item, _currentLevel, newStatusKey(item.no));
 }
 
 void MakeupDataService::setMakeupItemIsNew(const MakeupItem& item, bool isNew) {
-    if (item.unlockType != 1) return;
-    store()->setBoolForKey(newStatusKey(item.no), isNew);
-    store()->flush();
+    catalogue::setNewByLevel(item, newStatusKey(item.no), isNew);
 }
 
 bool MakeupDataService::getMakeupTypeHasNewItems(const MakeupType& type) {
-    for (const MakeupItem& item : getAllMakeupItemsByType(type)) {
-        if (item.unlockLevel > _currentLevel) break;
-        if (getMakeupItemIsNew(item)) return true;
-    }
-    return false;
+    return catalogue::hasNewUpToLevel(getAllMakeupItemsByType(type), _currentLevel,
+                                      [this](const MakeupItem& item) { return getMakeupItemIsNew(item); });
 }
 
 void MakeupDataService::fillMakeup() {
