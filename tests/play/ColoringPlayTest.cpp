@@ -8,6 +8,8 @@
 #include "App/GameDataService.h"
 #include "Extension/HandBookService.h"
 #include "Map/ParkScene.h"
+#include "Framework/KMPopLayer.h"
+#include "RestPlace/Brush.h"
 #include "RestPlace/ColorinBooksScene.h"
 #include "RestPlace/ColorinFillScene.h"
 #include "RestPlace/ColoringDisplayScene.h"
@@ -267,6 +269,83 @@ TEST_F(Coloring, TheShelfAndThePopUpTurnTheirPages) {
     EXPECT_NE(top<ColorinBooksScene>(), nullptr) << "the shelf waits 0.6 s";
     driver->advance(0.5);
     EXPECT_EQ(top<ColorinBooksScene>(), nullptr);
+}
+
+TEST_F(Coloring, TheStampHighlightedInTheBarIsTheOneTheStampButtonBringsBack) {
+    ColorinFillScene* scene = colour(0, 0);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getBoard()->getDrawType(), ColorinBoardDrawTypeFill);
+    scene->menuStampCallback(nullptr);
+    scene->stampBigBoardCallback(engine::Integer::create(17));
+    auto* stamp = dynamic_cast<VemiraDraw::Stamp*>(scene->getBoard()->getBrush());
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->getFileName(), "stamp_18.png");
+
+    // The pen brings the colour boards and fill mode back; the stamp button stamp 17 again.
+    ASSERT_TRUE(driver->tap("penButton"));
+    driver->advance(1.0);
+    EXPECT_EQ(scene->getBoard()->getDrawType(), ColorinBoardDrawTypeFill);
+    ASSERT_NE(scene->getCurrentPopLayer(), nullptr) << "the pen pop-up drops down";
+    scene->menuStampCallback(nullptr);
+    stamp = dynamic_cast<VemiraDraw::Stamp*>(scene->getBoard()->getBrush());
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->getFileName(), "stamp_18.png");
+    EXPECT_EQ(scene->getBoard()->getDrawType(), ColorinBoardDrawTypeStamp);
+}
+
+TEST_F(Coloring, TheBrushChosenInThePenPopUpTurnsCrayonsIntoCansAndThePopUpIsForgotten) {
+    ColorinFillScene* scene = colour(0, 0);
+    ASSERT_NE(scene, nullptr);
+    scene->menuPenCallback(nullptr);
+    driver->advance(1.0);
+    auto* popUp = scene->getCurrentPopLayer();
+    ASSERT_NE(popUp, nullptr);
+    auto* pens = dynamic_cast<ColorinPenPopLayer*>(popUp->getSubNode());
+    ASSERT_NE(pens, nullptr);
+    EXPECT_FALSE(pens->getCrayonItem()->isEnabled()) << "the current pen is marked";
+    pens->getBrushItem()->activate();
+    EXPECT_EQ(scene->getCurrentPopLayer(), nullptr) << "forgotten when it starts to hide";
+    driver->advance(1.0);
+    EXPECT_EQ(scene->getBoard()->getFillPenType(), ColorinFillPenTypeBrush);
+    EXPECT_EQ(scene->getPenButton()->getColorinFillPenType(), ColorinFillPenTypeBrush);
+    const float h = scene->getColorBar()->getContentSize().height;
+    EXPECT_FLOAT_EQ(scene->getColorBar()->getCanMenu()->getPositionY(), h / 2);
+    EXPECT_FLOAT_EQ(scene->getColorBar()->getCrayonMenu()->getPositionY(), -h / 2);
+    EXPECT_EQ(scene->getBoard()->getDrawType(), ColorinBoardDrawTypeFill);
+}
+
+TEST_F(Coloring, TheDisplaySharesThePictureAndRestartGoesBackToTheShelf) {
+    ColorinFillScene* scene = colour(0, 0);
+    ASSERT_NE(scene, nullptr);
+    ColoringDisplayScene* display = save();
+    ASSERT_NE(display, nullptr);
+    const std::string before = driver->readWrittenFile(ColoringDisplayScene::kPictureFile);
+    driver->advance(2.0);
+    driver->java().clearCalls();
+    ASSERT_TRUE(driver->tap("Button_post"));
+    const auto shares = driver->java().callsTo("shareImage");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(driver->readWrittenFile(ColoringDisplayScene::kPictureFile), before);
+    EXPECT_NE(top<ColoringDisplayScene>(), nullptr) << "share leaves the scene open";
+    ASSERT_TRUE(driver->tap("Button_restart"));
+    driver->step(2);
+    EXPECT_NE(top<ColorinBooksScene>(), nullptr);
+}
+
+TEST_F(Coloring, ASavePanelButtonWithoutItsSelectorDoesNothing) {
+    DrawSaveMenu* panel = DrawSaveMenu::create();
+    struct Listener : engine::Ref {
+        int closed = 0;
+        void close(engine::Ref*) { ++closed; }
+    };
+    engine::RefPtr<Listener> listener(new Listener());
+    listener->release();
+    panel->setListener(listener.get());
+    panel->albumButtonPressedCallback(nullptr);
+    panel->mailBtnPressedCallback(nullptr);
+    panel->setCloseSelector(drawMenuSelector(&Listener::close));
+    panel->closeButtonPressedCallback(nullptr);
+    EXPECT_EQ(listener->closed, 1);
 }
 
 }  // namespace
