@@ -3,6 +3,7 @@
 #include "App/DressUpDataService.h"
 #include "App/GirlCharactor.h"
 #include "Framework/QPCcsReader.h"
+#include "RestPlace/ShopListNode.h"
 #include "Map/ShopScene.h"
 #include "UICommon/SceneLayout.h"
 #include "engine/core/Director.h"
@@ -65,6 +66,13 @@ void DressUpScene::wearItem(int k, int j, bool animate) {
         if (animate) _girl->playDressUpAnimation(item.type);
     }
     wardrobe()->setUserDressUpItem(item, kSceneKey);
+    refreshShopList();
+}
+
+ShopListNode* DressUpScene::getShopList() const { return dynamic_cast<DressupShopListNode*>(find(kShopList)); }
+
+void DressUpScene::refreshShopList() {
+    if (auto* list = dynamic_cast<DressupShopListNode*>(getShopList())) list->changeShopListItem(wardrobe()->getUserDressUpItems(kSceneKey));
 }
 
 void DressUpScene::leaveToPlace() { engine::Director::getInstance()->replaceScene(ShopScene::scene()); }

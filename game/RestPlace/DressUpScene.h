@@ -12,6 +12,7 @@ class DressUpCharactorInterface;
 class DressUpScene : public WardrobeRoomLayer {
 public:
     static constexpr int kLayerTag = 1;
+    static constexpr const char* kShopList = "DressupShopListNode";
     static constexpr const char* kLayout = "Ccs/RestPlace/Dressup/DressupScene.csb";
     static constexpr const char* kSceneKey = "Dressup";
     static constexpr const char* kBookTitle = "Dress up";
@@ -36,6 +37,8 @@ protected:
     void createGirl(engine::Node* panel) override;
     void prepareCatalogue() override;
     void wearItem(int k, int j, bool animate) override;
+    ShopListNode* getShopList() const override;
+    void refreshShopList() override;
     void leaveToPlace() override;
     const char* bookTitle() const override { return kBookTitle; }
     float itemHeightPart() const override { return 0.45f; }

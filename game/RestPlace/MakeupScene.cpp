@@ -3,6 +3,7 @@
 #include "App/GirlCharactor.h"
 #include "App/MakeupDataService.h"
 #include "Framework/QPCcsReader.h"
+#include "RestPlace/ShopListNode.h"
 #include "UICommon/SceneLayout.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
@@ -59,6 +60,13 @@ void MakeupScene::wearItem(int k, int j, bool) {
     if (j < 0 || j >= static_cast<int>(items.size())) return;
     if (_girl) _girl->changeMakeupItem(items[j]);
     makeup()->setUserMakeupItem(items[j]);
+    refreshShopList();
+}
+
+ShopListNode* MakeupScene::getShopList() const { return dynamic_cast<MakeupShopListNode*>(find(kShopList)); }
+
+void MakeupScene::refreshShopList() {
+    if (auto* list = dynamic_cast<MakeupShopListNode*>(getShopList())) list->changeShopListItem(makeup()->getUserMakeupItems());
 }
 
 void MakeupScene::leaveToPlace() {

@@ -13,6 +13,7 @@ class MakeupCharactorInterface;
 class MakeupScene : public WardrobeRoomLayer {
 public:
     static constexpr int kLayerTag = 1;
+    static constexpr const char* kShopList = "MakeupShopListNode";
     static constexpr const char* kLayout = "Ccs/RestPlace/Makeup/MakeupScene.csb";
     static constexpr const char* kBookTitle = "Makeup";
 
@@ -36,6 +37,8 @@ protected:
     void createGirl(engine::Node* panel) override;
     void prepareCatalogue() override;
     void wearItem(int k, int j, bool animate) override;
+    ShopListNode* getShopList() const override;
+    void refreshShopList() override;
     void leaveToPlace() override;
     const char* bookTitle() const override { return kBookTitle; }
     float itemHeightPart() const override { return 0.5f; }

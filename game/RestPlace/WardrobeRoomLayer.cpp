@@ -9,6 +9,7 @@
 #include "Extension/HandBookService.h"
 #include "Extension/RewardLayouts.h"
 #include "Framework/QPUIHelper.h"
+#include "RestPlace/ShopListNode.h"
 #include "UICommon/CommonUILayer.h"
 #include "UICommon/DisplayUILayer.h"
 #include "engine/audio/AudioEngine.h"
@@ -97,6 +98,15 @@ void WardrobeRoomLayer::onEnter() {
         runAction(engine::Sequence::create(engine::DelayTime::create(kTypeButtonDelay), engine::CallFunc::create([this] {
                                                playOnce(this, "typeButtonIn");
                                            })));
+        if (ShopListNode* list = getShopList()) {
+            list->setVisible(false);
+            if (engine::ui::Button* save = list->getSaveButton())
+                save->addClickEventListener([this](engine::Ref* sender) { saveCallback(sender); });
+            if (engine::ui::Button* cancel = list->getCancelButton())
+                cancel->addClickEventListener([this](engine::Ref* sender) { cancelCallback(sender); });
+        } else {
+            engine::log("%s: no outfit summary list", layoutFile());
+        }
         createGirl(find("CharactorPanel"));
         prepareCatalogue();
 

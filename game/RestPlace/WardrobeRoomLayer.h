@@ -11,8 +11,8 @@
 // Layout nodes: "ui_<bg>" (the background, covering the scene), "BgPanel" and "CharactorPanel" (what the
 // share button draws), "CommonUILayer", "DisplayUILayer", "Button_1".."Button_5" (categories, tagged 0..4),
 // "ui_mininew_1".."ui_mininew_5" (their "new" marks), "BottomBarPanel" (the sliding bar) and "ScrollView_2"
-// (the items). Timeline animations: "typeButtonIn", "typeButtonOut" (on the layer), "showBottomBarUp",
-// "showBottomBarDown" (on "BottomBarPanel"). Click callbacks: "leftCallback", "rightCallback" and the
+// (the items), and the room's outfit summary list (ShopListNode, kept hidden). Timeline animations:
+// "typeButtonIn", "typeButtonOut" (on the layer), "showBottomBarUp", "showBottomBarDown" (on "BottomBarPanel"). Click callbacks: "leftCallback", "rightCallback" and the
 // room's category callback.
 #include <map>
 #include <string>
@@ -31,6 +31,7 @@ class ScrollView;
 }  // namespace engine
 
 class CommonUILayer;
+class ShopListNode;
 
 class WardrobeRoomLayer : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public LXIAPScene {
 public:
@@ -101,8 +102,10 @@ protected:
     virtual void prepareCatalogue() = 0;
     /// Puts item j of category k on the girl (with what the room plays) and stores it.
     virtual void wearItem(int k, int j, bool animate) = 0;
-    /// The summary list of the stored choices (none where the layout has no list).
-    virtual void refreshShopList() {}
+    /// The room's outfit summary list (hidden; its save and cancel buttons bound on first entry).
+    virtual ShopListNode* getShopList() const = 0;
+    /// Fills the summary list with the stored choices.
+    virtual void refreshShopList() = 0;
     /// Where back leads when the room was not opened from the collection book; the book entry is unlocked
     /// first.
     virtual void leaveToPlace() = 0;
