@@ -1,9 +1,17 @@
-// One frame of a large scene tree: 10,000 nodes, 5,000 running actions, 1,000 timers.
-// The per-node cost is reported as the "per_node" counter (seconds per node per frame).
+// The scene machinery on large trees.
+// - BM_CoreTick: one frame of 10,000 nodes, 5,000 running actions and 1,000 timers; the per-node cost is
+//   the "per_node" counter (seconds per node per frame).
+// - BM_SceneEnter / BM_SceneExit / BM_SceneTouch: a scene of N nodes, each with a touch listener and a
+//   running action, made current, left, and touched once (began and ended) while it runs.
+// Each benchmark run builds its own scene and leaves an empty one running, so runs do not share state.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 
@@ -17,16 +25,21 @@ Action* wobble(float duration) {
                                                   MoveBy::create(duration / 2, Vec2(-10, 10)), nullptr));
 }
 
-void BM_CoreTick(benchmark::State& state) {
-    constexpr int kNodes = 10000, kActions = 5000, kTimers = 1000;
+/// Makes `scene` the running scene (the director applies scene changes at the end of a frame).
+void show(Scene* scene) {
     Director* d = Director::getInstance();
-    Scene* scene = Scene::create();
-    d->runWithScene(scene);
+    if (d->getRunningScene())
+        d->replaceScene(scene);
+    else
+        d->runWithScene(scene);
     d->mainLoop(1.0f / 60);
-    // A tree a few levels deep: 100 groups of 99 leaves, plus the groups themselves.
+}
+
+/// A tree a few levels deep: groups of 99 leaves under the scene, plus the groups themselves.
+std::vector<Node*> fill(Scene* scene, int count) {
     std::vector<Node*> all;
     Node* group = nullptr;
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < count; ++i) {
         Node* n = Node::create();
         if (i % 100 == 0) {
             scene->addChild(n);
@@ -36,10 +49,19 @@ void BM_CoreTick(benchmark::State& state) {
         }
         all.push_back(n);
     }
+    return all;
+}
+
+void BM_CoreTick(benchmark::State& state) {
+    constexpr int kNodes = 10000, kActions = 5000, kTimers = 1000;
+    Director* d = Director::getInstance();
+    Scene* scene = Scene::create();
+    std::vector<Node*> all = fill(scene, kNodes);
     for (int i = 0; i < kActions; ++i) all[static_cast<size_t>(i) * 2]->runAction(wobble(0.5f + (i % 10) * 0.1f));
     long calls = 0;
     for (int i = 0; i < kTimers; ++i)
         all[static_cast<size_t>(i) * 10 + 1]->schedule([&calls](float) { ++calls; }, (i % 4) * 0.05f, "t");
+    show(scene);
     d->mainLoop(1.0f / 60);
 
     for (auto _ : state) d->mainLoop(1.0f / 60);
@@ -48,9 +70,61 @@ void BM_CoreTick(benchmark::State& state) {
     state.counters["per_node"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kNodes,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    d->replaceScene(Scene::create());
-    d->mainLoop(1.0f / 60);
+    show(Scene::create());
 }
 BENCHMARK(BM_CoreTick)->Unit(benchmark::kMicrosecond);
+
+/// A scene of `count` nodes, each listening for touches and running an action.
+Scene* busyScene(int count, long& touched) {
+    Scene* scene = Scene::create();
+    for (Node* n : fill(scene, count)) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&touched](Touch*, Event*) {
+            ++touched;
+            return false;
+        };
+        EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, n);
+        n->runAction(wobble(1.0f));
+    }
+    return scene;
+}
+
+void BM_SceneEnter(benchmark::State& state) {
+    long touched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        show(Scene::create());
+        RefPtr<Scene> scene(busyScene(static_cast<int>(state.range(0)), touched));
+        state.ResumeTiming();
+        show(scene.get());
+    }
+    show(Scene::create());
+}
+BENCHMARK(BM_SceneEnter)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneExit(benchmark::State& state) {
+    long touched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        show(busyScene(static_cast<int>(state.range(0)), touched));
+        Scene* empty = Scene::create();
+        state.ResumeTiming();
+        show(empty);
+    }
+}
+BENCHMARK(BM_SceneExit)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneTouch(benchmark::State& state) {
+    long touched = 0;
+    show(busyScene(static_cast<int>(state.range(0)), touched));
+    EventDispatcher* dispatcher = EventDispatcher::getInstance();
+    for (auto _ : state) {
+        dispatcher->handleTouchesBegin({{1, 100, 100}});
+        dispatcher->handleTouchesEnd({{1, 100, 100}});
+    }
+    benchmark::DoNotOptimize(touched);
+    show(Scene::create());
+}
+BENCHMARK(BM_SceneTouch)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
