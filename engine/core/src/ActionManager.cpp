@@ -68,7 +68,10 @@ void ActionManager::killElement(Element* e) {
         }
     _byTarget.erase(e->target);
     Node* target = e->target;
-    if (!_ticking) compact();
+    // Dead elements are swept once they are half the list (and after every tick), so removing the
+    // actions of many targets one by one costs each removal a constant, not a walk of the list.
+    ++_deadElements;
+    if (!_ticking && _deadElements * 2 > _elements.size()) compact();
     target->release();
 }
 
@@ -76,6 +79,7 @@ void ActionManager::compact() {
     _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
                                    [](const std::unique_ptr<Element>& e) { return e->dead; }),
                     _elements.end());
+    _deadElements = 0;
     for (auto& e : _elements) {
         size_t w = 0;
         for (size_t r = 0; r < e->actions.size(); ++r)

@@ -41,9 +41,26 @@ std::string EventDispatcher::keyFor(const EventListener* l) {
 // ---- registration ----
 
 void EventDispatcher::addListener(EventListener* listener) {
+    if (_unswept.count(listener)) sweep();  // added again: its retired entry goes first
     listener->_registered = true;
     listener->_order = _nextOrder++;
     _listeners[keyFor(listener)].emplace_back(listener);
+    if (listener->_node) _byNode[listener->_node].push_back(listener);
+}
+
+void EventDispatcher::sweep() const {
+    if (_unswept.empty()) return;
+    _unswept.clear();
+    for (auto& [key, list] : _listeners)
+        std::erase_if(list, [](const RefPtr<EventListener>& l) { return !l->_registered; });
+}
+
+void EventDispatcher::unindex(EventListener* l) {
+    if (!l->_node) return;
+    auto it = _byNode.find(l->_node);
+    if (it == _byNode.end()) return;
+    std::erase(it->second, l);
+    if (it->second.empty()) _byNode.erase(it);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -75,56 +92,51 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 }
 
 void EventDispatcher::retire(EventListener* l) {
+    unindex(l);
     l->_registered = false;
+    _unswept.insert(l);
     if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
         static_cast<EventListenerTouchOneByOne*>(l)->_claimed.clear();
 }
 
-namespace {
-void unregister(std::vector<RefPtr<EventListener>>& list, const std::function<bool(EventListener*)>& match) {
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const RefPtr<EventListener>& l) { return match(l.get()); }),
-               list.end());
-}
-}  // namespace
-
+// A removed listener is only marked (retired); its entry leaves the lists at the next sweep, before the
+// lists are read again, so removing the listeners of many nodes one by one is not quadratic.
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->_registered) return;
     retire(listener);
-    auto it = _listeners.find(keyFor(listener));
-    if (it != _listeners.end()) unregister(it->second, [&](EventListener* l) { return l == listener; });
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     for (auto& [key, list] : _listeners)
-        unregister(list, [&](EventListener* l) {
-            if (l->getType() != type) return false;
-            retire(l);
-            return true;
-        });
+        for (auto& l : list)
+            if (l->_registered && l->getType() == type) retire(l.get());
+    sweep();
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     auto it = _listeners.find(keyFor(EventListener::Type::CUSTOM, eventName));
     if (it == _listeners.end()) return;
-    for (auto& l : it->second) retire(l.get());
-    it->second.clear();
+    for (auto& l : it->second)
+        if (l->_registered) retire(l.get());
+    sweep();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& [key, list] : _listeners)
-        for (auto& l : list) retire(l.get());
+        for (auto& l : list)
+            if (l->_registered) retire(l.get());
     _listeners.clear();
+    _byNode.clear();
+    _unswept.clear();
 }
 
 template <class Fn>
 void EventDispatcher::forTarget(Node* node, bool recursive, Fn&& fn) {
     if (!node) return;
-    std::vector<EventListener*> hits;
-    for (auto& [key, list] : _listeners)
-        for (auto& l : list)
-            if (l->_node == node) hits.push_back(l.get());
-    for (auto* l : hits) fn(l);
+    if (auto it = _byNode.find(node); it != _byNode.end()) {
+        std::vector<RefPtr<EventListener>> hits(it->second.begin(), it->second.end());
+        for (auto& l : hits) fn(l.get());
+    }
     if (recursive)
         for (Node* child : std::vector<Node*>(node->getChildren())) forTarget(child, true, fn);
 }
@@ -159,12 +171,14 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
 }
 
 size_t EventDispatcher::getListenerCount() const {
+    sweep();
     size_t n = 0;
     for (const auto& [key, list] : _listeners) n += list.size();
     return n;
 }
 
 bool EventDispatcher::hasEventListener(EventListener::Type type, const std::string& customName) const {
+    sweep();
     auto it = _listeners.find(keyFor(type, customName));
     return it != _listeners.end() && !it->second.empty();
 }
@@ -187,6 +201,7 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& orde
 }  // namespace
 
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered(const std::string& key) {
+    sweep();
     auto it = _listeners.find(key);
     if (it == _listeners.end() || it->second.empty()) return {};
     std::vector<RefPtr<EventListener>> list = it->second;

@@ -406,3 +406,25 @@ TEST_F(EventTest, CustomEventsByNameWithPayloadAndNesting) {
     EXPECT_EQ(got.size(), 2u);
     dispatcher->setEnabled(true);
 }
+
+TEST_F(EventTest, ARemovedListenerAddedAgainIsHeardOnceAndOnlyWithItsNewNode) {
+    RefPtr<EventListenerTouchOneByOne> l = listen(below, "l", false, false);
+    listen(above, "above", false, false);
+    size_t count = dispatcher->getListenerCount();
+    dispatcher->removeEventListener(l.get());
+    EXPECT_EQ(dispatcher->getListenerCount(), count - 1);
+    dispatcher->addEventListenerWithSceneGraphPriority(l.get(), overlay);  // before any dispatch
+    EXPECT_EQ(dispatcher->getListenerCount(), count);
+    tap();
+    EXPECT_EQ(journal.joined(), "l.began above.began");
+    journal.clear();
+    below->pause();  // its old node: nothing of it is bound there any more
+    tap();
+    EXPECT_EQ(journal.joined(), "l.began above.began");
+    below->resume();
+    journal.clear();
+    dispatcher->pauseEventListenersForTarget(overlay);
+    tap();
+    EXPECT_EQ(journal.joined(), "above.began");
+    dispatcher->resumeEventListenersForTarget(overlay);
+}

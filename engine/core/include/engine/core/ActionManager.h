@@ -56,6 +56,7 @@ private:
 
     std::vector<std::unique_ptr<Element>> _elements;
     std::unordered_map<const Node*, Element*> _byTarget;
+    size_t _deadElements = 0;  // dead elements not swept from _elements yet
     uint64_t _tick = 0;
     bool _ticking = false;
 };

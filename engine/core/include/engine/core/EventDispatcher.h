@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -93,13 +95,21 @@ private:
     std::vector<RefPtr<EventListener>> ordered(const std::string& key);
     bool isActive(const EventListener* listener) const;
     /// Takes a listener off the dispatcher: it hears no more ends, so it lets go of the touches it claimed.
-    static void retire(EventListener* listener);
+    void retire(EventListener* listener);
+    /// Drops retired listeners from the lists.
+    void sweep() const;
+    /// Takes a listener out of the node index.
+    void unindex(EventListener* listener);
     template <class Fn>
     void forTarget(Node* node, bool recursive, Fn&& fn);
     void dispatchTouch(EventTouch* event);
     void handleTouches(EventTouch::EventCode code, const std::vector<TouchPoint>& points);
 
-    std::map<std::string, std::vector<RefPtr<EventListener>>> _listeners;
+    // Mutable for sweep(): dropping retired entries changes no listener anyone can see.
+    mutable std::map<std::string, std::vector<RefPtr<EventListener>>> _listeners;
+    mutable std::unordered_set<const EventListener*> _unswept;  // retired, still in _listeners
+    // Each node's registered listeners, in the order they were added (the lists hold the references).
+    std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
     bool _enabled = true;
     uint64_t _nextOrder = 1;
     std::map<int, RefPtr<Touch>> _activeTouches;
