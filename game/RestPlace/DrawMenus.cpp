@@ -12,6 +12,8 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Scale9Sprite.h"
 
 using namespace engine;
@@ -668,4 +670,15 @@ void DrawBackgroundsMenu::drawBackgroundListLayerValueChangedCallback(Ref*) {
     (_data.bgType == 1 ? _data.bgImageIndex : _data.bgColorIndex) = i;
     report(_bgStyleChanged);
     report(_close);
+}
+
+// ---- background record ----
+
+DrawBGConfig::DrawBGConfig() {
+    _texture = TextureCache::getInstance()->addImage(kDefaultPicture);
+    if (_texture) _texture->retain();
+}
+
+DrawBGConfig::~DrawBGConfig() {
+    if (_texture) _texture->release();
 }

@@ -312,3 +312,21 @@ protected:
     DrawBgTypeSegmentedControl* _tabs = nullptr;
     DrawBackgroundListLayer* _list = nullptr;
 };
+
+namespace engine {
+class Texture2D;
+}
+
+/// A background record: a picture and a colour (gray, over "background/Background_1.png").
+class DrawBGConfig : public engine::Ref {
+public:
+    static constexpr const char* kDefaultPicture = "background/Background_1.png";
+    DrawBGConfig();
+    ~DrawBGConfig() override;
+    engine::Texture2D* getTexture() const { return _texture; }
+    const engine::Color3B& getColor() const { return _color; }
+
+private:
+    engine::Texture2D* _texture = nullptr;  // retained
+    engine::Color3B _color{166, 166, 166};
+};

@@ -210,6 +210,14 @@ TEST_F(DrawPad, DrawStampChooseABackgroundSaveAndTheDisplayShowsItRaisesTheDayOn
     ASSERT_EQ(saved->getWidth(), want->getWidth());
     ASSERT_EQ(saved->getHeight(), want->getHeight());
     EXPECT_EQ(0, std::memcmp(saved->getData(), want->getData(), want->getDataLen())) << "the file holds what the pad showed";
+    {
+        // The stroke's middle, drawn with the normal pen in used colour 3.
+        const engine::Color3B ink = qp::Singleton<VemiraDraw::ResourcesLoader>::getInstance()->getUsedColorAtIndex(3);
+        const uint8_t* px = saved->getData() + (size_t(saved->getHeight() - 1 - 200) * size_t(saved->getWidth()) + 150) * 4;
+        EXPECT_NEAR(px[0], ink.r, 2);
+        EXPECT_NEAR(px[1], ink.g, 2);
+        EXPECT_NEAR(px[2], ink.b, 2);
+    }
     engine::Texture2D* shown = engine::TextureCache::getInstance()->addImage(path);
     bool showsIt = false;
     for (engine::Node* child : display->getChildren())
@@ -238,5 +246,54 @@ TEST_F(DrawPad, TheBarsBackButtonReturnsToTheParkWithoutSaving) {
     tapNode(pad->getDrawTopBar()->getBackButton());
     driver->advance(1.0);
     EXPECT_NE(top<ParkScene>(), nullptr);
+    EXPECT_EQ(gameData()->getCurrentSubLevel(GameDataService::PRK), 2);
+}
+
+TEST_F(DrawPad, AnUntouchedPadSavesItsBackgroundAloneAndRestartOpensAFreshPad) {
+    DrawScene* pad = openPadFromThePark();
+    ASSERT_NE(pad, nullptr);
+    tapNode(pad->getDrawTopBar()->getEraserButton());
+    tapNode(pad->getDrawTopBar()->getSaveButton());
+    driver->advance(1.0);
+    ASSERT_NE(top<DoodleDisplayScene>(), nullptr);
+    engine::RefPtr<engine::Image> saved(new engine::Image());
+    saved->release();
+    ASSERT_TRUE(saved->initWithImageFile(DoodleDisplayScene::picturePath()));
+    const engine::Color3B plain = qp::Singleton<VemiraDraw::ResourcesLoader>::getInstance()->getPureColorBackgroundColors().at(0);
+    // The top row lies under the bar, which is not in the picture: the background shows there.
+    for (int x : {2, saved->getWidth() / 2, saved->getWidth() - 3}) {
+        const uint8_t* px = saved->getData() + size_t(x) * 4;
+        EXPECT_EQ(px[0], plain.r) << x;
+        EXPECT_EQ(px[1], plain.g) << x;
+        EXPECT_EQ(px[2], plain.b) << x;
+        EXPECT_EQ(px[3], 255) << x;
+    }
+    driver->advance(2.0);
+    ASSERT_TRUE(driver->tap("Button_restart"));
+    driver->advance(1.0);
+    DrawScene* fresh = top<DrawScene>();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh->getDrawPenCanvas()->getBrush(), nullptr);
+    EXPECT_EQ(fresh->getDrawPenCanvas()->getBrush()->getBrushType(), VemiraDraw::BrushTypeNormalPen);
+    EXPECT_TRUE(fresh->getDrawTopBar()->getPenButton()->isSelected());
+}
+
+TEST_F(DrawPad, OpenedFromTheCollectionBookNextGoesBackAndChangesNoProgress) {
+    gameData()->setMainLevel(GameDataService::PRK);
+    gameData()->setSubLevel(GameDataService::PRK, 2);
+    gameData()->setEnterFromHandBook(true);
+    engine::Director::getInstance()->pushScene(DrawScene::scene());
+    driver->advance(1.0);
+    DrawScene* pad = top<DrawScene>();
+    ASSERT_NE(pad, nullptr);
+    tapNode(pad->getDrawTopBar()->getSaveButton());
+    driver->advance(3.0);
+    ASSERT_NE(top<DoodleDisplayScene>(), nullptr);
+    ASSERT_TRUE(driver->tap("Button_next"));
+    driver->advance(1.0);
+    gameData()->setEnterFromHandBook(false);
+    EXPECT_EQ(top<DoodleDisplayScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 1);
+    EXPECT_EQ(gameData()->getCurrentMainLevel(), int(GameDataService::PRK));
     EXPECT_EQ(gameData()->getCurrentSubLevel(GameDataService::PRK), 2);
 }
