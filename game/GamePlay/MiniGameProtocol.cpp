@@ -129,6 +129,14 @@ bool MiniGameLayer::popGame() {
         return false;
     }
     if (!isOnPushedScene()) {
+        engine::Director* director = engine::Director::getInstance();
+        if (_returnScene && getScene() && director->getRunningScene() == getScene()) {
+            if (engine::Scene* back = _returnScene()) {
+                _exit = Exit::Leaving;
+                director->replaceScene(back);
+                return true;
+            }
+        }
         engine::log("mini-game: its scene was not pushed over another; no pop");
         return false;
     }

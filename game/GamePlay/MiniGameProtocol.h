@@ -139,6 +139,10 @@ public:
     /// True when this layer's scene is the running scene and was pushed over another one.
     bool isOnPushedScene() const;
 
+    /// A game opened in place of a scene (a developer's menu) has nothing under it to pop back to: its
+    /// pop then replaces its scene with a new one of `scene` (plainly, once).
+    void setReturnScene(engine::Scene* (*scene)()) { _returnScene = scene; }
+
     /// The scene's common bar ("CommonUILayer"): its back button plays "sound/touch.mp3" and leaves the
     /// game (leaveGame); its next button is hidden. Null (logged) when the layout has no bar.
     CommonUILayer* bindCommonBar();
@@ -164,6 +168,7 @@ protected:
 private:
     Exit _exit = Exit::Playing;
     bool _won = false;
+    engine::Scene* (*_returnScene)() = nullptr;
 };
 
 /// A layout-backed node inside a game (the makers' juicers): its own timeline runs from its first entry.

@@ -4,6 +4,7 @@
 
 #include "Framework/QPCcsReader.h"
 #include "Framework/QPUIHelper.h"
+#include "GamePlay/TestMenu.h"
 #include "Home/WakeUpScene.h"
 #include "UICommon/SceneLayout.h"
 #include "engine/audio/AudioEngine.h"
@@ -89,7 +90,7 @@ engine::Scene* EarPuzzleGameScene::scene() { return minigame::gameScene<EarPuzzl
 
 void EarPuzzleGameScene::onFirstEnter() { setUpPuzzle(kName, "button", "endNode", kPieces); }
 
-void EarPuzzleGameScene::backToMenu(engine::Ref* sender) { PuzzleGameLayer::backToMenu(sender); }
+void EarPuzzleGameScene::backToMenu(engine::Ref*) { TestMenu::open(); }
 
 void EarPuzzleGameScene::selectTool(int no) {
     PuzzleGameTool* tool = piece(no);

@@ -58,7 +58,7 @@ public:
     void checkMatch(int no) override;
     void resetTool(int no, float duration) override;
     void selectTool(int no) override;
-    /// The developer menu is not in the game: "backToMenu" leaves the puzzle like back.
+    /// "backToMenu": the developer menu replaces the running scene.
     void backToMenu(engine::Ref* sender) override;
 
 protected:
