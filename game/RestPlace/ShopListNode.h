@@ -19,6 +19,7 @@ class Button;
 
 struct DressUpItem;
 struct MakeupItem;
+struct PhotoBgItem;
 
 class ShopListNode : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public engine::Node {
 public:
@@ -49,6 +50,8 @@ protected:
     virtual const char* layoutFile() const = 0;
     /// The item type of slot n (1 to 5).
     virtual const char* slotType(int n) const = 0;
+    /// On first entry: each slot's picture fitted into its box.
+    virtual void fitSlots();
 
     /// Gives slot `n`'s sprite the picture `icon`, fitted into its box.
     void showInSlot(int n, const std::string& icon);
@@ -94,4 +97,26 @@ protected:
     MakeupShopListNode() = default;
     const char* layoutFile() const override { return kLayout; }
     const char* slotType(int n) const override;
+};
+
+/// The photo studio's list: the wardrobe's five slots, or the chosen background alone in slot 1 (a
+/// colour swatch "itemSprite_1_0" or a picture "itemSprite_2_0", both fitted into "itemLayout_1"); the
+/// slots' groups are "item_1".."item_5".
+class PhotoDressupShopListNode : public ShopListNode {
+public:
+    static constexpr const char* kLayout = "Ccs/RestPlace/PhotoStudio/PhotoDressupShopListNode.csb";
+    ENGINE_CREATE_FUNC(PhotoDressupShopListNode)
+
+    /// The worn outfit in the five slots (the background's swatch and picture hidden).
+    void changeShopListItem(const std::map<std::string, DressUpItem>& worn);
+    /// The background alone in slot 1 (a colour tints the swatch; a picture shows its icon); slots 2 to 5
+    /// hidden. A background of another type changes neither swatch nor picture.
+    void changeBgShopListItem(const PhotoBgItem& background);
+
+protected:
+    PhotoDressupShopListNode() = default;
+    const char* layoutFile() const override { return kLayout; }
+    const char* slotType(int n) const override;
+    void fitSlots() override;
+    void show(const std::string& name, bool shown) const;
 };

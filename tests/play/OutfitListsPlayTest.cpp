@@ -1,6 +1,6 @@
 // The wardrobe rooms' outfit summary lists: hidden on entry yet filled with the stored outfit slot by slot,
 // following every item put on; the list's own save, cancel and close buttons; and a list handed items of
-// another catalogue or a partial outfit.
+// another catalogue or a partial outfit; the photo studio's list showing a background, then the outfit again.
 #include <map>
 #include <string>
 
@@ -10,7 +10,9 @@
 #include "Framework/QPCSLoader.h"
 #include "RestPlace/DressUpScene.h"
 #include "RestPlace/MakeupScene.h"
+#include "RestPlace/PhotoBgDataService.h"
 #include "RestPlace/ShopListNode.h"
+#include "Framework/QPUIHelper.h"
 #include "ScenePlay.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
@@ -132,4 +134,53 @@ TEST_F(OutfitLists, TheMakeupRoomsListFollowsTheMakeupPutOnAndIgnoresWhatItHasNo
     list->changeShopListItem({{lip.type, lip}, {foreign.type, foreign}});
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(slotPicture(list, n), list->slotOfType(lip.type) == n ? picture(lip.icon) : before[slots[n - 1]]) << n;
+}
+
+TEST_F(OutfitLists, ThePhotoStudiosListShowsABackgroundInItsFirstSlotAndTheOutfitAgainAfterwards) {
+    auto* list = dynamic_cast<PhotoDressupShopListNode*>(qp::QPCSLoader::createNode(PhotoDressupShopListNode::kLayout));
+    ASSERT_NE(list, nullptr);
+    driver->scene()->addChild(list);
+    driver->step();
+    const auto shown = [list](const std::string& name) {
+        engine::Node* node = qp::QPUIHelper::getInstance()->seekNodeByName(list, name);
+        return node && node->isVisible();
+    };
+    PhotoBgItem colour;
+    colour.type = PhotoBgDataService::kColorType;
+    colour.r = 300;  // out of a byte's range: the full channel
+    colour.g = 128;
+    colour.b = -5;
+    list->changeBgShopListItem(colour);
+    EXPECT_TRUE(shown("itemSprite_1_0"));
+    EXPECT_FALSE(shown("itemSprite_2_0"));
+    EXPECT_FALSE(shown("itemSprite_1"));
+    EXPECT_EQ(qp::QPUIHelper::getInstance()->seekNodeByName(list, "itemSprite_1_0")->getColor(), engine::Color3B(255, 128, 0));
+    for (int n = 2; n <= 5; ++n) EXPECT_FALSE(shown("item_" + std::to_string(n))) << n;
+
+    PhotoBgItem image;
+    image.type = PhotoBgDataService::kImageType;
+    image.icon = dressUpItems(1)[0].icon;  // any picture of the pack
+    list->changeBgShopListItem(image);
+    EXPECT_FALSE(shown("itemSprite_1_0"));
+    EXPECT_TRUE(shown("itemSprite_2_0"));
+    auto* picture2 = dynamic_cast<engine::Sprite*>(qp::QPUIHelper::getInstance()->seekNodeByName(list, "itemSprite_2_0"));
+    ASSERT_NE(picture2, nullptr);
+    EXPECT_EQ(picture2->getTexture(), picture(image.icon));
+    PhotoBgItem other = image;
+    other.type = "BgTypeNone";
+    other.icon = dressUpItems(2)[0].icon;
+    list->changeBgShopListItem(other);
+    EXPECT_EQ(picture2->getTexture(), picture(image.icon)) << "another type changes neither";
+
+    std::map<std::string, DressUpItem> worn;
+    for (int k = 0; k < 5; ++k) worn[dressUpItems(k)[0].type] = dressUpItems(k)[0];
+    list->changeShopListItem(worn);
+    EXPECT_FALSE(shown("itemSprite_1_0"));
+    EXPECT_FALSE(shown("itemSprite_2_0"));
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_TRUE(shown("item_" + std::to_string(n))) << n;
+        EXPECT_TRUE(shown("itemSprite_" + std::to_string(n))) << n;
+    }
+    expectSlotsShow(list, worn);
+    list->removeFromParent();
 }
