@@ -1,5 +1,7 @@
 #include "WorkPlace/ClinicWorkScene.h"
 
+#include <cstdio>
+
 #include "App/BXAD.h"
 #include "App/GameApplication.h"
 #include "App/GameAnalyticsService.h"
@@ -16,6 +18,7 @@
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/ActionEase.h"
 #include "engine/core/ActionsComposite.h"
 #include "engine/core/ActionsInstant.h"
 #include "engine/core/ActionsInterval.h"
@@ -54,6 +57,21 @@ ClinicWorkScene::Frame ClinicWorkScene::checkInFrame(const std::string& layout, 
     f.patient = PatientKind::Seated;
     f.resultLayer = true;
     f.eyesFollowTouch = true;
+    f.tools = std::move(tools);
+    return f;
+}
+
+ClinicWorkScene::Frame ClinicWorkScene::eyeScarFrame(const std::string& layout, int patientType, std::vector<ToolSpec> tools) {
+    Frame f;
+    f.layout = layout;
+    f.background = "qt_bg_6_1";
+    f.shelf = "table";
+    f.targetRoot = "scarNode";
+    f.patient = PatientKind::FrontEyes;
+    f.pushesMiniGames = true;
+    f.soundWithParticle = true;
+    f.patientType = patientType;
+    f.ownFaceType = patientType;
     f.tools = std::move(tools);
     return f;
 }
@@ -387,6 +405,72 @@ void ClinicWorkScene::addScar(const std::string& name, BaseScarNode* scar, int n
     scar->setDelegate(this);
     scar->setNo(no);
     _scars[name] = scar;
+}
+
+std::string ClinicWorkScene::numbered(const char* format, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+void ClinicWorkScene::initTearTraces(TearTraces& tears, engine::Node* guideFrom) {
+    tears.areas.clear();
+    tears.done.assign(2, false);
+    tears.count = 0;
+    for (int k = 1; k <= 2; ++k) {
+        const std::string name = numbered("tear%d", k);
+        engine::Node* area = findTarget(name);
+        if (!area) continue;
+        tears.areas.push_back(area);
+        ++tears.count;
+        if (_guides && guideFrom) _guides->showMoveGuide(worldPosition(guideFrom), worldPosition(area), name);
+    }
+}
+
+void ClinicWorkScene::moveTissue(int no, TearTraces& tears, engine::Node* sparkle) {
+    DragToRectTool* tool = getTool(no);
+    engine::Node* tissue = tool ? tool->getBaseNode() : nullptr;
+    if (!tissue || tears.done.size() < 2) return;
+    const engine::Vec2 p = worldPosition(tissue);
+    for (engine::Node* area : tears.areas) {
+        const int tag = area->getTag();
+        if (tag < 1 || tag > 2 || tears.done[static_cast<size_t>(tag - 1)]) continue;
+        if (!DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
+        engine::Node* trace = findTarget(tag == 1 ? "lieL" : "lieR");
+        tears.done[static_cast<size_t>(tag - 1)] = true;
+        tool->bLocked = true;
+        playSound("sound/noseSniffle.mp3");
+        if (!trace) continue;
+        const float s = sizeScale;
+        const engine::Vec2 onTrace = tissue->getParent()->convertToNodeSpace(worldPosition(trace)) -
+                                     engine::Vec2(0, tissue->getContentSize().height / 2);
+        engine::RefPtr<DragToRectTool> keepTool(tool);
+        engine::RefPtr<engine::Node> keepSparkle(sparkle);
+        TearTraces* state = &tears;  // a member of this scene, which the tissue's action does not outlive
+        tissue->runAction(engine::Sequence::create(std::vector<engine::FiniteTimeAction*>{
+             engine::MoveTo::create(0.2f, onTrace), engine::EaseSineInOut::create(engine::MoveBy::create(0.2f, {12.5f * s, 0})),
+             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})),
+             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {25 * s, 0})),
+             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})), engine::CallFunc::create([this, keepTool, keepSparkle] {
+                 keepTool->backToOrigin();
+                 if (keepTool->getBaseNode()) keepTool->getBaseNode()->setRotation(0);
+                 playParticle(keepSparkle.get());
+             }),
+             engine::DelayTime::create(0.3f), engine::CallFunc::create([this, keepTool, state] {
+                 if (keepTool->getBaseNode()) keepTool->getBaseNode()->setOpacity(0);
+                 if (!state->done[0]) state->guide = "tear1";
+                 if (!state->done[1]) state->guide = "tear2";
+                 if (state->done[0] && state->done[1]) {
+                     unlockNextTool();
+                 } else {
+                     keepTool->bLocked = false;  // the other trace
+                     keepTool->bDragEnded = true;
+                 }
+                 armHint();
+                 resetPatientEyes();
+             })}));
+        trace->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeOut::create(1.5f), engine::Hide::create()));
+    }
 }
 
 void ClinicWorkScene::completeStep(int no, engine::Node* particleAt, bool happy) {

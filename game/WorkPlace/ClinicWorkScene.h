@@ -112,6 +112,10 @@ public:
     /// The frame of a check-in: "bg", the tray "plat", the seated "patient" whose eyes follow the finger,
     /// the result layer's buttons wired (though a check-in never shows it); its tools in order.
     static Frame checkInFrame(const std::string& layout, std::vector<ToolSpec> tools);
+    /// The frame of an eye-scar treatment: "qt_bg_6_1", the "table", targets in "scarNode", the face of
+    /// patient type `patientType` (handed over, or made when none was), mini-games pushed, "sound/good.mp3"
+    /// with each sparkle; its tools in order.
+    static Frame eyeScarFrame(const std::string& layout, int patientType, std::vector<ToolSpec> tools);
 
     /// A new scene holding the layout `path` at the window size, its root a T (null root otherwise).
     template <class T>
@@ -276,6 +280,19 @@ protected:
     /// then `landed`.
     static void tossIntoTray(engine::Node* thing, engine::Node* tray, int tag, float angle, engine::Vec2 landing, bool aim,
                              std::function<void()> landed);
+    /// The eye scenes' tear traces: the areas "tear1" and "tear2" (tags 1 and 2) over the traces "lieL" and
+    /// "lieR", one done flag per area (by tag - 1), and the guide naming the trace still to wipe.
+    struct TearTraces {
+        std::vector<engine::Node*> areas;
+        std::vector<bool> done;
+        int count = 0;
+        std::string guide = "tear1";
+    };
+    /// Finds the tear areas under the targets and registers their drag guides from `guideFrom`.
+    void initTearTraces(TearTraces& tears, engine::Node* guideFrom);
+    /// The tissue (tool `no`) moved: each open area under it is rubbed (the trace fades and hides, the
+    /// sparkle on `sparkle`); once back home, the other trace waits, or with both wiped the next tool comes.
+    void moveTissue(int no, TearTraces& tears, engine::Node* sparkle);
     /// Keeps a scar node under `name` (it hears this scene and reports `no`).
     void addScar(const std::string& name, BaseScarNode* scar, int no);
     /// The target of a tool: under frame().targetRoot, else anywhere in the layer.
@@ -283,6 +300,8 @@ protected:
     /// The node the unlock pulse and the tint act on.
     engine::Node* pulseNode(int no) const;
     static void playSound(const char* file);
+    /// A node name from a printf format and a number ("tear%d", 2 gives "tear2").
+    static std::string numbered(const char* format, int n);
 
     engine::layout::Timeline* _timeline = nullptr;     // retained
     FrontEyesPatientNode* _patient = nullptr;          // retained

@@ -31,12 +31,6 @@ constexpr const char* kSparkle = "liziNode";
 constexpr int kNeedles = 4;
 constexpr int kJaw = 5;
 
-std::string numbered(const char* format, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
 }  // namespace
 
 engine::Scene* CureManFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {
@@ -48,32 +42,18 @@ engine::Scene* CureManFrontEyesScarScene::scene() { return scene(nullptr); }
 bool CureManFrontEyesScarScene::init() {
     if (!ClinicWorkScene::init()) return false;
     _dischargeGuide = "yanshirect1";
-    _tearGuide = "tear1";
     _dropGuide = "lieRect1";
     return true;
 }
 
 const ClinicWorkScene::Frame& CureManFrontEyesScarScene::frame() const {
-    static const Frame man = [] {
-        Frame f;
-        f.layout = kLayout;
-        f.background = "qt_bg_6_1";
-        f.shelf = "table";
-        f.targetRoot = "scarNode";
-        f.patient = PatientKind::FrontEyes;
-        f.pushesMiniGames = true;
-        f.soundWithParticle = true;
-        f.patientType = 1;  // the man
-        f.ownFaceType = 1;
-        f.tools = {
-            {"niezi", "maoNode", false, {0.5f, 0.5f}, GuideKind::Drag},
-            {"mianhuabang", "yanshi", true, {0.5f, 0.5f}, GuideKind::None},  // its guides are the discharge areas'
-            {"medicine_2", "yanshi", true, {0.5f, 0.5f}, GuideKind::Tap},
-            {"tissue", "yanshi", true, {0.5f, 0.5f}, GuideKind::Drag},
-            {"laserGun", "jiguang", false, {0.61f, 0.87f}, GuideKind::Drag},
-        };
-        return f;
-    }();
+    static const Frame man = eyeScarFrame(kLayout, 1, {
+        {"niezi", "maoNode", false, {0.5f, 0.5f}, GuideKind::Drag},
+        {"mianhuabang", "yanshi", true, {0.5f, 0.5f}, GuideKind::None},  // its guides are the discharge areas'
+        {"medicine_2", "yanshi", true, {0.5f, 0.5f}, GuideKind::Tap},
+        {"tissue", "yanshi", true, {0.5f, 0.5f}, GuideKind::Drag},
+        {"laserGun", "jiguang", false, {0.61f, 0.87f}, GuideKind::Drag},
+    });
     return man;
 }
 
@@ -115,17 +95,7 @@ void CureManFrontEyesScarScene::initScars() {
     auto guide = [&](engine::Node* from, engine::Node* to, const std::string& name) {
         if (guides && from && to) guides->showMoveGuide(worldPosition(from), worldPosition(to), name);
     };
-    _tearAreas.clear();
-    _tearDone.assign(2, false);
-    _tearCount = 0;
-    for (int k = 1; k <= 2; ++k) {
-        const std::string name = numbered("tear%d", k);
-        if (engine::Node* area = scar(name)) {
-            _tearAreas.push_back(area);
-            ++_tearCount;
-            guide(find("tissue"), area, name);
-        }
-    }
+    initTearTraces(_tears, find("tissue"));
     _hitArea = 0;
     _dischargeAreas.clear();
     _dischargeDone.clear();
@@ -169,7 +139,7 @@ std::string CureManFrontEyesScarScene::guideNameForStep(int step) {
         case 1: return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
         case 2: return _dischargeGuide;
         case 3: return _medicineComplete ? _dropGuide : "medicine_2";
-        case 4: return _tearGuide;
+        case 4: return _tears.guide;
         case 5: return "laserGun";
         default: return {};
     }
@@ -246,7 +216,7 @@ void CureManFrontEyesScarScene::onToolMoved(int no) {
     switch (no) {
         case 1: moveTweezers(); break;
         case 2: moveSwab(); break;
-        case 4: moveTissue(); break;
+        case 4: moveTissue(4, _tears, _sparkle); break;
         default: break;
     }
 }
@@ -476,56 +446,6 @@ void CureManFrontEyesScarScene::dropDone() {
             armHint();
         },
         1.5f, "delayComplete");
-    resetPatientEyes();
-}
-
-// ---- tool 4: the tissue ----------------------------------------------------------------------------
-
-void CureManFrontEyesScarScene::moveTissue() {
-    DragToRectTool* tool = getTool(4);
-    engine::Node* tissue = toolNode(4);
-    if (!tool || !tissue) return;
-    const engine::Vec2 p = worldPosition(tissue);
-    for (engine::Node* area : _tearAreas) {
-        const int tag = area->getTag();
-        if (tag < 1 || tag > 2 || _tearDone[static_cast<size_t>(tag - 1)]) continue;
-        if (!DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
-        engine::Node* trace = scar(tag == 1 ? "lieL" : "lieR");
-        _tearDone[static_cast<size_t>(tag - 1)] = true;
-        tool->bLocked = true;
-        playSound("sound/noseSniffle.mp3");
-        if (!trace) continue;
-        const float s = sizeScale;
-        const engine::Vec2 onTrace = tissue->getParent()->convertToNodeSpace(worldPosition(trace)) -
-                                     engine::Vec2(0, tissue->getContentSize().height / 2);
-        engine::RefPtr<DragToRectTool> keepTool(tool);
-        tissue->runAction(engine::Sequence::create(std::vector<engine::FiniteTimeAction*>{
-             engine::MoveTo::create(0.2f, onTrace), engine::EaseSineInOut::create(engine::MoveBy::create(0.2f, {12.5f * s, 0})),
-             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})),
-             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {25 * s, 0})),
-             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})), engine::CallFunc::create([this, keepTool] {
-                 keepTool->backToOrigin();
-                 if (keepTool->getBaseNode()) keepTool->getBaseNode()->setRotation(0);
-                 playParticle(_sparkle);
-             }),
-             engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { tissueDone(); })}));
-        trace->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeOut::create(1.5f), engine::Hide::create()));
-    }
-}
-
-void CureManFrontEyesScarScene::tissueDone() {
-    DragToRectTool* tool = getTool(4);
-    if (!tool) return;
-    if (tool->getBaseNode()) tool->getBaseNode()->setOpacity(0);
-    if (!_tearDone[0]) _tearGuide = "tear1";
-    if (!_tearDone[1]) _tearGuide = "tear2";
-    if (_tearDone[0] && _tearDone[1]) {
-        unlockNextTool();
-    } else {
-        tool->bLocked = false;  // the other trace
-        tool->bDragEnded = true;
-    }
-    armHint();
     resetPatientEyes();
 }
 

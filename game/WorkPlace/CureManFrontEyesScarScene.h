@@ -59,7 +59,7 @@ public:
     bool isFocusComplete() const { return _focusComplete; }
     NeedleScarNode* getNeedleScar() const;
     const std::string& getDischargeGuide() const { return _dischargeGuide; }
-    const std::string& getTearGuide() const { return _tearGuide; }
+    const std::string& getTearGuide() const { return _tears.guide; }
     const std::string& getDropGuide() const { return _dropGuide; }
 
 protected:
@@ -86,8 +86,6 @@ private:
     void swabDone(int area);
     void dropInto(int tag);
     void dropDone();
-    void moveTissue();
-    void tissueDone();
     void aimLaser();
     void onFrameEvent(const engine::layout::FrameEvent& event);
     static void setPicture(engine::Node* node, const char* file);
@@ -98,10 +96,7 @@ private:
     bool _medicineComplete = false;
     bool _medicineSkipped = false;
 
-    std::vector<engine::Node*> _tearAreas;
-    std::vector<bool> _tearDone;  // by the area's tag - 1
-    int _tearCount = 0;
-    std::string _tearGuide;
+    TearTraces _tears;
 
     std::vector<engine::Node*> _dischargeAreas;
     std::vector<bool> _dischargeDone;  // by place in the list

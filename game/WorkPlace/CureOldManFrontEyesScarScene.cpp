@@ -1,0 +1,349 @@
+#include "WorkPlace/CureOldManFrontEyesScarScene.h"
+
+#include <cstdio>
+
+#include "App/GameApplication.h"
+#include "Framework/QPCcsReader.h"
+#include "GamePlay/NoseLaserScene.h"
+#include "GamePlay/NoseSuckerScene.h"
+#include "GamePlay/NoseXRayScene.h"
+#include "UICommon/GameGuideLayer.h"
+#include "UICommon/SceneLayout.h"
+#include "WorkPlace/CureFrontEyesScene.h"
+#include "WorkPlace/CureFrontEyesTestScene.h"
+#include "WorkPlace/FrontEyesPatientNode.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/ActionsComposite.h"
+#include "engine/core/ActionsInstant.h"
+#include "engine/core/ActionsInterval.h"
+#include "engine/core/Ref.h"
+#include "engine/layout/Timeline.h"
+
+QP_CCS_READER(CureOldManFrontEyesScarScene);
+CURE_EYES_REGISTER_SCAR_SCENE(CureOldManFrontEyesScarScene::kPatientType, CureOldManFrontEyesScarScene::scene);
+
+namespace {
+constexpr int kGun = 1, kTissue = 2, kLaser = 3, kXRay = 4, kSucker = 5;
+constexpr int kFirstDropTag = 11;
+}  // namespace
+
+engine::Scene* CureOldManFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {
+    return sceneOf<CureOldManFrontEyesScarScene>(kLayout, patient);
+}
+
+engine::Scene* CureOldManFrontEyesScarScene::scene() { return scene(nullptr); }
+
+bool CureOldManFrontEyesScarScene::init() {
+    if (!ClinicWorkScene::init()) return false;
+    _tears.guide = "tear1";
+    _dropGuide = "lieRect1";
+    _laserGuide = "jiguangRect1";
+    return true;
+}
+
+const ClinicWorkScene::Frame& CureOldManFrontEyesScarScene::frame() const {
+    static const Frame oldMan = eyeScarFrame(kLayout, kPatientType, {
+        {"gun", "jiguangRect1", false, {0.61f, 0.87f}, GuideKind::Drag},
+        {"tissue", "jiguangRect1", true, {0.5f, 0.5f}, GuideKind::Drag},
+        {"jiguang", "jiguangRect1", false, {0.5f, 0.5f}, GuideKind::Drag},
+        {"xray", "XGuangRect", false, {0.5f, 0.5f}, GuideKind::Drag},
+        {"xichenqi", "xichenqiRect", false, {0.5f, 0.5f}, GuideKind::Drag},
+    });
+    return oldMan;
+}
+
+engine::Scene* CureOldManFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
+
+engine::Node* CureOldManFrontEyesScarScene::toolNode(int no) const {
+    DragToRectTool* tool = getTool(no);
+    return tool ? tool->getBaseNode() : nullptr;
+}
+
+void CureOldManFrontEyesScarScene::onFirstEntry() {
+    _sparkle = find("liziNode");
+    _gunGlow = find("showParticle");
+    _suckerComplete = _suckerSkipped = false;
+    _xrayComplete = _xraySkipped = false;
+    _laserComplete = false;
+    _laserWins = 0;
+    _laserArea = 0;
+    if (_gunGlow) _gunGlow->setVisible(false);
+}
+
+// ---- set-up ----------------------------------------------------------------------------------------
+
+void CureOldManFrontEyesScarScene::initScars() {
+    GameGuideLayer* guides = getGuideLayer();
+    auto areas = [&](const char* format, const char* from, std::vector<engine::Node*>& list, std::vector<bool>& done) {
+        list.clear();
+        done.assign(2, false);
+        engine::Node* start = find(from);
+        for (int k = 1; k <= 2; ++k) {
+            const std::string name = numbered(format, k);
+            engine::Node* area = findTarget(name);
+            if (!area) continue;
+            list.push_back(area);
+            if (guides && start) guides->showMoveGuide(worldPosition(start), worldPosition(area), name);
+        }
+    };
+    initTearTraces(_tears, find("tissue"));
+    areas("lieRect%d", "gun", _dropAreas, _dropDone);
+    _dropCount = static_cast<int>(_dropAreas.size());
+    areas("jiguangRect%d", "jiguang", _laserAreas, _laserDone);
+}
+
+std::string CureOldManFrontEyesScarScene::guideNameForStep(int step) {
+    switch (step) {
+        case 1: return _dropGuide;
+        case 2: return _tears.guide;
+        case 3: return _laserGuide;
+        case 4: return "xray";
+        case 5: return "xichenqi";
+        default: return {};
+    }
+}
+
+// ---- picking up and letting go ---------------------------------------------------------------------
+
+void CureOldManFrontEyesScarScene::onToolPicked(int no) {
+    engine::Node* node = toolNode(no);
+    if (!node) return;
+    node->setScale(1.0f);
+    if (no == kGun && _gunGlow) _gunGlow->setVisible(true);
+    if (no == kTissue) node->setOpacity(255);
+}
+
+void CureOldManFrontEyesScarScene::onToolReset(int no, float) {
+    engine::Node* node = toolNode(no);
+    if (!node) return;
+    switch (no) {
+        case kGun:
+            node->setScale(0.7f);
+            if (_gunGlow) _gunGlow->setVisible(false);
+            break;
+        case kTissue:
+            node->setScale(1.0f);
+            node->setOpacity(0);
+            break;
+        case kLaser: node->setScale(0.65f); break;
+        case kXRay: node->setScale(0.3f); break;
+        default: node->setScale(1.0f); break;
+    }
+}
+
+void CureOldManFrontEyesScarScene::onToolMoved(int no) {
+    switch (no) {
+        case kGun: moveGun(); break;
+        case kTissue: moveTissue(kTissue, _tears, _sparkle); break;
+        case kLaser: moveLaser(); break;
+        default: break;
+    }
+}
+
+void CureOldManFrontEyesScarScene::onToolMatched(int no) {
+    if (no == kXRay) aimXRay();
+    if (no == kSucker) aimSucker();
+}
+
+void CureOldManFrontEyesScarScene::slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then) {
+    engine::Node* node = toolNode(no);
+    if (!node || !node->getParent()) return;
+    node->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, node->getParent()->convertToNodeSpace(world)),
+                                             engine::CallFunc::create(std::move(then))));
+}
+
+void CureOldManFrontEyesScarScene::reArm(int no) {
+    if (DragToRectTool* tool = getTool(no)) {
+        tool->bLocked = false;
+        tool->bDragEnded = true;
+    }
+}
+
+// ---- tool 1: the drop gun --------------------------------------------------------------------------
+
+void CureOldManFrontEyesScarScene::moveGun() {
+    DragToRectTool* tool = getTool(kGun);
+    engine::Node* gun = toolNode(kGun);
+    if (!tool || !gun || tool->bLocked) return;
+    const engine::Vec2 p = worldPosition(gun);
+    for (engine::Node* area : _dropAreas) {
+        const int tag = area->getTag();
+        if (tag < kFirstDropTag || tag > kFirstDropTag + 1) continue;
+        const size_t index = static_cast<size_t>(tag - kFirstDropTag);
+        if (_dropDone[index] || !DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
+        // One eye per shot: the gun is busy until that eye has watered.
+        tool->bLocked = true;
+        _dropDone[index] = true;
+        if (tag == kFirstDropTag) _dropGuide = "lieRect2";
+        engine::Node* well = findTarget(tag == kFirstDropTag ? "lie1" : "lie2");
+        engine::Node* trace = findTarget(tag == kFirstDropTag ? "lieL" : "lieR");
+        const engine::Size size = gun->getContentSize();
+        engine::RefPtr<engine::Node> keepWell(well), keepTrace(trace);
+        slideTo(kGun, worldPosition(area) + engine::Vec2(size.width * 0.8f, size.height * 0.2f), 0.4f,
+                [this, keepWell, keepTrace] { wellUp(keepWell.get(), keepTrace.get()); });
+        return;
+    }
+}
+
+void CureOldManFrontEyesScarScene::wellUp(engine::Node* well, engine::Node* trace) {
+    _dropSound = engine::AudioEngine::getInstance()->playEffect("sound/drop.mp3", true);
+    engine::layout::Timeline* water = well ? scenelayout::timeline(kTearLayout) : nullptr;
+    if (!water) {
+        wellDone(well, trace);
+        return;
+    }
+    engine::RefPtr<engine::Node> keepWell(well), keepTrace(trace);
+    water->setLastFrameCallFunc([this, keepWell, keepTrace] { wellDone(keepWell.get(), keepTrace.get()); });
+    well->setVisible(true);
+    well->runAction(water);
+    water->play("water", false);
+}
+
+void CureOldManFrontEyesScarScene::wellDone(engine::Node* well, engine::Node* trace) {
+    engine::AudioEngine::getInstance()->stopEffect(_dropSound);
+    if (_gunGlow) _gunGlow->setVisible(false);
+    DragToRectTool* tool = getTool(kGun);
+    if (tool) tool->backToOrigin();
+    playParticle(_sparkle);
+    if (engine::Node* gun = toolNode(kGun)) gun->setScale(0.7f);
+    armHint();
+    if (_dropDone[0] && _dropDone[1]) {
+        unlockNextTool();
+    } else {
+        reArm(kGun);
+    }
+    resetPatientEyes();
+    if (trace) trace->setOpacity(255);
+    if (well) well->setVisible(false);
+}
+
+// ---- tool 3: the laser -----------------------------------------------------------------------------
+
+void CureOldManFrontEyesScarScene::moveLaser() {
+    DragToRectTool* tool = getTool(kLaser);
+    engine::Node* laser = toolNode(kLaser);
+    if (!tool || !laser || tool->bLocked) return;
+    const engine::Vec2 p = worldPosition(laser);
+    for (engine::Node* area : _laserAreas) {
+        const int tag = area->getTag();
+        if (tag < 1 || tag > 2 || _laserDone[static_cast<size_t>(tag - 1)]) continue;
+        if (!DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
+        // The area counts as done only when its game is won (read on the return).
+        tool->bLocked = true;
+        _laserArea = tag;
+        _firstSpot = tag == 1 ? 1 : 4;
+        const engine::Size size = laser->getContentSize();
+        slideTo(kLaser, worldPosition(area) + engine::Vec2(size.width * 0.05f, -size.height * 0.1f), 0.5f, [this, tag] {
+            if (auto* game = openMiniGame<NoseLaserScene>(getTool(kLaser), static_cast<NoseLaserSceneDelegate*>(this))) {
+                game->setPeopleType(0);
+                game->setDirection(tag);
+            } else {
+                reArm(kLaser);
+                if (DragToRectTool* laserTool = getTool(kLaser)) laserTool->backToOrigin();
+            }
+            resetPatientEyes();
+        });
+        return;
+    }
+}
+
+void CureOldManFrontEyesScarScene::backFromLaser() {
+    DragToRectTool* tool = getTool(kLaser);
+    if (!tool) return;
+    tool->setBEnable(true);
+    if (_laserComplete && _laserArea >= 1 && _laserArea <= 2) {
+        _laserComplete = false;
+        _laserDone[static_cast<size_t>(_laserArea - 1)] = true;
+        ++_laserWins;
+        for (int spot = _firstSpot; spot < _firstSpot + 3; ++spot)
+            if (engine::Node* burnt = findTarget(numbered("yjwt_sp_%d", spot))) burnt->setVisible(false);
+    }
+    _laserComplete = false;
+    _laserArea = 0;
+    if (_laserDone[0] && _laserDone[1]) {
+        playParticle(_sparkle);
+        tool->setBEnable(false);
+        unlockNextTool();
+    } else {
+        _laserGuide = _laserDone[0] ? "jiguangRect2" : "jiguangRect1";
+        reArm(kLaser);
+    }
+    tool->backToOrigin();
+    if (tool->getBaseNode()) tool->getBaseNode()->setScale(0.8f);
+}
+
+// ---- tool 4: the x-ray -----------------------------------------------------------------------------
+
+void CureOldManFrontEyesScarScene::aimXRay() {
+    DragToRectTool* tool = getTool(kXRay);
+    engine::Node* xray = toolNode(kXRay);
+    engine::Node* place = find("xrayRect");
+    if (!tool || !xray || !place || tool->bLocked) return;
+    tool->bLocked = true;
+    slideTo(kXRay, worldPosition(place) - engine::Vec2(0, xray->getContentSize().height * 0.1f), 0.5f, [this] {
+        auto open = [this] { openMiniGame<NoseXRayScene>(getTool(kXRay), static_cast<NoseXRaySceneDelegate*>(this)); };
+        resetPatientEyes();
+        if (!_timeline) return open();
+        _timeline->setAnimationEndCallFunc("animation0", open);
+        _timeline->play("animation0", false);
+    });
+}
+
+void CureOldManFrontEyesScarScene::backFromXRay() {
+    DragToRectTool* tool = getTool(kXRay);
+    if (!tool) return;
+    tool->setBEnable(true);
+    if (tool->getBaseNode()) tool->getBaseNode()->setScale(0.3f);
+    if (_timeline) _timeline->removeAnimationEndCallFunc("animation0");
+    if (_xrayComplete || _xraySkipped) {
+        playParticle(_sparkle);
+        tool->setBEnable(false);
+        unlockNextTool();
+    } else {
+        reArm(kXRay);
+    }
+    tool->backToOrigin();
+}
+
+// ---- tool 5: the nose sucker -----------------------------------------------------------------------
+
+void CureOldManFrontEyesScarScene::aimSucker() {
+    DragToRectTool* tool = getTool(kSucker);
+    engine::Node* sucker = toolNode(kSucker);
+    engine::Node* place = findTarget("xichenqiRect");
+    if (!tool || !sucker || !place || tool->bLocked) return;
+    tool->bLocked = true;
+    const engine::Size size = sucker->getContentSize();
+    slideTo(kSucker, worldPosition(place) - engine::Vec2(size.width * 0.05f, size.height * 0.1f), 0.5f, [this] {
+        resetPatientEyes();
+        if (auto* game = openMiniGame<NoseSuckerScene>(getTool(kSucker), static_cast<NoseSuckerSceneDelegate*>(this))) {
+            game->setPeopleType(0);
+        }
+    });
+}
+
+void CureOldManFrontEyesScarScene::backFromSucker() {
+    DragToRectTool* tool = getTool(kSucker);
+    if (!tool) return;
+    tool->setBEnable(true);
+    if (_suckerComplete || _suckerSkipped) {
+        playParticle(_sparkle);
+        tool->setBEnable(false);
+        tool->backToOrigin();
+        finishLastStep(0.3f, "next");
+    } else {
+        tool->backToOrigin();
+        reArm(kSucker);
+    }
+}
+
+// ---- back from a mini-game -------------------------------------------------------------------------
+
+void CureOldManFrontEyesScarScene::onBackFromMiniGame() {
+    switch (getStepCount()) {
+        case kLaser: backFromLaser(); break;
+        case kXRay: backFromXRay(); break;
+        case kSucker: backFromSucker(); break;
+        default: break;
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The old man's eye treatment, after the eyelid pliers: five tools in a fixed order on the table, then the
+// curtain to his eye test (test id 1).
+//
+//   1 drop gun "gun"           one shot into each eye ("lieRect1/2", tagged 11 and 12), which waters
+//                              ("lie1/2", then the traces "lieL/R"); "showParticle" glows while it is held
+//   2 tissue "tissue"          wipe the two tear traces ("tear1/2")
+//   3 laser "jiguang"          on each laser area ("jiguangRect1/2") the nose-laser game; a win burns that
+//                              area's three spots ("yjwt_sp_1..3", "yjwt_sp_4..6")
+//   4 x-ray "xray"             into "XGuangRect": the scene plays "animation0", then the nose x-ray game
+//   5 nose sucker "xichenqi"   into "xichenqiRect": the nose-sucker game; won, the eye test follows
+//
+// An area is counted as lasered only when its game is won: leaving the game without a win leaves the area
+// open for another try.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GamePlay/MiniGameDelegates.h"
+#include "WorkPlace/ClinicWorkScene.h"
+
+class CureOldManFrontEyesScarScene : public ClinicWorkScene,
+                                     public NoseSuckerSceneDelegate,
+                                     public NoseXRaySceneDelegate,
+                                     public NoseLaserSceneDelegate {
+public:
+    static constexpr const char* kLayout = "Ccs/WorkPlace/CureOldManScene/CureOldManFrontEyesScarScene.csb";
+    static constexpr const char* kTearLayout = "Ccs/WorkPlace/ScarNode/TearNode.csb";
+    /// The old man's eye test.
+    static constexpr int kTestId = 1;
+    /// The old man's patient type (his face).
+    static constexpr int kPatientType = 3;
+
+    ENGINE_CREATE_FUNC(CureOldManFrontEyesScarScene)
+    /// The scene with the face handed over by the plier scene (retained by the scene).
+    static engine::Scene* scene(FrontEyesPatientNode* patient);
+    /// The scene on its own: it makes the old man's face itself.
+    static engine::Scene* scene();
+
+    bool init() override;
+
+    void noseSuckerComplete() override { _suckerComplete = true; }
+    void noseSuckerSkip() override { _suckerSkipped = true; }
+    void NoseXRayComplete() override { _xrayComplete = true; }
+    void NoseXRaySkip() override { _xraySkipped = true; }
+    void NoseLaserComplete() override { _laserComplete = true; }
+
+    void initScars() override;
+    std::string guideNameForStep(int step) override;
+
+    // ---- reading the treatment ----
+    const std::string& getTearGuide() const { return _tears.guide; }
+    const std::string& getDropGuide() const { return _dropGuide; }
+    const std::string& getLaserGuide() const { return _laserGuide; }
+    int getLaserWins() const { return _laserWins; }
+    /// The laser area (1 or 2) whose game is open or was opened last; 0 for none.
+    int getLaserArea() const { return _laserArea; }
+    bool isLaserAreaDone(int tag) const { return tag >= 1 && tag <= 2 && _laserDone[static_cast<size_t>(tag - 1)]; }
+
+protected:
+    CureOldManFrontEyesScarScene() = default;
+    const Frame& frame() const override;
+    void onFirstEntry() override;
+    void onToolPicked(int no) override;
+    void onToolMoved(int no) override;
+    void onToolMatched(int no) override;
+    void onToolReset(int no, float duration) override;
+    void onBackFromMiniGame() override;
+    engine::Scene* nextScene() override;
+
+private:
+    engine::Node* toolNode(int no) const;
+    void moveGun();
+    void wellUp(engine::Node* well, engine::Node* trace);
+    void wellDone(engine::Node* well, engine::Node* trace);
+    void moveLaser();
+    void aimXRay();
+    void aimSucker();
+    void backFromLaser();
+    void backFromXRay();
+    void backFromSucker();
+    /// The tool slides to a world point (in `seconds`), then `then`.
+    void slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
+    void reArm(int no);
+
+    bool _suckerComplete = false;
+    bool _suckerSkipped = false;
+    bool _xrayComplete = false;
+    bool _xraySkipped = false;
+    bool _laserComplete = false;
+    int _laserWins = 0;
+
+    TearTraces _tears;
+
+    std::vector<engine::Node*> _dropAreas;
+    std::vector<bool> _dropDone = std::vector<bool>(2, false);  // by the area's tag - 11
+    int _dropCount = 0;
+    std::string _dropGuide;
+    unsigned _dropSound = 0;
+
+    std::vector<engine::Node*> _laserAreas;
+    std::vector<bool> _laserDone = std::vector<bool>(2, false);  // by the area's tag - 1, set on a win
+    int _laserArea = 0;   // the area the laser went to last
+    int _firstSpot = 0;   // that area's first spot
+    std::string _laserGuide;
+
+    // Layout nodes found on the first entry.
+    engine::Node* _sparkle = nullptr;
+    engine::Node* _gunGlow = nullptr;
+};

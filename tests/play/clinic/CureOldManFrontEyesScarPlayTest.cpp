@@ -1,0 +1,214 @@
+// The old man's eye treatment played through the driver, from the hand-over of his face to the curtain:
+// the drop gun, the tissue, the laser with the nose-laser game twice, the x-ray with the nose x-ray game,
+// the nose sucker with its game; then his eye test.
+#include <string>
+
+#include "App/GameDataService.h"
+#include "ClinicPlay.h"
+#include "GamePlay/NoseLaserScene.h"
+#include "GamePlay/NoseSuckerScene.h"
+#include "GamePlay/NoseXRayScene.h"
+#include "UICommon/SceneLayout.h"
+#include "WorkPlace/CureFrontEyesTestScene.h"
+#include "WorkPlace/CureOldManFrontEyesScarScene.h"
+#include "WorkPlace/FrontEyesPatientNode.h"
+
+namespace {
+
+using engine::Vec2;
+
+class CureOldManEyes : public ClinicPlay {
+protected:
+    void SetUp() override {
+        data()->patientType = CureOldManFrontEyesScarScene::kPatientType;
+        data()->setEnterFromHandBook(false);
+        start();
+        // The plier scene's face, entered there first, then handed over retained and detached.
+        face = dynamic_cast<FrontEyesPatientNode*>(scenelayout::load(FrontEyesPatientNode::faceLayout(3)));
+        ASSERT_NE(face, nullptr);
+        showNode(face);
+        face->retain();
+        face->removeFromParent();
+        engine::Scene* scene = CureOldManFrontEyesScarScene::scene(face);
+        face->release();
+        showScene(scene);
+        work = top<CureOldManFrontEyesScarScene>();
+        ASSERT_NE(work, nullptr);
+        driver->advance(0.5 + 0.65);  // "enter", then the gun's unlock pulse
+    }
+    void TearDown() override {
+        data()->patientType = 0;
+        data()->setEnterFromHandBook(false);
+        ClinicPlay::TearDown();
+    }
+    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
+
+    template <class T>
+    T* waitFor(int frames = 400) {
+        for (int f = 0; f < frames && !top<T>(); ++f) driver->step();
+        return top<T>();
+    }
+    /// Waits for the treatment to be back on top, then for its return to be read.
+    void waitForReturn() {
+        for (int f = 0; f < 600 && top<CureOldManFrontEyesScarScene>() != work; ++f) driver->step();
+        ASSERT_EQ(top<CureOldManFrontEyesScarScene>(), work);
+        driver->advance(0.3);
+    }
+    void shoot(const char* area) {
+        ASSERT_TRUE(driver->drag("gun", area, 0.25));
+        driver->advance(0.4 + 1.0 + 0.3);  // the slide, the eye waters, the gun goes home
+    }
+    void doGun() {
+        shoot("lieRect2");
+        EXPECT_EQ(work->getDropGuide(), "lieRect1") << "the second eye first keeps the guide on the first";
+        EXPECT_EQ(driver->findIncludingHidden("lieR")->getOpacity(), 255);
+        EXPECT_EQ(work->getStepCount(), 1);
+        shoot("lieRect1");
+        EXPECT_EQ(work->getDropGuide(), "lieRect2");
+        driver->advance(0.7);  // the tissue's unlock pulse
+    }
+    void doTissue() {
+        for (const char* tear : {"tear1", "tear2"}) {
+            ASSERT_TRUE(driver->drag("tissue", tear, 0.25));
+            driver->advance(2.5);
+        }
+        driver->advance(0.7);
+    }
+    NoseLaserScene* openLaser(const char* area) {
+        EXPECT_TRUE(driver->drag("jiguang", area, 0.25));
+        NoseLaserScene* game = waitFor<NoseLaserScene>();
+        driver->advance(1.0);  // the white fade
+        return game;
+    }
+    /// The beam held 2.2 s on each of the three spots.
+    void winLaser() {
+        Vec2 finger = at("gun");
+        driver->touchDown(finger);
+        driver->step();
+        for (int k = 1; k <= 3; ++k) {
+            const Vec2 beam = ClinicWorkScene::worldPosition(driver->findIncludingHidden("laser"));
+            finger = finger + (at("rect" + std::to_string(k)) - beam);
+            driver->touchMove(finger);
+            driver->step();
+            driver->advance(2.4);
+        }
+        driver->advance(0.6);
+        driver->touchUp(finger);
+        waitForReturn();
+    }
+    void doLaser() {
+        ASSERT_NE(openLaser("jiguangRect1"), nullptr);
+        winLaser();
+        EXPECT_EQ(work->getLaserWins(), 1);
+        for (int spot = 1; spot <= 3; ++spot)
+            EXPECT_FALSE(driver->findIncludingHidden("yjwt_sp_" + std::to_string(spot))->isVisible()) << spot;
+        EXPECT_TRUE(driver->findIncludingHidden("yjwt_sp_4")->isVisible());
+        EXPECT_EQ(work->getLaserGuide(), "jiguangRect2");
+        EXPECT_EQ(work->getStepCount(), 3);
+        driver->advance(0.5);
+        ASSERT_NE(openLaser("jiguangRect2"), nullptr);
+        winLaser();
+        EXPECT_EQ(work->getLaserWins(), 2);
+        EXPECT_FALSE(driver->findIncludingHidden("yjwt_sp_6")->isVisible());
+        driver->advance(0.7);
+    }
+    void doXRay() {
+        ASSERT_TRUE(driver->drag("xray", "XGuangRect", 0.25));
+        driver->advance(0.6);
+        EXPECT_EQ(top<NoseXRayScene>(), nullptr) << "the x-ray animation plays first";
+        EXPECT_GT(driver->findIncludingHidden("xrayFlash")->getOpacity(), 0);
+        ASSERT_NE(waitFor<NoseXRayScene>(), nullptr);
+        driver->advance(0.8);
+        for (int i = 1; i <= 5; ++i) {
+            driver->drag(at("tool" + std::to_string(i)), at("bone" + std::to_string(i)), 0.3);
+            driver->advance(0.7);
+        }
+        driver->advance(0.6);
+        Vec2 finger = at("toolGlue");
+        driver->touchDown(finger);
+        driver->step();
+        for (int j = 1; j <= 5; ++j) {
+            finger = at("glue" + std::to_string(j));
+            driver->touchMove(finger);
+            driver->step();
+        }
+        driver->advance(1.1);
+        driver->touchUp(finger);
+        waitForReturn();
+        EXPECT_FLOAT_EQ(driver->findIncludingHidden("xray")->getScale(), 0.3f);
+        driver->advance(0.7);
+    }
+    void doSucker() {
+        ASSERT_TRUE(driver->drag("xichenqi", "xichenqiRect", 0.25));
+        ASSERT_NE(waitFor<NoseSuckerScene>(), nullptr);
+        driver->advance(0.8);
+        Vec2 finger = at("tool");
+        driver->touchDown(finger);
+        driver->step();
+        for (int k = 1; k <= 4; ++k) {
+            finger = at("item" + std::to_string(k));
+            driver->touchMove(finger);
+            driver->step();
+            driver->advance(2.0);
+        }
+        driver->touchUp(finger);
+        waitForReturn();
+    }
+    void expectEyeTest() {
+        driver->advance(0.3 + 2.4);  // "next", then the curtain
+        auto* test = top<CureFrontEyesTestScene>();
+        ASSERT_NE(test, nullptr);
+        EXPECT_EQ(test->getTestId(), CureOldManFrontEyesScarScene::kTestId);
+    }
+
+    FrontEyesPatientNode* face = nullptr;
+    CureOldManFrontEyesScarScene* work = nullptr;
+};
+
+TEST_F(CureOldManEyes, PlayedFromTheHandOverToTheCurtainToHisEyeTest) {
+    EXPECT_EQ(work->getPatient(), face);
+    EXPECT_EQ(face->getParent(), driver->findIncludingHidden("CharactorPanel"));
+    ASSERT_EQ(work->getStepCount(), 1);
+    driver->advance(1.0);
+    EXPECT_TRUE(guideOn(work, "lieRect1")) << "the idle guide points the gun at the first eye";
+
+    doGun();
+    EXPECT_EQ(work->getStepCount(), 2);
+    EXPECT_FALSE(driver->findIncludingHidden("showParticle")->isVisible());
+    doTissue();
+    EXPECT_FALSE(driver->findIncludingHidden("lieR")->isVisible());
+    EXPECT_EQ(work->getStepCount(), 3);
+    doLaser();
+    EXPECT_EQ(work->getStepCount(), 4);
+    doXRay();
+    EXPECT_EQ(work->getStepCount(), 5);
+    doSucker();
+    expectEyeTest();
+}
+
+TEST_F(CureOldManEyes, LeavingTheNoseLaserWithoutAWinLeavesThatAreaToDoAgain) {
+    doGun();
+    doTissue();
+    NoseLaserScene* game = openLaser("jiguangRect1");
+    ASSERT_NE(game, nullptr);
+    driver->advance(0.5);
+    ASSERT_TRUE(game->leaveGame());
+    waitForReturn();
+    driver->advance(0.5);
+    EXPECT_EQ(work->getLaserWins(), 0);
+    EXPECT_FALSE(work->isLaserAreaDone(1));
+    EXPECT_TRUE(driver->findIncludingHidden("yjwt_sp_1")->isVisible());
+    EXPECT_EQ(work->getLaserGuide(), "jiguangRect1");
+    DragToRectTool* laser = work->getTool(3);
+    EXPECT_TRUE(laser->getBEnable());
+    EXPECT_FALSE(laser->bLocked);
+
+    // The same area again, then the other: the step and the scene finish.
+    doLaser();
+    EXPECT_EQ(work->getStepCount(), 4);
+    doXRay();
+    doSucker();
+    expectEyeTest();
+}
+
+}  // namespace
