@@ -285,17 +285,35 @@ TEST_F(DeveloperMenu, ItListsFiveGamesInOrderAndEachComesBackToIt) {
     }
 }
 
-TEST_F(DeveloperMenu, AMazeWonFromTheMenuComesBackToItWithNobodyToTell) {
-    tapRow(0);
-    auto* game = top<BowelMazeGameScene>();
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->getDelegate(), nullptr);
-    driver->advance(0.5);
-    dragAlong(*driver, kBowelPath);
-    driver->touchUp(kBowelPath.back());
-    EXPECT_TRUE(game->hasWon());
-    driver->advance(1.5);
-    EXPECT_NE(top<TestMenu>(), nullptr);
+TEST_F(DeveloperMenu, GamesWonFromTheMenuComeBackToItWithNobodyToTell) {
+    // The two mazes along their corridors, the ear and key puzzles piece by piece.
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(TestMenu::rowLabel(row));
+        tapRow(row);
+        auto* game = top<MiniGameLayer>();
+        ASSERT_NE(game, nullptr);
+        if (row < 2) {
+            EXPECT_EQ(static_cast<BaseMazeGame*>(game)->getPhyWorld() != nullptr, true);
+            const auto& path = row == 0 ? kBowelPath : kNosePath;
+            dragAlong(*driver, path);
+            driver->touchUp(path.back());
+        } else {
+            const bool keys = row == 2;
+            driver->advance(0.6);  // the pieces come in
+            for (int i = 1; i <= (keys ? 6 : 4); ++i) {
+                const std::string n = std::to_string(i);
+                engine::Node* from = driver->findIncludingHidden((keys ? "key" : "button") + n);
+                engine::Node* to = driver->findIncludingHidden(keys ? "key" + n + "_0" : "endNode" + n);
+                ASSERT_TRUE(from && to) << i;
+                driver->drag(driver->centreOf(from), driver->centreOf(to), 0.3);
+                driver->advance(0.5);
+            }
+            EXPECT_EQ(static_cast<PuzzleGameLayer*>(game)->getPiecesLeft(), 0);
+        }
+        if (row < 2) EXPECT_TRUE(game->hasWon());
+        driver->advance(2.5);
+        EXPECT_NE(top<TestMenu>(), nullptr);
+    }
     EXPECT_TRUE(driver->logContains("won with no delegate to tell"));
 }
 
