@@ -1,16 +1,140 @@
 #pragma once
-// The photo studio: a new scene that holds the layout Ccs/RestPlace/PhotoStudio/PhotoScene.csb at the window size.
+// The photo studio: the girl in the middle before a background. Two mode buttons ("Bottom_1" dress-up, tag
+// 123; "Bottom_2" background, tag 456) open a row of category buttons and the item bar; a tapped item is put
+// on the girl, or behind her, at once and stored. The dress-up mode reveals its five categories one by one
+// and brings up the common bar's next button after the fifth; the background mode shows next as soon as a
+// category is open. Next commits the mode, back leaves it; both bring the mode buttons back. Once both are
+// committed the camera button "Button_photo_1" comes up. Finger guides lead: dress-up, background, camera.
+//
+// The dress-up mode edits the wardrobe's "Dressup" outfit (the dress-up room's too); the background mode
+// the chosen background of PhotoBgDataService.
+//
+// Layout "Ccs/RestPlace/PhotoStudio/PhotoScene.csb" (root: this class). Timeline animations on the layer:
+// "shiftButtonUp", "shiftButtonDown", "typeButtonIn", "typeButtonOut", "BgButtonIn", "BgButtonOut"; on
+// "BottomBarPanel": "showBottomBarUp", "showBottomBarDown".
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Framework/QPCcsCallbacks.h"
+#include "Framework/QPCcsFileInit.h"
 #include "UICommon/LXIAPScene.h"
 
 namespace engine {
 class Scene;
-}
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
 
-class PhotoScene : public LXIAPScene {
+class CommonUILayer;
+class DressUpCharactorInterface;
+class PhotoBgInterface;
+
+class PhotoScene : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public LXIAPScene {
 public:
+    static constexpr const char* kLayout = "Ccs/RestPlace/PhotoStudio/PhotoScene.csb";
+    static constexpr const char* kSceneKey = "Dressup";
+    static constexpr const char* kBookTitle = "Photo Shot";
+    static constexpr int kLayerTag = 1;
+    static constexpr int kDressUpMode = 123;
+    static constexpr int kBgMode = 456;
+    static constexpr int kBgLayerTag = 789;
+    static constexpr int kGirlTag = 111;
+    static constexpr int kBgCategoryTagBase = 20;
+    static constexpr int kColourMarkTag = 1206;
+    static constexpr int kCategories = 5;
+    static constexpr int kBgCategories = 2;
+    static constexpr int kStudioLevel = 10;
+    static constexpr float kMusicVolume = 0.3f;
+    static constexpr const char* kColourMark = "Images/restplace/photo/ui_bgsl_15.png";
+
     ENGINE_CREATE_FUNC(PhotoScene)
+    /// A new scene holding the studio loaded at the window size (z-order 0, tag 1).
     static engine::Scene* scene();
+
+    engine::layout::ClickCallback onLocateClickCallback(const std::string& name) override;
+    engine::layout::TouchCallback onLocateTouchCallback(const std::string&) override { return {}; }
+    engine::layout::EventCallback onLocateCallback(const std::string&) override { return {}; }
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+    virtual DressUpCharactorInterface* getDressUpCharactor() const { return _girl; }
+    virtual void setDressUpCharactor(DressUpCharactorInterface* girl) { _girl = girl; }
+    virtual PhotoBgInterface* getBgDelegate() const { return _bg; }
+    virtual void setBgDelegate(PhotoBgInterface* bg) { _bg = bg; }
+    virtual bool getIsDressup() const { return _isDressup; }
+    virtual void setIsDressup(bool done) { _isDressup = done; }
+    virtual bool getIsPhotoBg() const { return _isPhotoBg; }
+    virtual void setIsPhotoBg(bool done) { _isPhotoBg = done; }
+
+    // Button handlers.
+    void shiftButtonCallback(engine::Ref* sender);
+    void dressTypeSelectedCallback(engine::Ref* sender);
+    void bgTypeSelectedCallback(engine::Ref* sender);
+    void tableBtnCallback(engine::Ref* sender);
+    void leftCallback(engine::Ref* sender);
+    void rightCallback(engine::Ref* sender);
+    void doneCallback(engine::Ref* sender);
+    void backCallback(engine::Ref* sender);
+    void mapCallback(engine::Ref* sender);
+    void displayCallback(engine::Ref*) {}
+
+    // Helpers.
+    void showGuide(bool dressed, bool backdropped);
+    void photolastGuide(float dt);
+    void shifButtonUp();
+    void breathAnimation(const std::string& name, int tag);
+    void singleButtonMovein(const std::string& name);
+    void nextButtonPlay();
+    void setTypeButtonEnabled(engine::Node* node);
+    void reloadBottomBarItem();
+    void reloadBottomBgItem();
+    void reloadCharactor();
+    void reloadBg();
+
+    int getStudioMode() const { return studioMode; }
+    int getCurrentTypeIndex() const { return currentTypeIndex; }
+    int getCurrentBgTypeIndex() const { return currentBgTypeIndex; }
+    const std::vector<engine::ui::Button*>& getItemButtons() const { return itemButtons; }
 
 protected:
     PhotoScene() = default;
+
+    engine::Node* find(const std::string& name) const;
+    /// Plays an animation of the studio's layout once on `target`, then `then` (also when it is missing).
+    void playOnce(engine::Node* target, const char* animation, std::function<void()> then = {});
+    /// Refills the bar: one button per icon, tinted by `tints` where given (then with the colour mark).
+    void fillBar(const std::vector<std::string>& icons, const std::vector<const int*>& tints);
+    /// Opens the bar for a category: up the first time in a mode visit, else down, refilled and up again.
+    void openBar(bool first, engine::Node* sender, const std::function<void()>& refill);
+    /// Steps the open category's selection by `delta`, wrapping.
+    void stepSelection(int delta);
+    void setModeButtonsTouch(bool on);
+    void firstEntry();
+
+    int studioMode = 0;
+    int currentTypeIndex = -1;
+    int previousTypeIndex = -1;
+    int currentBgTypeIndex = -1;
+    int previousBgTypeIndex = -1;
+    std::map<int, int> selectedItemIndex;
+    std::map<int, int> selectedBgItemIndex;
+    bool nextButtonShown = false;
+    bool typeButtonShown[kCategories] = {};
+    bool typeTried[kCategories] = {};
+    float itemCellWidth = 0;
+    engine::ui::ScrollView* itemScrollView = nullptr;  // in the tree
+    std::vector<engine::ui::Button*> itemButtons;      // children of the scroll view
+    CommonUILayer* commonBar = nullptr;                // in the tree
+
+private:
+    DressUpCharactorInterface* _girl = nullptr;  // a child of "CharactorPanel"
+    PhotoBgInterface* _bg = nullptr;             // a child of "PhotoBgPanel"
+    bool _isDressup = false;
+    bool _isPhotoBg = false;
 };

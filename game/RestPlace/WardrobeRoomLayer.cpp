@@ -9,6 +9,7 @@
 #include "Extension/HandBookService.h"
 #include "Extension/RewardLayouts.h"
 #include "Framework/QPUIHelper.h"
+#include "RestPlace/RoomMotions.h"
 #include "RestPlace/ShopListNode.h"
 #include "UICommon/CommonUILayer.h"
 #include "UICommon/DisplayUILayer.h"
@@ -55,17 +56,7 @@ int WardrobeRoomLayer::getSelectedItemIndex(int k) const {
 }
 
 void WardrobeRoomLayer::playOnce(engine::Node* target, const char* animation, std::function<void()> then) {
-    if (!target) {
-        if (then) then();
-        return;
-    }
-    engine::layout::Timeline* timeline = rewards::playTimeline(target, layoutFile(), animation, false);
-    if (!timeline) {
-        // Without the animation the step that follows it still comes.
-        if (then) then();
-        return;
-    }
-    if (then) timeline->setLastFrameCallFunc(std::move(then));
+    roommotions::playOnce(target, layoutFile(), animation, std::move(then));
 }
 
 // ---- entry ------------------------------------------------------------------------------------------
@@ -186,22 +177,11 @@ void WardrobeRoomLayer::reloadBottomBarItem() {
 // ---- categories -------------------------------------------------------------------------------------
 
 void WardrobeRoomLayer::breathAnimation(const std::string& name) {
-    engine::Node* node = find(name);
-    if (!node) return;
-    auto* scale = engine::ScaleBy::create(0.3f, 0.8f);
-    engine::Action* breath = engine::RepeatForever::create(engine::Sequence::create(scale, scale->reverse()));
-    breath->setTag(kBreathTag);
-    node->runAction(breath);
+    roommotions::breathe(find(name), kBreathTag);
 }
 
 void WardrobeRoomLayer::singleButtonMovein(const std::string& name) {
-    engine::Node* node = find(name);
-    if (!node) return;
-    const engine::Vec2 at = node->getPosition();
-    const float width = engine::Director::getInstance()->getWinSize().width;
-    const bool fromLeft = name == "Button_1" || name == "Button_2" || name == "Button_3";
-    node->setPositionX(fromLeft ? -0.2f * width : 1.2f * width);
-    node->runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.5f, at)));
+    roommotions::slideIn(find(name), name);
 }
 
 void WardrobeRoomLayer::nextButtonPlay() {
