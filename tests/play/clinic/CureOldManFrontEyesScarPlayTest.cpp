@@ -1,6 +1,7 @@
 // The old man's eye treatment played through the driver, from the hand-over of his face to the curtain:
 // the drop gun, the tissue, the laser with the nose-laser game twice, the x-ray with the nose x-ray game,
 // the nose sucker with its game; then his eye test.
+#include <algorithm>
 #include <string>
 
 #include "App/GameDataService.h"
@@ -8,41 +9,24 @@
 #include "GamePlay/NoseLaserScene.h"
 #include "GamePlay/NoseSuckerScene.h"
 #include "GamePlay/NoseXRayScene.h"
+#include "UICommon/CommonInstructionScene.h"
 #include "UICommon/SceneLayout.h"
+#include "WorkPlace/CureFrontEyesScene.h"
 #include "WorkPlace/CureFrontEyesTestScene.h"
 #include "WorkPlace/CureOldManFrontEyesScarScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
+#include "WorkPlace/PreCureOldManScene.h"
+#include "WorkPlace/WorkPlaceMapScene.h"
+#include "engine/core/UserDefault.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 
 using engine::Vec2;
 
-class CureOldManEyes : public ClinicPlay {
+class OldManEyesPlay : public ClinicPlay {
 protected:
-    void SetUp() override {
-        data()->patientType = CureOldManFrontEyesScarScene::kPatientType;
-        data()->setEnterFromHandBook(false);
-        start();
-        // The plier scene's face, entered there first, then handed over retained and detached.
-        face = dynamic_cast<FrontEyesPatientNode*>(scenelayout::load(FrontEyesPatientNode::faceLayout(3)));
-        ASSERT_NE(face, nullptr);
-        showNode(face);
-        face->retain();
-        face->removeFromParent();
-        engine::Scene* scene = CureOldManFrontEyesScarScene::scene(face);
-        face->release();
-        showScene(scene);
-        work = top<CureOldManFrontEyesScarScene>();
-        ASSERT_NE(work, nullptr);
-        driver->advance(0.5 + 0.65);  // "enter", then the gun's unlock pulse
-    }
-    void TearDown() override {
-        data()->patientType = 0;
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-
     template <class T>
     T* waitFor(int frames = 400) {
         for (int f = 0; f < frames && !top<T>(); ++f) driver->step();
@@ -161,8 +145,42 @@ protected:
         EXPECT_EQ(test->getTestId(), CureOldManFrontEyesScarScene::kTestId);
     }
 
-    FrontEyesPatientNode* face = nullptr;
+    /// The rest of his treatment from the laser on: both laser areas, the x-ray, the sucker, the test.
+    void treatFromTheLaser() {
+        doLaser();
+        doXRay();
+        doSucker();
+    }
+    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     CureOldManFrontEyesScarScene* work = nullptr;
+};
+
+class CureOldManEyes : public OldManEyesPlay {
+protected:
+    void SetUp() override {
+        data()->patientType = CureOldManFrontEyesScarScene::kPatientType;
+        data()->setEnterFromHandBook(false);
+        start();
+        // The plier scene's face, entered there first, then handed over retained and detached.
+        face = dynamic_cast<FrontEyesPatientNode*>(scenelayout::load(FrontEyesPatientNode::faceLayout(3)));
+        ASSERT_NE(face, nullptr);
+        showNode(face);
+        face->retain();
+        face->removeFromParent();
+        engine::Scene* scene = CureOldManFrontEyesScarScene::scene(face);
+        face->release();
+        showScene(scene);
+        work = top<CureOldManFrontEyesScarScene>();
+        ASSERT_NE(work, nullptr);
+        driver->advance(0.5 + 0.65);  // "enter", then the gun's unlock pulse
+    }
+    void TearDown() override {
+        data()->patientType = 0;
+        data()->setEnterFromHandBook(false);
+        ClinicPlay::TearDown();
+    }
+
+    FrontEyesPatientNode* face = nullptr;
 };
 
 TEST_F(CureOldManEyes, PlayedFromTheHandOverToTheCurtainToHisEyeTest) {
@@ -209,6 +227,84 @@ TEST_F(CureOldManEyes, LeavingTheNoseLaserWithoutAWinLeavesThatAreaToDoAgain) {
     doXRay();
     doSucker();
     expectEyeTest();
+}
+
+constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
+
+class OldManCaseRoad : public OldManEyesPlay {
+protected:
+    void SetUp() override {
+        start();
+        data()->setEnterFromHandBook(false);
+        data()->pendingUnlock = false;
+        // The day's hospital with the old man's room next.
+        engine::UserDefault& store = driver->userDefaults();
+        store.setIntegerForKey("CurrentMainLevel", kHospital);
+        store.setIntegerForKey(GameDataService::subLevelKey(kHospital), GameDataService::RoomOldMan);
+        store.setBoolForKey(GameDataService::subLevelUnlockKey(kHospital), true);
+        store.setBoolForKey(GameDataService::newMiniGameKey(kHospital), false);
+        store.setBoolForKey(GameDataService::subLevelDirtyKey(kHospital), false);
+        store.flush();
+    }
+    void TearDown() override {
+        data()->patientType = 0;
+        ClinicPlay::TearDown();
+    }
+};
+
+TEST_F(OldManCaseRoad, FromHisRoomOnTheFloorThroughCheckInPliersAndTreatmentToHisEyeTest) {
+    showScene(WorkPlaceMapScene::scene());
+    auto* floor = top<WorkPlaceMapScene>();
+    ASSERT_NE(floor, nullptr);
+    driver->advance(3.0);
+    engine::ui::Button* room = floor->getRoomButton(GameDataService::RoomOldMan);
+    ASSERT_NE(room, nullptr);
+    engine::ui::ScrollView* plan = floor->getScrollView();
+    plan->stopAutoScroll();
+    const float low = plan->getContentSize().height - plan->getInnerContainerSize().height;
+    plan->setInnerContainerPosition(Vec2(0, std::clamp(plan->getContentSize().height / 2 - room->getPosition().y, low, 0.0f)));
+    driver->step();
+    driver->tap(host::Driver::centreOf(room));
+    driver->step();
+    ASSERT_NE(top<CommonInstructionScene>(), nullptr) << "his room's card";
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->tap("Button_play"));
+    ASSERT_NE(waitFor<PreCureOldManScene>(), nullptr);
+
+    // The check-in: the nose wiped, the needle pulled, the blood pressure pumped; the curtain to the pliers.
+    driver->advance(0.5 + 0.65);
+    ASSERT_TRUE(driver->drag("tissue", "nose", 0.25));
+    driver->advance(1.7 + 0.7 + 1.1);
+    const auto aim = [&](const Vec2& p) { return p - Vec2(0, driver->findIncludingHidden("niezi")->getContentSize().height * 0.2f); };
+    fingerPath({at("niezi"), aim(at("needle1")), aim(at("tray"))});
+    driver->advance(0.3 + 0.7);
+    ASSERT_TRUE(driver->drag("pressure", "bloodPressureRect", 0.25));
+    driver->advance(2.0);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(driver->tap("Button_16"));
+        driver->advance(1.2);
+    }
+    auto* pliers = waitFor<CureFrontEyesScene>();
+    ASSERT_NE(pliers, nullptr);
+    EXPECT_EQ(data()->patientType, CureOldManFrontEyesScarScene::kPatientType);
+    FrontEyesPatientNode* face = pliers->getPatient();
+    driver->advance(0.6);
+    engine::Node* targets[4] = {face->getPlierOneEndNode(), face->getPlierOneBottom(), face->getPlierTwoTop(), face->getPlierTwoBottom()};
+    for (engine::Node* target : targets) {
+        driver->drag(at("plier1"), host::Driver::centreOf(target), 0.25);
+        driver->advance(0.5 + 0.3 + 0.4);
+    }
+
+    // His own treatment, with the face the pliers handed over; then test 1.
+    work = waitFor<CureOldManFrontEyesScarScene>();
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->getPatient(), face);
+    driver->advance(0.5 + 0.65);
+    doGun();
+    doTissue();
+    treatFromTheLaser();
+    expectEyeTest();
+    EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
 }
 
 }  // namespace
