@@ -16,6 +16,7 @@
 #include "Map/MapScene.h"
 #include "RestPlace/ActivityDisplayUILayer.h"
 #include "RestPlace/PhotoBgDataService.h"
+#include "RestPlace/ShopListNode.h"
 #include "RestPlace/RoomMotions.h"
 #include "UICommon/CommonUILayer.h"
 #include "UICommon/GameGuideLayer.h"
@@ -114,7 +115,9 @@ void PhotoScene::onEnter() {
         firstEntry();
     }
     reloadBottomBarItem();
+    refreshShopList();
     reloadBottomBgItem();
+    refreshBgShopList();
 }
 
 void PhotoScene::onEnterTransitionDidFinish() {
@@ -146,7 +149,13 @@ void PhotoScene::firstEntry() {
     } else {
         engine::log("%s: no \"CommonUILayer\"", kLayout);
     }
-    show(find("PhotoDressupShopListNode"), false);
+    if (PhotoDressupShopListNode* list = shopList()) {
+        list->setVisible(false);
+        if (engine::ui::Button* save = list->getSaveButton())
+            save->addClickEventListener([this](engine::Ref* sender) { shoplistsaveCallback(sender); });
+        if (engine::ui::Button* cancel = list->getCancelButton())
+            cancel->addClickEventListener([this](engine::Ref* sender) { shoplistcancelCallback(sender); });
+    }
 
     runAction(engine::Sequence::create(engine::DelayTime::create(0.7f), engine::CallFunc::create([this] {
                                            playOnce(this, "shiftButtonUp", [this] { showGuide(getIsDressup(), getIsPhotoBg()); });
@@ -509,8 +518,7 @@ void PhotoScene::breathAnimation(const std::string& name, int tag) {
 
 // ---- committing and leaving -----------------------------------------------------------------------------
 
-void PhotoScene::doneCallback(engine::Ref*) {
-    for (const char* name : {"nextButton", "backButton", "BottomBarPanel"}) show(find(name), false);
+void PhotoScene::commitMode() {
     if (studioMode == kDressUpMode) {
         // A category not opened in this studio keeps its first item.
         for (int t = 0; t < static_cast<int>(dressTypes().size()); ++t) {
@@ -519,14 +527,22 @@ void PhotoScene::doneCallback(engine::Ref*) {
             if (i >= 0 && i < static_cast<int>(items.size())) wardrobe()->setUserDressUpItem(items[i], kSceneKey);
         }
         if (_girl) _girl->loadDefaultDressUpItems(wardrobe()->getUserDressUpItems(kSceneKey));
-        show(find("PhotoDressupShopListNode"), false);
-        playOnce(this, "typeButtonOut", [this] { shifButtonUp(); });
-        setIsDressup(true);
     } else if (studioMode == kBgMode) {
         const std::vector<PhotoBgItem> items = bgItems(currentBgTypeIndex);
         const int i = currentBgTypeIndex >= 0 ? selectedBgItemIndex[currentBgTypeIndex] : 0;
         if (i >= 0 && i < static_cast<int>(items.size())) backdrops()->setUserPhotoBgItem(items[i]);
         if (_bg) _bg->initPhotoBg(backdrops()->getUserPhotoBgItems());
+    }
+}
+
+void PhotoScene::doneCallback(engine::Ref*) {
+    for (const char* name : {"nextButton", "backButton", "BottomBarPanel"}) show(find(name), false);
+    commitMode();
+    if (studioMode == kDressUpMode) {
+        show(shopList(), false);
+        playOnce(this, "typeButtonOut", [this] { shifButtonUp(); });
+        setIsDressup(true);
+    } else if (studioMode == kBgMode) {
         playOnce(this, "BgButtonOut", [this] { shifButtonUp(); });
         setIsPhotoBg(true);
     }
@@ -560,4 +576,64 @@ void PhotoScene::mapCallback(engine::Ref*) {
     HandBookService* book = qp::Singleton<HandBookService>::getInstance();
     book->setHandBookNodeUnlockAtNo(book->getDataByTitle(kBookTitle).no, true);
     director->replaceScene(MapScene::scene());
+}
+
+// ---- the summary list -----------------------------------------------------------------------------------
+
+PhotoDressupShopListNode* PhotoScene::shopList() const {
+    return dynamic_cast<PhotoDressupShopListNode*>(find("PhotoDressupShopListNode"));
+}
+
+void PhotoScene::refreshShopList() {
+    if (PhotoDressupShopListNode* list = shopList()) list->changeShopListItem(wardrobe()->getUserDressUpItems(kSceneKey));
+}
+
+void PhotoScene::refreshBgShopList() {
+    if (PhotoDressupShopListNode* list = shopList()) list->changeBgShopListItem(backdrops()->getUserPhotoBgItems());
+}
+
+void PhotoScene::initCharactor() {
+    for (int t = 0; t < static_cast<int>(dressTypes().size()); ++t) {
+        selectedItemIndex[t] = 0;
+        const std::vector<DressUpItem> items = dressItems(t);
+        if (items.empty()) continue;
+        wardrobe()->setUserDressUpItem(items.front(), kSceneKey);
+        if (_girl) _girl->changeDressUpItem(items.front());
+    }
+}
+
+void PhotoScene::shoplistsaveCallback(engine::Ref*) {
+    PhotoDressupShopListNode* list = shopList();
+    if (!list) return;
+    playEffect(kTouchSound);
+    for (const char* name : {"nextButton", "backButton", "BottomBarPanel"}) show(find(name), false);
+    if (commonBar) commonBar->onRefreshDiamond(0);
+    commitMode();
+    roommotions::playOnce(list, PhotoDressupShopListNode::kLayout, "hidelist", [this, list] {
+        list->setVisible(false);
+        if (studioMode == kDressUpMode) {
+            playOnce(this, "typeButtonOut", [this] { shifButtonUp(); });
+            setIsDressup(true);
+        } else {
+            playOnce(this, "BgButtonOut", [this] { shifButtonUp(); });
+            setIsPhotoBg(true);
+        }
+        showGuide(getIsDressup(), getIsPhotoBg());
+    });
+}
+
+void PhotoScene::shoplistcancelCallback(engine::Ref*) {
+    PhotoDressupShopListNode* list = shopList();
+    if (!list) return;
+    roommotions::playOnce(list, PhotoDressupShopListNode::kLayout, "hidelist", [list] { list->setVisible(false); });
+    if (studioMode == kDressUpMode) {
+        initCharactor();
+        reloadBottomBarItem();
+    } else if (studioMode == kBgMode && currentBgTypeIndex >= 0) {
+        selectedBgItemIndex[currentBgTypeIndex] = 0;
+        const std::vector<PhotoBgItem> items = bgItems(currentBgTypeIndex);
+        if (!items.empty()) backdrops()->setUserPhotoBgItem(items.front());
+        if (_bg) _bg->initPhotoBg(backdrops()->getUserPhotoBgItems());
+        reloadBottomBgItem();
+    }
 }

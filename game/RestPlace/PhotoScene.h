@@ -32,6 +32,7 @@ class ScrollView;
 class CommonUILayer;
 class DressUpCharactorInterface;
 class PhotoBgInterface;
+class PhotoDressupShopListNode;
 
 class PhotoScene : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public LXIAPScene {
 public:
@@ -83,6 +84,9 @@ public:
     void backCallback(engine::Ref* sender);
     void mapCallback(engine::Ref* sender);
     void displayCallback(engine::Ref*) {}
+    /// The summary list's buttons (the studio keeps the list hidden; they act once a layout shows it).
+    void shoplistsaveCallback(engine::Ref* sender);
+    void shoplistcancelCallback(engine::Ref* sender);
 
     // Helpers.
     void showGuide(bool dressed, bool backdropped);
@@ -96,6 +100,11 @@ public:
     void reloadBottomBgItem();
     void reloadCharactor();
     void reloadBg();
+    /// Every category back to its first item, stored and put on the girl.
+    void initCharactor();
+    /// The summary list filled with the stored outfit / the chosen background.
+    void refreshShopList();
+    void refreshBgShopList();
 
     int getStudioMode() const { return studioMode; }
     int getCurrentTypeIndex() const { return currentTypeIndex; }
@@ -116,6 +125,9 @@ protected:
     void stepSelection(int delta);
     void setModeButtonsTouch(bool on);
     void firstEntry();
+    /// Stores the open mode's choices and shows them on the girl or the background layer.
+    void commitMode();
+    PhotoDressupShopListNode* shopList() const;
 
     int studioMode = 0;
     int currentTypeIndex = -1;

@@ -71,6 +71,9 @@ TEST_F(PhotoStudio, TheGirlIsDressedAndSetBeforeAChosenBackgroundThatComesBackNe
     ASSERT_NE(studio->getDressUpCharactor(), nullptr);
     ASSERT_NE(studio->getBgDelegate(), nullptr);
     EXPECT_FALSE(visible("Button_photo_1"));
+    // The outfit summary list is there, filled but never shown.
+    EXPECT_NE(driver->findIncludingHidden("PhotoDressupShopListNode"), nullptr);
+    EXPECT_FALSE(visible("PhotoDressupShopListNode"));
 
     // The dress-up mode: one category at first, each tried category reveals the next.
     ASSERT_TRUE(driver->tap("Bottom_1"));
