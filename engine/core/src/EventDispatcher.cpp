@@ -200,17 +200,31 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& orde
 }
 }  // namespace
 
+const std::unordered_map<const Node*, size_t>& EventDispatcher::numberedDrawOrder() {
+    Director* director = Director::getInstance();
+    Node* scene = director->getRunningScene();
+    Node* overlay = director->getNotificationNode();
+    const uint64_t version = Node::getTreeVersion();
+    if (_drawOrderValid && version == _drawOrderVersion && scene == _drawOrderScene && overlay == _drawOrderOverlay)
+        return _drawOrder;
+    _drawOrder.clear();
+    if (scene) numberInDrawOrder(scene, _drawOrder);
+    if (overlay) numberInDrawOrder(overlay, _drawOrder);
+    _drawOrderValid = true;
+    _drawOrderVersion = version;
+    _drawOrderScene = scene;
+    _drawOrderOverlay = overlay;
+    return _drawOrder;
+}
+
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered(const std::string& key) {
     sweep();
     auto it = _listeners.find(key);
     if (it == _listeners.end() || it->second.empty()) return {};
     std::vector<RefPtr<EventListener>> list = it->second;
     bool sceneGraph = std::any_of(list.begin(), list.end(), [](const auto& l) { return l->_node != nullptr; });
-    std::unordered_map<const Node*, size_t> drawOrder;
+    const std::unordered_map<const Node*, size_t>& drawOrder = sceneGraph ? numberedDrawOrder() : _drawOrder;
     if (sceneGraph) {
-        Director* director = Director::getInstance();
-        if (Node* scene = director->getRunningScene()) numberInDrawOrder(scene, drawOrder);
-        if (Node* overlay = director->getNotificationNode()) numberInDrawOrder(overlay, drawOrder);
         // Listeners of nodes outside the drawn trees are not served.
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const auto& l) { return l->_node && !drawOrder.count(l->_node); }),
@@ -221,7 +235,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(const std::string& k
         int ba = band(a.get()), bb = band(b.get());
         if (ba != bb) return ba < bb;
         if (ba == 1) {
-            size_t oa = drawOrder[a->_node], ob = drawOrder[b->_node];
+            size_t oa = drawOrder.at(a->_node), ob = drawOrder.at(b->_node);
             if (oa != ob) return oa > ob;  // drawn later = on top = first
         } else if (a->_fixedPriority != b->_fixedPriority) {
             return a->_fixedPriority < b->_fixedPriority;

@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 uint64_t g_arrivalCounter = 0;
+uint64_t g_treeVersion = 0;  // see Node::getTreeVersion
 
 std::vector<NodeTargetObserver*>& observers() {
     static auto* list = new std::vector<NodeTargetObserver*>();  // outlives every node
@@ -44,7 +45,10 @@ Node::Node() {
     _actionManager->retain();
 }
 
+uint64_t Node::getTreeVersion() { return g_treeVersion; }
+
 Node::~Node() {
+    ++g_treeVersion;
     for (Node* child : _children) {
         child->_parent = nullptr;
         child->release();
@@ -104,6 +108,7 @@ void Node::insertChild(Node* child, int z) {
         }
     child->retain();
     _children.push_back(child);
+    ++g_treeVersion;
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrivalCounter;
     child->_parent = this;
@@ -142,6 +147,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
     _children.erase(it);
+    ++g_treeVersion;
     child->_parent = nullptr;
     child->release();
 }
@@ -198,6 +204,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     }
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = ++g_arrivalCounter;
+    ++g_treeVersion;
     _reorderChildDirty = true;
 }
 

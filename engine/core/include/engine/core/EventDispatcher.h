@@ -94,6 +94,9 @@ private:
     /// The listeners of a key in dispatch order, alive ones only.
     std::vector<RefPtr<EventListener>> ordered(const std::string& key);
     bool isActive(const EventListener* listener) const;
+    /// The nodes of the running scene and then the notification node, numbered in draw order; kept
+    /// while neither tree changes (Node::getTreeVersion) and the same two are shown.
+    const std::unordered_map<const Node*, size_t>& numberedDrawOrder();
     /// Takes a listener off the dispatcher: it hears no more ends, so it lets go of the touches it claimed.
     void retire(EventListener* listener);
     /// Drops retired listeners from the lists.
@@ -113,6 +116,11 @@ private:
     bool _enabled = true;
     uint64_t _nextOrder = 1;
     std::map<int, RefPtr<Touch>> _activeTouches;
+    std::unordered_map<const Node*, size_t> _drawOrder;
+    bool _drawOrderValid = false;
+    uint64_t _drawOrderVersion = 0;
+    const Node* _drawOrderScene = nullptr;
+    const Node* _drawOrderOverlay = nullptr;
     bool _hasLastAcceleration = false;
     double _lastAccelerationTime = 0;
 };

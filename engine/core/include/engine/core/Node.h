@@ -255,6 +255,9 @@ public:
     // ---- observers -------------------------------------------------------------------------------
     static void addTargetObserver(NodeTargetObserver* observer);
     static void removeTargetObserver(NodeTargetObserver* observer);
+    /// Changes whenever a child is added, removed or reordered anywhere, or a node goes: what is cached
+    /// about the draw order of the trees (the touch order) is good while this stays the same.
+    static uint64_t getTreeVersion();
 
 protected:
     Node();
