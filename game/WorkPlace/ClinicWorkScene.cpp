@@ -628,3 +628,37 @@ void ClinicWorkScene::tossIntoTray(engine::Node* thing, engine::Node* tray, int 
         engine::Spawn::create(engine::RotateBy::create(0.3f, angle), engine::JumpTo::create(0.3f, landing, 50.0f * sizeScale, 1)),
         engine::CallFunc::create(std::move(landed))));
 }
+
+// ---- the eye scenes' cotton swab ---------------------------------------------------------------------
+
+void ClinicWorkScene::rubSpot(engine::Node* swab, engine::Vec2 landing, std::function<void()> done) {
+    if (!swab) return;
+    std::vector<engine::FiniteTimeAction*> rub;
+    rub.push_back(engine::MoveTo::create(0.3f, landing));
+    rub.push_back(engine::RotateTo::create(0.1f, -5));
+    for (int turn = 0; turn < 6; ++turn) rub.push_back(engine::RotateTo::create(0.2f, turn % 2 == 0 ? 5 : -5));
+    rub.push_back(engine::RotateTo::create(0.1f, 0));
+    rub.push_back(engine::CallFunc::create(std::move(done)));
+    swab->runAction(engine::Sequence::create(rub));
+}
+
+void ClinicWorkScene::swabDirtToTray(int toolNo, engine::Node* tray, int index, std::function<void()> done) {
+    if (!_timeline) return done();
+    _timeline->setAnimationEndCallFunc("pop", [this, toolNo, tray, index, done] {
+        DragToRectTool* tool = getTool(toolNo);
+        engine::Node* swab = tool ? tool->getBaseNode() : nullptr;
+        if (!swab || !tray) return done();
+        const engine::Size size = swab->getContentSize();
+        const engine::Vec2 over =
+            swab->getParent()->convertToNodeSpace(worldPosition(tray)) + engine::Vec2(size.width * 0.3f, size.height * 0.35f);
+        swab->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, over), engine::CallFunc::create([swab, tray, index, done] {
+            engine::Node* dirt = swab->getChildByTag(index);
+            if (!dirt) return done();
+            engine::Node* place = tray->getChildByTag(index);
+            const engine::Size dirtSize = dirt->getContentSize();
+            const engine::Vec2 beside(dirtSize.width * 0.6f, -dirtSize.height * 0.1f);
+            tossIntoTray(dirt, tray, index + 100, -45, place ? place->getPosition() + beside : engine::Vec2(), place != nullptr, done);
+        })));
+    });
+    _timeline->play("pop", false);
+}

@@ -293,6 +293,12 @@ protected:
     /// The tissue (tool `no`) moved: each open area under it is rubbed (the trace fades and hides, the
     /// sparkle on `sparkle`); once back home, the other trace waits, or with both wiped the next tool comes.
     void moveTissue(int no, TearTraces& tears, engine::Node* sparkle);
+    /// The eye scenes' cotton swab rubbing a spot: onto `landing` in 0.3 s, turned -5/5 degrees eight times,
+    /// straight again; then `done`.
+    static void rubSpot(engine::Node* swab, engine::Vec2 landing, std::function<void()> done);
+    /// The swab's dirt (its child tagged `index`) into `tray`: the layout's "pop" plays, the swab goes over
+    /// the tray and the dirt jumps to the tray's place `index` (tagged index + 100); then `done`.
+    void swabDirtToTray(int toolNo, engine::Node* tray, int index, std::function<void()> done);
     /// Keeps a scar node under `name` (it hears this scene and reports `no`).
     void addScar(const std::string& name, BaseScarNode* scar, int no);
     /// The target of a tool: under frame().targetRoot, else anywhere in the layer.

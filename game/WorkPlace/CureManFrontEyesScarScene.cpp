@@ -317,42 +317,9 @@ void CureManFrontEyesScarScene::moveSwab() {
     getTool(2)->bLocked = true;
     _dischargeDone[static_cast<size_t>(area - 1)] = true;
     spot->runAction(engine::Sequence::create(engine::DelayTime::create(0.4f), engine::FadeOut::create(1.0f)));
-    std::vector<engine::FiniteTimeAction*> rub;
-    rub.push_back(engine::MoveTo::create(0.3f, landing));
-    rub.push_back(engine::RotateTo::create(0.1f, -5));
-    for (int turn = 0; turn < 6; ++turn) rub.push_back(engine::RotateTo::create(0.2f, turn % 2 == 0 ? 5 : -5));
-    rub.push_back(engine::RotateTo::create(0.1f, 0));
-    rub.push_back(engine::CallFunc::create([this, area] { swabToTray(area); }));
-    swab->runAction(engine::Sequence::create(rub));
+    rubSpot(swab, landing, [this, area] { swabDirtToTray(2, _tray, area, [this, area] { swabDone(area); }); });
     if (engine::Node* dirt = swab->getChildByTag(area))
         dirt->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(0.8f)));
-}
-
-void CureManFrontEyesScarScene::swabToTray(int area) {
-    if (!_timeline) {
-        swabDone(area);
-        return;
-    }
-    _timeline->setAnimationEndCallFunc("pop", [this, area] {
-        engine::Node* swab = toolNode(2);
-        engine::Node* tray = _tray;
-        if (!swab || !tray) return swabDone(area);
-        const engine::Size size = swab->getContentSize();
-        const engine::Vec2 over = swab->getParent()->convertToNodeSpace(worldPosition(tray)) +
-                                  engine::Vec2(size.width * 0.3f, size.height * 0.35f);
-        swab->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, over), engine::CallFunc::create([this, area] {
-            engine::Node* swabNow = toolNode(2);
-            engine::Node* trayNow = _tray;
-            engine::Node* dirt = swabNow ? swabNow->getChildByTag(area) : nullptr;
-            if (!dirt || !trayNow) return swabDone(area);
-            engine::Node* place = trayNow->getChildByTag(area);
-            const engine::Size size = dirt->getContentSize();
-            const engine::Vec2 beside(size.width * 0.6f, -size.height * 0.1f);
-            tossIntoTray(dirt, trayNow, area + 100, -45, place ? place->getPosition() + beside : engine::Vec2(), place != nullptr,
-                         [this, area] { swabDone(area); });
-        })));
-    });
-    _timeline->play("pop", false);
 }
 
 void CureManFrontEyesScarScene::swabDone(int) {

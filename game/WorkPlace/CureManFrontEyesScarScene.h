@@ -82,7 +82,6 @@ private:
     void moveTweezers();
     void landNeedle(int place);
     void moveSwab();
-    void swabToTray(int area);
     void swabDone(int area);
     void dropInto(int tag);
     void dropDone();
