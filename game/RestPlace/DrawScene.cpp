@@ -342,7 +342,9 @@ void DrawScene::saveCanvas(std::function<void()> done) {
     picture->end();
     // The pad stays alive until the file is written: the callback leads on from it.
     retain();
-    picture->saveToFile(kPictureFile, [this, done = std::move(done)](engine::RenderTexture*, const std::string&) {
+    picture->saveToFile(kPictureFile, [this, done = std::move(done)](engine::RenderTexture*, const std::string& path) {
+        // A texture cached from an earlier save would show the earlier drawing: the file is new now.
+        engine::TextureCache::getInstance()->removeTextureForKey(path);
         if (done) done();
         release();
     });

@@ -276,6 +276,22 @@ TEST_F(DrawPad, AnUntouchedPadSavesItsBackgroundAloneAndRestartOpensAFreshPad) {
     ASSERT_NE(fresh->getDrawPenCanvas()->getBrush(), nullptr);
     EXPECT_EQ(fresh->getDrawPenCanvas()->getBrush()->getBrushType(), VemiraDraw::BrushTypeNormalPen);
     EXPECT_TRUE(fresh->getDrawTopBar()->getPenButton()->isSelected());
+
+    // The second save is what the second display shows, not the picture cached from the first.
+    engine::Texture2D* first = engine::TextureCache::getInstance()->addImage(DoodleDisplayScene::picturePath());
+    ASSERT_NE(first, nullptr);
+    const engine::RefPtr<engine::Texture2D> keep(first);
+    driver->drag(engine::Vec2(40, 100), engine::Vec2(260, 300), 0.3);
+    tapNode(fresh->getDrawTopBar()->getSaveButton());
+    driver->advance(1.0);
+    auto* display = top<DoodleDisplayScene>();
+    ASSERT_NE(display, nullptr);
+    engine::Texture2D* second = engine::TextureCache::getInstance()->addImage(DoodleDisplayScene::picturePath());
+    EXPECT_NE(second, first);
+    bool showsSecond = false;
+    for (engine::Node* child : display->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) showsSecond |= sprite->getTexture() == second;
+    EXPECT_TRUE(showsSecond);
 }
 
 TEST_F(DrawPad, OpenedFromTheCollectionBookNextGoesBackAndChangesNoProgress) {
