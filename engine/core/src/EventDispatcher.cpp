@@ -46,6 +46,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->_order = _nextOrder++;
     _listeners[keyFor(listener)].emplace_back(listener);
     if (listener->_node) _byNode[listener->_node].push_back(listener);
+    _orderCache.erase(keyFor(listener));
 }
 
 void EventDispatcher::sweep() const {
@@ -93,6 +94,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 
 void EventDispatcher::retire(EventListener* l) {
     unindex(l);
+    _orderCache.erase(keyFor(l));
     l->_registered = false;
     _unswept.insert(l);
     if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
@@ -128,6 +130,7 @@ void EventDispatcher::removeAllEventListeners() {
     _listeners.clear();
     _byNode.clear();
     _unswept.clear();
+    _orderCache.clear();
 }
 
 template <class Fn>
@@ -168,6 +171,7 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || !listener->_registered || listener->_node) return;
     if (fixedPriority == 0) return ENGINE_MISUSE("fixed priority 0 belongs to the scene graph");
     listener->_fixedPriority = fixedPriority;
+    _orderCache.erase(keyFor(listener));
 }
 
 size_t EventDispatcher::getListenerCount() const {
@@ -221,6 +225,10 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(const std::string& k
     sweep();
     auto it = _listeners.find(key);
     if (it == _listeners.end() || it->second.empty()) return {};
+    Director* director = Director::getInstance();
+    const OrderStamp stamp{Node::getTreeVersion(), director->getRunningScene(), director->getNotificationNode()};
+    auto cached = _orderCache.find(key);
+    if (cached != _orderCache.end() && cached->second.stamp == stamp) return cached->second.list;
     std::vector<RefPtr<EventListener>> list = it->second;
     bool sceneGraph = std::any_of(list.begin(), list.end(), [](const auto& l) { return l->_node != nullptr; });
     const std::unordered_map<const Node*, size_t>& drawOrder = sceneGraph ? numberedDrawOrder() : _drawOrder;
@@ -242,6 +250,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(const std::string& k
         }
         return a->_order < b->_order;
     });
+    _orderCache[key] = {stamp, list};
     return list;
 }
 

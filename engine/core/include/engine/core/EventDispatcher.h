@@ -121,6 +121,19 @@ private:
     uint64_t _drawOrderVersion = 0;
     const Node* _drawOrderScene = nullptr;
     const Node* _drawOrderOverlay = nullptr;
+    // Each key's dispatch order, kept while no listener of the key comes, goes or changes priority and
+    // the drawn trees stay the same.
+    struct OrderStamp {
+        uint64_t treeVersion = 0;
+        const Node* scene = nullptr;
+        const Node* overlay = nullptr;
+        bool operator==(const OrderStamp&) const = default;
+    };
+    struct OrderCache {
+        OrderStamp stamp;
+        std::vector<RefPtr<EventListener>> list;
+    };
+    std::map<std::string, OrderCache> _orderCache;
     bool _hasLastAcceleration = false;
     double _lastAccelerationTime = 0;
 };
