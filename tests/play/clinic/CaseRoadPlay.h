@@ -1,0 +1,121 @@
+#pragma once
+// A patient's case played from the clinic floor and back: the day's hospital set to the task before her
+// room, taps on the floor plan, the eyelid pliers, the eye test and what the case leaves behind.
+#include <algorithm>
+#include <string>
+
+#include "App/GameDataService.h"
+#include "Extension/HandBookService.h"
+#include "UICommon/CommonInstructionScene.h"
+#include "ManEyesPlay.h"
+#include "WorkPlace/CureFrontEyesTestScene.h"
+#include "WorkPlace/FrontEyesPatientNode.h"
+#include "WorkPlace/WorkPlaceMapScene.h"
+#include "engine/core/UserDefault.h"
+#include "engine/ui/ScrollView.h"
+#include "platform/analytics/AnalyticsRecord.h"
+
+class CaseRoadPlay : public ManEyesPlay {
+protected:
+    static constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
+
+    /// The day's hospital at the task before `room`, whose book entry (`title`) is still locked.
+    void openFloorAt(int room, const char* title) {
+        start();
+        data()->setEnterFromHandBook(false);
+        data()->pendingUnlock = false;
+        platform::analytics::AnalyticsRecord::instance().clear();
+        engine::UserDefault& store = driver->userDefaults();
+        store.setIntegerForKey("CurrentMainLevel", kHospital);
+        store.setIntegerForKey(GameDataService::subLevelKey(kHospital), room);
+        store.setBoolForKey(GameDataService::subLevelUnlockKey(kHospital), true);
+        store.setBoolForKey(GameDataService::newMiniGameKey(kHospital), false);
+        store.setBoolForKey(GameDataService::subLevelDirtyKey(kHospital), false);
+        store.flush();
+        book()->setHandBookNodeUnlockAtNo(book()->getDataByTitle(title).no, false);
+    }
+    void TearDown() override {
+        data()->patientType = 0;
+        ClinicPlay::TearDown();
+    }
+    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
+    static HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
+    /// A tap on a button of the floor plan, scrolled into view first.
+    void tapOnPlan(WorkPlaceMapScene* floor, engine::ui::Button* button) {
+        ASSERT_NE(button, nullptr);
+        engine::ui::ScrollView* plan = floor->getScrollView();
+        plan->stopAutoScroll();
+        const float low = plan->getContentSize().height - plan->getInnerContainerSize().height;
+        const float y = plan->getContentSize().height / 2 - button->getPosition().y;
+        plan->setInnerContainerPosition(Vec2(0, std::clamp(y, low, 0.0f)));
+        driver->step();
+        driver->tap(host::Driver::centreOf(button));
+    }
+    /// The path point the floor's figure stands on, or -1.
+    static int walkerPoint(WorkPlaceMapScene* floor) {
+        MapPlayerNode* walker = floor->getWalker();
+        for (int p = 0; p < static_cast<int>(walker->path.size()); ++p)
+            if (walker->getPosition().distance(walker->path[p]) < 0.01f) return p;
+        return -1;
+    }
+    /// From a new floor: the figure walks to the open room's door, a tap on the room shows its card with the
+    /// case's title, and play leaves the card for the check-in.
+    void playRoomFromTheFloor(int room, const char* title) {
+        showScene(WorkPlaceMapScene::scene());
+        auto* floor = top<WorkPlaceMapScene>();
+        ASSERT_NE(floor, nullptr);
+        driver->advance(4.0);
+        EXPECT_EQ(walkerPoint(floor), WorkPlaceMapScene::doorPoint(room)) << "the walk ends at the open room's door";
+        tapOnPlan(floor, floor->getRoomButton(room));
+        driver->step();
+        auto* card = top<CommonInstructionScene>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getTitle(), title);
+        driver->advance(1.0);
+        ASSERT_TRUE(driver->tap("Button_play"));
+    }
+    void attachPliers(FrontEyesPatientNode* face) {
+        engine::Node* targets[4] = {face->getPlierOneEndNode(), face->getPlierOneBottom(), face->getPlierTwoTop(), face->getPlierTwoBottom()};
+        for (engine::Node* target : targets) {
+            driver->drag(at("plier1"), host::Driver::centreOf(target), 0.25);
+            driver->advance(0.5 + 0.3 + 0.4);
+        }
+    }
+    /// The eye test of `testId` on top after the treatment: five right answers, then its next.
+    void passEyeTestAndGoOn(int testId) {
+        auto* test = waitFor<CureFrontEyesTestScene>();
+        ASSERT_NE(test, nullptr);
+        EXPECT_EQ(test->getTestId(), testId);
+        driver->advance(0.5 + 0.3 + 0.3);
+        for (int k = 0; k < 5; ++k) {
+            ASSERT_TRUE(driver->tap("gestureButton" + std::to_string(test->getRightButton() + 1)));
+            driver->advance(0.4 + 0.3 + 0.3 + 0.3);
+        }
+        driver->advance(0.5 + 1.6);
+        ASSERT_TRUE(driver->tap("Button_next"));
+        driver->step(2);
+    }
+    /// After the case of `room`: its book entry, the hospital and the user level raised; on a new floor the
+    /// nurse walks on to the task before the next room, where the chest shows; the mission was begun (at the
+    /// card) and then completed (at the eye test's next), and never failed.
+    void expectTheNextTaskOnANewFloor(int room, const char* title, int userLevelBefore, double walk = 4.0) {
+        EXPECT_TRUE(book()->isHandBookNodeUnlockAtNo(book()->getDataByTitle(title).no));
+        EXPECT_EQ(data()->getCurrentSubLevel(kHospital), room + 1);
+        EXPECT_EQ(data()->getUserLevel(), userLevelBefore + 1);
+        auto* floor = top<WorkPlaceMapScene>();
+        ASSERT_NE(floor, nullptr);
+        driver->advance(walk);
+        EXPECT_EQ(walkerPoint(floor), WorkPlaceMapScene::taskPoint(room + 1));
+        EXPECT_NE(floor->getChildByTag(WorkPlaceMapScene::kTaskBoxTag), nullptr) << "the task chest";
+        const auto calls = platform::analytics::AnalyticsRecord::instance().calls();
+        int begun = -1, completed = -1;
+        for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+            if (calls[i].call == "onBegin" && begun < 0) begun = i;
+            if (calls[i].call == "onCompleted" && completed < 0) completed = i;
+        }
+        ASSERT_GE(begun, 0);
+        ASSERT_GT(completed, begun) << "begun at the card, completed at the eye test's next";
+        EXPECT_EQ(calls[static_cast<size_t>(begun)].name, calls[static_cast<size_t>(completed)].name);
+        EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
+    }
+};
