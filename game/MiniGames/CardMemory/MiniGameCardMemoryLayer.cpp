@@ -1,6 +1,7 @@
 #include "MiniGames/CardMemory/MiniGameCardMemoryLayer.h"
 
 #include "App/GameApplication.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGameMaking.h"
 #include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
@@ -117,15 +118,9 @@ void MiniGameCardItem::turnBack() {
 MiniGameCardMemoryLayer::MiniGameCardMemoryLayer() = default;
 
 engine::Scene* MiniGameCardMemoryLayer::scene() {
-    auto* scene = engine::Scene::create();
-    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(MiniGameUtil::getUICommonPath("gamebg.jpg").c_str()))
-        scene->addChild(bg, 0);
     MiniGameCardMemoryLayer* game = create();
-    if (!game) return scene;
-    scene->addChild(game, 1);
-    game->_hud = MiniGameCommomBgLayer::creatUILayer(false, 0);
-    if (game->_hud) scene->addChild(game->_hud, 3);
-    game->initCountDownLayer();
+    engine::Scene* scene = minigame::gameScene(game, 0, 1, false, 0, game ? &game->_hud : nullptr);
+    if (game) game->initCountDownLayer();
     return scene;
 }
 

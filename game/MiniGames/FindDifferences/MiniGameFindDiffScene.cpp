@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "App/GameApplication.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGameMaking.h"
 #include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
@@ -78,15 +79,9 @@ MiniGameFindDiffScene::MiniGameFindDiffScene() {
 }
 
 engine::Scene* MiniGameFindDiffScene::scene() {
-    auto* scene = engine::Scene::create();
-    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(MiniGameUtil::getUICommonPath("gamebg.jpg").c_str()))
-        scene->addChild(bg, -2);
     MiniGameFindDiffScene* game = create();
-    if (!game) return scene;
-    scene->addChild(game, 0);
-    game->_hud = MiniGameCommomBgLayer::creatUILayer(true, kSeconds);
-    if (game->_hud) scene->addChild(game->_hud, 3);
-    game->initCountDownLayer();
+    engine::Scene* scene = minigame::gameScene(game, -2, 0, true, kSeconds, game ? &game->_hud : nullptr);
+    if (game) game->initCountDownLayer();
     return scene;
 }
 
