@@ -114,9 +114,10 @@ MiniGameImageLabelSprite* MiniGameUtil::createDigitLabel(const std::string& pref
     return label;
 }
 
-engine::Action* MiniGameUtil::createFrameLoop(const std::vector<std::string>& files, float delay) {
+engine::Animate* MiniGameUtil::createFrameAnimation(const std::vector<std::string>& files, float delay, bool restoreFirst) {
     engine::Animation* animation = engine::Animation::create();
     animation->setDelayPerUnit(delay);
+    animation->setRestoreOriginalFrame(restoreFirst);
     for (const std::string& file : files) {
         engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file);
         if (!texture) continue;
@@ -124,7 +125,12 @@ engine::Action* MiniGameUtil::createFrameLoop(const std::vector<std::string>& fi
         animation->addFrame(engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, size.width, size.height)));
     }
     if (animation->getFrames().empty()) return nullptr;
-    return engine::RepeatForever::create(engine::Animate::create(animation));
+    return engine::Animate::create(animation);
+}
+
+engine::Action* MiniGameUtil::createFrameLoop(const std::vector<std::string>& files, float delay) {
+    engine::Animate* once = createFrameAnimation(files, delay);
+    return once ? engine::RepeatForever::create(once) : nullptr;
 }
 
 void MiniGameUtil::playCommonSound(const char* file) {

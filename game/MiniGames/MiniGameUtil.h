@@ -15,6 +15,7 @@
 
 namespace engine {
 class Action;
+class Animate;
 class Node;
 class Ref;
 class Sprite;
@@ -91,6 +92,10 @@ public:
     /// An action that shows the pictures `files` (paths in the pack) one after another, `delay` seconds
     /// each, for ever; null when none of them loads.
     static engine::Action* createFrameLoop(const std::vector<std::string>& files, float delay);
+    /// The pictures `files` shown once, `delay` seconds each; with `restoreFirst` the node shows its own
+    /// picture again at the end. Null when none of them loads.
+    static engine::Animate* createFrameAnimation(const std::vector<std::string>& files, float delay,
+                                                 bool restoreFirst = false);
     /// Plays a sound of the arcade's common sound folder ("sound/MiniGames/Common/").
     static void playCommonSound(const char* file);
 

@@ -83,6 +83,19 @@ protected:
         driver->step(2);
     }
 
+    /// The end of a target game: the game-over panel's OK, then `button` of the result page; the opener
+    /// heard `reached` once and is running again, and target play paid nothing.
+    void answerTargetResult(const char* button, const std::vector<bool>& heard, bool reached) {
+        ASSERT_TRUE(driver->tap("okButton"));
+        driver->advance(1.5);
+        ASSERT_TRUE(driver->tap(button));
+        driver->step(2);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0], reached);
+        EXPECT_EQ(running(), opener) << "back at the opener";
+        EXPECT_EQ(wallet(), 20) << "target play pays nothing";
+    }
+
     engine::Size savedDesign;
     engine::Scene* opener = nullptr;
 };

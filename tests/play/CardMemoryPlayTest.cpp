@@ -162,13 +162,7 @@ TEST_F(CardMemory, InTargetModeTheTargetIsJudgedWhenTheBoardIsDone) {
         ASSERT_EQ(game()->getState(), 1);
         EXPECT_EQ(MiniGameCardMemoryLayer::score, 60 - c.mismatches);
         driver->advance(2.5);
-        ASSERT_TRUE(driver->tap("okButton"));
-        driver->advance(1.5);
-        ASSERT_TRUE(driver->tap(c.button));
-        driver->step(2);
-        ASSERT_EQ(heard.size(), 1u);
-        EXPECT_EQ(heard[0], c.reached);
-        EXPECT_EQ(running(), opener);
+        answerTargetResult(c.button, heard, c.reached);
     }
 }
 

@@ -178,13 +178,6 @@ TEST_F(FindDiff, TargetModeEndsOnTheFrameTheTargetIsReachedAndAnswersTheOpener) 
             EXPECT_EQ(g->getState(), 1) << "over when the clock runs out";
             driver->advance(0.5);
         }
-        ASSERT_TRUE(driver->tap("okButton"));
-        driver->advance(1.5);
-        ASSERT_TRUE(driver->tap(c.button));
-        driver->step(2);
-        ASSERT_EQ(heard.size(), 1u);
-        EXPECT_EQ(heard[0], c.win);
-        EXPECT_EQ(running(), opener) << "back at the opener";
-        EXPECT_EQ(wallet(), 20) << "target play pays nothing";
+        answerTargetResult(c.button, heard, c.win);
     }
 }
