@@ -9,9 +9,14 @@ namespace minigame {
 
 engine::Scene* gameScene(engine::Layer* game, int backgroundZ, int gameZ, bool withTimer, int seconds,
                          MiniGameCommomBgLayer** hud) {
+    return gameSceneWithBackground(MiniGameUtil::getUICommonPath("gamebg.jpg"), game, backgroundZ, gameZ, withTimer, seconds, hud);
+}
+
+engine::Scene* gameSceneWithBackground(const std::string& background, engine::Layer* game, int backgroundZ, int gameZ,
+                                       bool withTimer, int seconds, MiniGameCommomBgLayer** hud) {
     auto* scene = engine::Scene::create();
-    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(MiniGameUtil::getUICommonPath("gamebg.jpg").c_str()))
-        scene->addChild(bg, backgroundZ);
+    if (!background.empty())
+        if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(background.c_str())) scene->addChild(bg, backgroundZ);
     if (!game) return scene;
     scene->addChild(game, gameZ);
     MiniGameCommomBgLayer* layer = MiniGameCommomBgLayer::creatUILayer(withTimer, seconds);

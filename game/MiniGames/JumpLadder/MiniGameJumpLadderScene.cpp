@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/GameApplication.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGameMaking.h"
 #include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
@@ -120,15 +121,11 @@ MiniGameJumpLadderScene::MiniGameJumpLadderScene() {
 }
 
 engine::Scene* MiniGameJumpLadderScene::scene() {
-    auto* scene = engine::Scene::create();
-    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(MiniGameUtil::getGetJumpLadderPath("beijing.png").c_str()))
-        scene->addChild(bg, -2);
     MiniGameJumpLadderScene* game = create();
+    engine::Scene* scene = minigame::gameSceneWithBackground(MiniGameUtil::getGetJumpLadderPath("beijing.png"), game, -2, 0,
+                                                             true, kSeconds, game ? &game->_hud : nullptr);
     if (!game) return scene;
-    game->_hud = MiniGameCommomBgLayer::creatUILayer(true, kSeconds);
-    if (game->_hud) scene->addChild(game->_hud, 3);
     scene->addChild(game->_buttonLayer.get(), 3);
-    scene->addChild(game, 0);
     scene->addChild(game->_startLayer.get(), -1);
     game->initCountDownLayer();
     return scene;
