@@ -14,6 +14,8 @@
 #include "MiniGames/MiniGameService.h"
 #include "ScenePlay.h"
 #include "engine/core/UserDefault.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "platform/analytics/AnalyticsRecord.h"
 
 class ArcadePlay : public ScenePlay {
@@ -94,6 +96,14 @@ protected:
         EXPECT_EQ(heard[0], reached);
         EXPECT_EQ(running(), opener) << "back at the opener";
         EXPECT_EQ(wallet(), 20) << "target play pays nothing";
+    }
+
+    /// The file name of the picture a sprite shows ("(none)" for no sprite or no picture).
+    static std::string fileOf(engine::Node* node) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        if (!sprite || !sprite->getTexture()) return "(none)";
+        const std::string path = sprite->getTexture()->getPath();
+        return path.substr(path.find_last_of('/') + 1);
     }
 
     engine::Size savedDesign;

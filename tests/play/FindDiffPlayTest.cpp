@@ -15,12 +15,6 @@ namespace {
 constexpr const char* kFindSound = "sound/MiniGames/FindDifferences/touchCorrect.mp3";
 constexpr const char* kMissSound = "sound/MiniGames/FindDifferences/touchWrong.mp3";
 
-std::string fileOf(engine::Sprite* sprite) {
-    if (!sprite || !sprite->getTexture()) return "(none)";
-    const std::string path = sprite->getTexture()->getPath();
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 class FindDiff : public ArcadePlay {
 protected:
     MiniGameFindDiffScene* game() const { return top<MiniGameFindDiffScene>(); }
