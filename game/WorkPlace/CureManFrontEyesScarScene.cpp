@@ -6,7 +6,6 @@
 #include "App/GameApplication.h"
 #include "Framework/QPCcsReader.h"
 #include "GamePlay/EyesFocusingGameScene.h"
-#include "GamePlay/MakeMedicineScene.h"
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
 #include "WorkPlace/CureFrontEyesScene.h"
@@ -27,7 +26,6 @@ CURE_EYES_REGISTER_SCAR_SCENE(1, CureManFrontEyesScarScene::scene);
 
 namespace {
 constexpr const char* kTray = "tray";
-constexpr const char* kSparkle = "liziNode";
 constexpr int kNeedles = 4;
 constexpr int kJaw = 5;
 
@@ -40,9 +38,9 @@ engine::Scene* CureManFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {
 engine::Scene* CureManFrontEyesScarScene::scene() { return scene(nullptr); }
 
 bool CureManFrontEyesScarScene::init() {
-    if (!ClinicWorkScene::init()) return false;
+    if (!EyeScarScene::init()) return false;
     _dischargeGuide = "yanshirect1";
-    _dropGuide = "lieRect1";
+    _dropper.guide = "lieRect1";
     return true;
 }
 
@@ -59,11 +57,6 @@ const ClinicWorkScene::Frame& CureManFrontEyesScarScene::frame() const {
 
 engine::Scene* CureManFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
 
-engine::Node* CureManFrontEyesScarScene::toolNode(int no) const {
-    DragToRectTool* tool = getTool(no);
-    return tool ? tool->getBaseNode() : nullptr;
-}
-
 engine::Node* CureManFrontEyesScarScene::scar(const std::string& name) { return findTarget(name); }
 
 NeedleScarNode* CureManFrontEyesScarScene::getNeedleScar() const {
@@ -71,21 +64,13 @@ NeedleScarNode* CureManFrontEyesScarScene::getNeedleScar() const {
     return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
 }
 
-void CureManFrontEyesScarScene::setPicture(engine::Node* node, const char* file) {
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setTexture(file);
-}
-
 void CureManFrontEyesScarScene::onFirstEntry() {
     // Looked up once: the tools' moves use them on every step of a drag.
+    EyeScarScene::onFirstEntry();
     _tray = find(kTray);
-    _sparkle = find(kSparkle);
     _laserGun = find("laserGun");
-    _dropHolder = find("dropMedicineNode");
     _holdingNeedle = false;
-    _medicineComplete = _medicineSkipped = false;
     _focusComplete = _focusSkipped = false;
-    _dropping = false;
-    _dropCount = 0;
 }
 
 // ---- set-up ----------------------------------------------------------------------------------------
@@ -112,17 +97,7 @@ void CureManFrontEyesScarScene::initScars() {
         needles->initOnTransitionEnd();
         addScar("needle", needles, 1);
     }
-    _dropCount = 0;
-    _dropAreas.clear();
-    _dropDone.assign(2, false);
-    for (int k = 1; k <= 2; ++k) {
-        const std::string name = numbered("lieRect%d", k);
-        if (engine::Node* area = scar(name)) {
-            _dropAreas.push_back(area);
-            ++_dropCount;
-            guide(find("medicine_1"), area, name);
-        }
-    }
+    initDropper(_dropper, find("medicine_1"));
 }
 
 void CureManFrontEyesScarScene::addGuides(GameGuideLayer* guides) {
@@ -138,17 +113,11 @@ std::string CureManFrontEyesScarScene::guideNameForStep(int step) {
     switch (step) {
         case 1: return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
         case 2: return _dischargeGuide;
-        case 3: return _medicineComplete ? _dropGuide : "medicine_2";
+        case 3: return dropperGuide(_dropper);
         case 4: return _tears.guide;
         case 5: return "laserGun";
         default: return {};
     }
-}
-
-void CureManFrontEyesScarScene::onFrameEvent(const engine::layout::FrameEvent& event) {
-    if (event.name != "drop") return;
-    engine::AudioEngine::getInstance()->stopAllEffects();
-    playSound("sound/drop.mp3");
 }
 
 // ---- picking up and letting go ---------------------------------------------------------------------
@@ -162,16 +131,7 @@ void CureManFrontEyesScarScene::onToolPicked(int no) {
             node->setScale(1.0f);
             node->setOpacity(255);
             break;
-        case 3:
-            node->setScale(1.0f);
-            _dropping = false;
-            if (_medicineComplete) {
-                setPicture(node, kDropperFull);
-                node->setRotation(30);
-            } else {
-                openMiniGame<MakeMedicineScene>(getTool(3), static_cast<MakeMedicineSceneDelegate*>(this));
-            }
-            break;
+        case 3: pickDropper(3, _dropper, this); break;
         case 5:
             node->setScale(1.0f);
             setPicture(_laserGun, kLaserHeld);
@@ -199,14 +159,7 @@ void CureManFrontEyesScarScene::onToolReset(int no, float duration) {
             node->setScale(1.0f);
             node->setOpacity(0);
             break;
-        case 3: {
-            engine::RefPtr<engine::Node> dropper(node);
-            node->runAction(engine::Sequence::create(engine::DelayTime::create(duration), engine::CallFunc::create([dropper] {
-                setPicture(dropper.get(), kDropperEmpty);
-                dropper->setRotation(0);
-            })));
-            break;
-        }
+        case 3: resetDropper(3, duration); break;
         case 5: setPicture(_laserGun, kLaserIdle); break;
         default: break;
     }
@@ -223,25 +176,7 @@ void CureManFrontEyesScarScene::onToolMoved(int no) {
 
 void CureManFrontEyesScarScene::onToolMatched(int no) {
     if (no == 3) {
-        // An empty dropper (the maker could not be opened) drops nothing.
-        if (!_dropping && _medicineComplete) {
-            engine::Node* dropper = toolNode(3);
-            const engine::Vec2 p = worldPosition(dropper);
-            for (engine::Node* area : _dropAreas) {
-                const int tag = area->getTag();
-                if (tag < 1 || tag > 2 || _dropDone[static_cast<size_t>(tag - 1)]) continue;
-                if (!DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
-                _dropping = true;
-                _dropDone[static_cast<size_t>(tag - 1)] = true;
-                getTool(3)->setBEnable(false);
-                const engine::Size size = dropper->getContentSize();
-                const engine::Vec2 over = worldPosition(area) + engine::Vec2(size.width * 0.5f, size.height * 1.3f);
-                dropper->runAction(engine::Sequence::create(
-                    engine::MoveTo::create(0.6f, dropper->getParent()->convertToNodeSpace(over)),
-                    engine::CallFunc::create([this, tag] { dropInto(tag); })));
-                break;
-            }
-        }
+        matchDropper(3, _dropper);
     } else if (no == 5) {
         aimLaser();
     }
@@ -350,72 +285,6 @@ void CureManFrontEyesScarScene::swabDone(int) {
     resetPatientEyes();
 }
 
-// ---- tool 3: the eye dropper -----------------------------------------------------------------------
-
-void CureManFrontEyesScarScene::dropInto(int tag) {
-    engine::Node* holder = _dropHolder;
-    if (holder) {
-        if (_dropTimeline) holder->stopAction(_dropTimeline);
-        engine::layout::Timeline* drop = scenelayout::timeline(kDropLayout);
-        if (drop) {
-            _dropTimeline = drop;
-            holder->runAction(drop);
-            drop->setFrameEventCallFunc([this](const engine::layout::FrameEvent& e) { onFrameEvent(e); });
-            drop->setLastFrameCallFunc([this] { dropDone(); });
-            drop->play("drop", false);
-        }
-    }
-    engine::Node* well = scar(tag == 1 ? "lie1" : "lie2");
-    engine::Node* trace = scar(tag == 1 ? "lieL" : "lieR");
-    if (well) {
-        if (engine::layout::Timeline* water = scenelayout::timeline(kTearLayout)) {
-            engine::RefPtr<engine::Node> keepWell(well);
-            engine::RefPtr<engine::Node> keepTrace(trace);
-            water->setLastFrameCallFunc([keepWell, keepTrace] {
-                if (keepTrace) keepTrace->setOpacity(255);
-                keepWell->setVisible(false);
-            });
-            well->setVisible(true);
-            well->runAction(water);
-            water->play("water", false);
-        }
-    }
-    if (!holder || !_dropTimeline) dropDone();
-}
-
-void CureManFrontEyesScarScene::dropDone() {
-    DragToRectTool* tool = getTool(3);
-    engine::Node* dropper = toolNode(3);
-    if (!tool || !dropper) return;
-    size_t open = 0;
-    while (open < _dropDone.size() && _dropDone[open]) ++open;
-    const bool more = open < _dropDone.size();
-    // Enabled before the slide home, which gives back the enable flag it began with.
-    if (more) tool->setBEnable(true);
-    tool->backToOrigin();
-    engine::RefPtr<engine::Node> keep(dropper);
-    dropper->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([keep] {
-        setPicture(keep.get(), kDropperEmpty);
-        keep->setRotation(0);
-    })));
-    _dropping = false;
-    if (more) {
-        _dropGuide = numbered("lieRect%d", static_cast<int>(open) + 1);
-        armHint();
-        resetPatientEyes();
-        return;
-    }
-    tool->bLocked = true;
-    playParticle(_sparkle);
-    scheduleOnce(
-        [this](float) {
-            unlockNextTool();
-            armHint();
-        },
-        1.5f, "delayComplete");
-    resetPatientEyes();
-}
-
 // ---- tool 5: the laser -----------------------------------------------------------------------------
 
 void CureManFrontEyesScarScene::aimLaser() {
@@ -438,7 +307,7 @@ void CureManFrontEyesScarScene::onBackFromMiniGame() {
     if (getStepCount() == 3) {
         if (DragToRectTool* dropper = getTool(3)) {
             dropper->setBEnable(true);
-            if (_medicineSkipped) {
+            if (_dropper.skipped) {
                 playParticle(_sparkle);
                 dropper->setBEnable(false);
             }

@@ -16,22 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "GamePlay/MiniGameDelegates.h"
-#include "WorkPlace/ClinicWorkScene.h"
+#include "WorkPlace/EyeScarScene.h"
 
 class NeedleScarNode;
 
-namespace engine::layout {
-struct FrameEvent;
-}
-
-class CureManFrontEyesScarScene : public ClinicWorkScene, public MakeMedicineSceneDelegate, public EyesFocusSceneDelegate {
+class CureManFrontEyesScarScene : public EyeScarScene, public MakeMedicineSceneDelegate, public EyesFocusSceneDelegate {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureManScene/CureManFrontEyesScarScene.csb";
-    static constexpr const char* kDropLayout = "Ccs/WorkPlace/ScarNode/DropMedicineNode.csb";
-    static constexpr const char* kTearLayout = "Ccs/WorkPlace/ScarNode/TearNode.csb";
-    static constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
-    static constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
     static constexpr const char* kLaserIdle = "Images/gameplay/game/tools/tools_sl_1.png";
     static constexpr const char* kLaserHeld = "Images/gameplay/game/tools/tools_sl_2.png";
     /// The man's eye test.
@@ -45,8 +36,8 @@ public:
 
     bool init() override;
 
-    void makeMedicineComplete() override { _medicineComplete = true; }
-    void makeMedicineSkip() override { _medicineSkipped = true; }
+    void makeMedicineComplete() override { _dropper.complete = true; }
+    void makeMedicineSkip() override { _dropper.skipped = true; }
     void EyesFocusComplete() override { _focusComplete = true; }
     void EyesFocusSkip() override { _focusSkipped = true; }
 
@@ -55,12 +46,11 @@ public:
 
     // ---- reading the treatment ----
     bool isHoldingNeedle() const { return _holdingNeedle; }
-    bool isMedicineComplete() const { return _medicineComplete; }
+    bool isMedicineComplete() const { return _dropper.complete; }
     bool isFocusComplete() const { return _focusComplete; }
     NeedleScarNode* getNeedleScar() const;
     const std::string& getDischargeGuide() const { return _dischargeGuide; }
-    const std::string& getTearGuide() const { return _tears.guide; }
-    const std::string& getDropGuide() const { return _dropGuide; }
+    const std::string& getDropGuide() const { return _dropper.guide; }
 
 protected:
     CureManFrontEyesScarScene() = default;
@@ -75,7 +65,6 @@ protected:
     engine::Scene* nextScene() override;
 
 private:
-    engine::Node* toolNode(int no) const;
     engine::Node* scar(const std::string& name);
     /// A needle picture's tag in the tweezers: the needle taken last, 1 when outside 1 to 4.
     int heldNeedleTag() const;
@@ -83,35 +72,20 @@ private:
     void landNeedle(int place);
     void moveSwab();
     void swabDone(int area);
-    void dropInto(int tag);
-    void dropDone();
     void aimLaser();
-    void onFrameEvent(const engine::layout::FrameEvent& event);
-    static void setPicture(engine::Node* node, const char* file);
 
     bool _holdingNeedle = false;
     bool _focusComplete = false;
     bool _focusSkipped = false;
-    bool _medicineComplete = false;
-    bool _medicineSkipped = false;
-
-    TearTraces _tears;
 
     std::vector<engine::Node*> _dischargeAreas;
     std::vector<bool> _dischargeDone;  // by place in the list
     int _hitArea = 0;
     std::string _dischargeGuide;
 
-    std::vector<engine::Node*> _dropAreas;
-    std::vector<bool> _dropDone;  // by the area's tag - 1
-    int _dropCount = 0;
-    bool _dropping = false;
-    std::string _dropGuide;
-    engine::Action* _dropTimeline = nullptr;  // run by "dropMedicineNode"
+    Dropper _dropper;
 
     // Layout nodes found on the first entry.
     engine::Node* _tray = nullptr;
-    engine::Node* _sparkle = nullptr;
     engine::Node* _laserGun = nullptr;
-    engine::Node* _dropHolder = nullptr;
 };

@@ -4,8 +4,6 @@
 
 #include "App/GameApplication.h"
 #include "Framework/QPCcsReader.h"
-#include "GamePlay/NoseLaserScene.h"
-#include "GamePlay/NoseSuckerScene.h"
 #include "GamePlay/NoseXRayScene.h"
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
@@ -34,10 +32,10 @@ engine::Scene* CureOldManFrontEyesScarScene::scene(FrontEyesPatientNode* patient
 engine::Scene* CureOldManFrontEyesScarScene::scene() { return scene(nullptr); }
 
 bool CureOldManFrontEyesScarScene::init() {
-    if (!ClinicWorkScene::init()) return false;
+    if (!EyeScarScene::init()) return false;
     _tears.guide = "tear1";
     _dropGuide = "lieRect1";
-    _laserGuide = "jiguangRect1";
+    _laser.guide = "jiguangRect1";
     return true;
 }
 
@@ -54,49 +52,29 @@ const ClinicWorkScene::Frame& CureOldManFrontEyesScarScene::frame() const {
 
 engine::Scene* CureOldManFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
 
-engine::Node* CureOldManFrontEyesScarScene::toolNode(int no) const {
-    DragToRectTool* tool = getTool(no);
-    return tool ? tool->getBaseNode() : nullptr;
-}
-
 void CureOldManFrontEyesScarScene::onFirstEntry() {
-    _sparkle = find("liziNode");
+    EyeScarScene::onFirstEntry();
     _gunGlow = find("showParticle");
     _suckerComplete = _suckerSkipped = false;
     _xrayComplete = _xraySkipped = false;
-    _laserComplete = false;
-    _laserWins = 0;
-    _laserArea = 0;
+    _laser = LaserAreas();
     if (_gunGlow) _gunGlow->setVisible(false);
 }
 
 // ---- set-up ----------------------------------------------------------------------------------------
 
 void CureOldManFrontEyesScarScene::initScars() {
-    GameGuideLayer* guides = getGuideLayer();
-    auto areas = [&](const char* format, const char* from, std::vector<engine::Node*>& list, std::vector<bool>& done) {
-        list.clear();
-        done.assign(2, false);
-        engine::Node* start = find(from);
-        for (int k = 1; k <= 2; ++k) {
-            const std::string name = numbered(format, k);
-            engine::Node* area = findTarget(name);
-            if (!area) continue;
-            list.push_back(area);
-            if (guides && start) guides->showMoveGuide(worldPosition(start), worldPosition(area), name);
-        }
-    };
     initTearTraces(_tears, find("tissue"));
-    areas("lieRect%d", "gun", _dropAreas, _dropDone);
+    initAreas("lieRect%d", find("gun"), _dropAreas, _dropDone);
     _dropCount = static_cast<int>(_dropAreas.size());
-    areas("jiguangRect%d", "jiguang", _laserAreas, _laserDone);
+    initAreas("jiguangRect%d", find("jiguang"), _laser.areas, _laser.done);
 }
 
 std::string CureOldManFrontEyesScarScene::guideNameForStep(int step) {
     switch (step) {
         case 1: return _dropGuide;
         case 2: return _tears.guide;
-        case 3: return _laserGuide;
+        case 3: return _laser.guide;
         case 4: return "xray";
         case 5: return "xichenqi";
         default: return {};
@@ -135,28 +113,14 @@ void CureOldManFrontEyesScarScene::onToolMoved(int no) {
     switch (no) {
         case kGun: moveGun(); break;
         case kTissue: moveTissue(kTissue, _tears, _sparkle); break;
-        case kLaser: moveLaser(); break;
+        case kLaser: moveLaser(kLaser, _laser, 0, static_cast<NoseLaserSceneDelegate*>(this)); break;
         default: break;
     }
 }
 
 void CureOldManFrontEyesScarScene::onToolMatched(int no) {
     if (no == kXRay) aimXRay();
-    if (no == kSucker) aimSucker();
-}
-
-void CureOldManFrontEyesScarScene::slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then) {
-    engine::Node* node = toolNode(no);
-    if (!node || !node->getParent()) return;
-    node->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, node->getParent()->convertToNodeSpace(world)),
-                                             engine::CallFunc::create(std::move(then))));
-}
-
-void CureOldManFrontEyesScarScene::reArm(int no) {
-    if (DragToRectTool* tool = getTool(no)) {
-        tool->bLocked = false;
-        tool->bDragEnded = true;
-    }
+    if (no == kSucker) aimSucker(kSucker, "xichenqiRect", 0, static_cast<NoseSuckerSceneDelegate*>(this));
 }
 
 // ---- tool 1: the drop gun --------------------------------------------------------------------------
@@ -217,61 +181,6 @@ void CureOldManFrontEyesScarScene::wellDone(engine::Node* well, engine::Node* tr
     if (well) well->setVisible(false);
 }
 
-// ---- tool 3: the laser -----------------------------------------------------------------------------
-
-void CureOldManFrontEyesScarScene::moveLaser() {
-    DragToRectTool* tool = getTool(kLaser);
-    engine::Node* laser = toolNode(kLaser);
-    if (!tool || !laser || tool->bLocked) return;
-    const engine::Vec2 p = worldPosition(laser);
-    for (engine::Node* area : _laserAreas) {
-        const int tag = area->getTag();
-        if (tag < 1 || tag > 2 || _laserDone[static_cast<size_t>(tag - 1)]) continue;
-        if (!DragToRectTool::getWorldBoundingBox(area).containsPoint(p)) continue;
-        // The area counts as done only when its game is won (read on the return).
-        tool->bLocked = true;
-        _laserArea = tag;
-        _firstSpot = tag == 1 ? 1 : 4;
-        const engine::Size size = laser->getContentSize();
-        slideTo(kLaser, worldPosition(area) + engine::Vec2(size.width * 0.05f, -size.height * 0.1f), 0.5f, [this, tag] {
-            if (auto* game = openMiniGame<NoseLaserScene>(getTool(kLaser), static_cast<NoseLaserSceneDelegate*>(this))) {
-                game->setPeopleType(0);
-                game->setDirection(tag);
-            } else {
-                reArm(kLaser);
-                if (DragToRectTool* laserTool = getTool(kLaser)) laserTool->backToOrigin();
-            }
-            resetPatientEyes();
-        });
-        return;
-    }
-}
-
-void CureOldManFrontEyesScarScene::backFromLaser() {
-    DragToRectTool* tool = getTool(kLaser);
-    if (!tool) return;
-    tool->setBEnable(true);
-    if (_laserComplete && _laserArea >= 1 && _laserArea <= 2) {
-        _laserComplete = false;
-        _laserDone[static_cast<size_t>(_laserArea - 1)] = true;
-        ++_laserWins;
-        for (int spot = _firstSpot; spot < _firstSpot + 3; ++spot)
-            if (engine::Node* burnt = findTarget(numbered("yjwt_sp_%d", spot))) burnt->setVisible(false);
-    }
-    _laserComplete = false;
-    _laserArea = 0;
-    if (_laserDone[0] && _laserDone[1]) {
-        playParticle(_sparkle);
-        tool->setBEnable(false);
-        unlockNextTool();
-    } else {
-        _laserGuide = _laserDone[0] ? "jiguangRect2" : "jiguangRect1";
-        reArm(kLaser);
-    }
-    tool->backToOrigin();
-    if (tool->getBaseNode()) tool->getBaseNode()->setScale(0.8f);
-}
-
 // ---- tool 4: the x-ray -----------------------------------------------------------------------------
 
 void CureOldManFrontEyesScarScene::aimXRay() {
@@ -305,45 +214,13 @@ void CureOldManFrontEyesScarScene::backFromXRay() {
     tool->backToOrigin();
 }
 
-// ---- tool 5: the nose sucker -----------------------------------------------------------------------
-
-void CureOldManFrontEyesScarScene::aimSucker() {
-    DragToRectTool* tool = getTool(kSucker);
-    engine::Node* sucker = toolNode(kSucker);
-    engine::Node* place = findTarget("xichenqiRect");
-    if (!tool || !sucker || !place || tool->bLocked) return;
-    tool->bLocked = true;
-    const engine::Size size = sucker->getContentSize();
-    slideTo(kSucker, worldPosition(place) - engine::Vec2(size.width * 0.05f, size.height * 0.1f), 0.5f, [this] {
-        resetPatientEyes();
-        if (auto* game = openMiniGame<NoseSuckerScene>(getTool(kSucker), static_cast<NoseSuckerSceneDelegate*>(this))) {
-            game->setPeopleType(0);
-        }
-    });
-}
-
-void CureOldManFrontEyesScarScene::backFromSucker() {
-    DragToRectTool* tool = getTool(kSucker);
-    if (!tool) return;
-    tool->setBEnable(true);
-    if (_suckerComplete || _suckerSkipped) {
-        playParticle(_sparkle);
-        tool->setBEnable(false);
-        tool->backToOrigin();
-        finishLastStep(0.3f, "next");
-    } else {
-        tool->backToOrigin();
-        reArm(kSucker);
-    }
-}
-
 // ---- back from a mini-game -------------------------------------------------------------------------
 
 void CureOldManFrontEyesScarScene::onBackFromMiniGame() {
     switch (getStepCount()) {
-        case kLaser: backFromLaser(); break;
+        case kLaser: backFromLaser(kLaser, _laser); break;
         case kXRay: backFromXRay(); break;
-        case kSucker: backFromSucker(); break;
+        case kSucker: backFromSucker(kSucker, _suckerComplete || _suckerSkipped); break;
         default: break;
     }
 }

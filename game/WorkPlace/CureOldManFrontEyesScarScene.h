@@ -10,22 +10,18 @@
 //   4 x-ray "xray"             into "XGuangRect": the scene plays "animation0", then the nose x-ray game
 //   5 nose sucker "xichenqi"   into "xichenqiRect": the nose-sucker game; won, the eye test follows
 //
-// An area is counted as lasered only when its game is won: leaving the game without a win leaves the area
-// open for another try.
-#include <functional>
+// The tissue, the laser and the nose sucker are the eye scenes' shared ones (EyeScarScene).
 #include <string>
 #include <vector>
 
-#include "GamePlay/MiniGameDelegates.h"
-#include "WorkPlace/ClinicWorkScene.h"
+#include "WorkPlace/EyeScarScene.h"
 
-class CureOldManFrontEyesScarScene : public ClinicWorkScene,
+class CureOldManFrontEyesScarScene : public EyeScarScene,
                                      public NoseSuckerSceneDelegate,
                                      public NoseXRaySceneDelegate,
                                      public NoseLaserSceneDelegate {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureOldManScene/CureOldManFrontEyesScarScene.csb";
-    static constexpr const char* kTearLayout = "Ccs/WorkPlace/ScarNode/TearNode.csb";
     /// The old man's eye test.
     static constexpr int kTestId = 1;
     /// The old man's patient type (his face).
@@ -43,19 +39,18 @@ public:
     void noseSuckerSkip() override { _suckerSkipped = true; }
     void NoseXRayComplete() override { _xrayComplete = true; }
     void NoseXRaySkip() override { _xraySkipped = true; }
-    void NoseLaserComplete() override { _laserComplete = true; }
+    void NoseLaserComplete() override { _laser.complete = true; }
 
     void initScars() override;
     std::string guideNameForStep(int step) override;
 
     // ---- reading the treatment ----
-    const std::string& getTearGuide() const { return _tears.guide; }
     const std::string& getDropGuide() const { return _dropGuide; }
-    const std::string& getLaserGuide() const { return _laserGuide; }
-    int getLaserWins() const { return _laserWins; }
+    const std::string& getLaserGuide() const { return _laser.guide; }
+    int getLaserWins() const { return _laser.wins; }
     /// The laser area (1 or 2) whose game is open or was opened last; 0 for none.
-    int getLaserArea() const { return _laserArea; }
-    bool isLaserAreaDone(int tag) const { return tag >= 1 && tag <= 2 && _laserDone[static_cast<size_t>(tag - 1)]; }
+    int getLaserArea() const { return _laser.area; }
+    bool isLaserAreaDone(int tag) const { return tag >= 1 && tag <= 2 && _laser.done[static_cast<size_t>(tag - 1)]; }
 
 protected:
     CureOldManFrontEyesScarScene() = default;
@@ -69,28 +64,17 @@ protected:
     engine::Scene* nextScene() override;
 
 private:
-    engine::Node* toolNode(int no) const;
     void moveGun();
     void wellUp(engine::Node* well, engine::Node* trace);
     void wellDone(engine::Node* well, engine::Node* trace);
-    void moveLaser();
     void aimXRay();
-    void aimSucker();
-    void backFromLaser();
     void backFromXRay();
-    void backFromSucker();
-    /// The tool slides to a world point (in `seconds`), then `then`.
-    void slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
-    void reArm(int no);
 
     bool _suckerComplete = false;
     bool _suckerSkipped = false;
     bool _xrayComplete = false;
     bool _xraySkipped = false;
-    bool _laserComplete = false;
-    int _laserWins = 0;
-
-    TearTraces _tears;
+    LaserAreas _laser;
 
     std::vector<engine::Node*> _dropAreas;
     std::vector<bool> _dropDone = std::vector<bool>(2, false);  // by the area's tag - 11
@@ -98,13 +82,6 @@ private:
     std::string _dropGuide;
     unsigned _dropSound = 0;
 
-    std::vector<engine::Node*> _laserAreas;
-    std::vector<bool> _laserDone = std::vector<bool>(2, false);  // by the area's tag - 1, set on a win
-    int _laserArea = 0;   // the area the laser went to last
-    int _firstSpot = 0;   // that area's first spot
-    std::string _laserGuide;
-
-    // Layout nodes found on the first entry.
-    engine::Node* _sparkle = nullptr;
+    // Found on the first entry.
     engine::Node* _gunGlow = nullptr;
 };

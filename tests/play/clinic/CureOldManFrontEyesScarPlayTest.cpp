@@ -5,7 +5,7 @@
 #include <string>
 
 #include "App/GameDataService.h"
-#include "ClinicPlay.h"
+#include "EyeGamesPlay.h"
 #include "GamePlay/NoseLaserScene.h"
 #include "GamePlay/NoseSuckerScene.h"
 #include "GamePlay/NoseXRayScene.h"
@@ -25,19 +25,9 @@ namespace {
 
 using engine::Vec2;
 
-class OldManEyesPlay : public ClinicPlay {
+class OldManEyesPlay : public EyeGamesPlay {
 protected:
-    template <class T>
-    T* waitFor(int frames = 400) {
-        for (int f = 0; f < frames && !top<T>(); ++f) driver->step();
-        return top<T>();
-    }
-    /// Waits for the treatment to be back on top, then for its return to be read.
-    void waitForReturn() {
-        for (int f = 0; f < 600 && top<CureOldManFrontEyesScarScene>() != work; ++f) driver->step();
-        ASSERT_EQ(top<CureOldManFrontEyesScarScene>(), work);
-        driver->advance(0.3);
-    }
+    void waitForReturn() { waitForReturnTo(work); }
     void shoot(const char* area) {
         ASSERT_TRUE(driver->drag("gun", area, 0.25));
         driver->advance(0.4 + 1.0 + 0.3);  // the slide, the eye waters, the gun goes home
@@ -64,22 +54,7 @@ protected:
         driver->advance(1.0);  // the white fade
         return game;
     }
-    /// The beam held 2.2 s on each of the three spots.
-    void winLaser() {
-        Vec2 finger = at("gun");
-        driver->touchDown(finger);
-        driver->step();
-        for (int k = 1; k <= 3; ++k) {
-            const Vec2 beam = ClinicWorkScene::worldPosition(driver->findIncludingHidden("laser"));
-            finger = finger + (at("rect" + std::to_string(k)) - beam);
-            driver->touchMove(finger);
-            driver->step();
-            driver->advance(2.4);
-        }
-        driver->advance(0.6);
-        driver->touchUp(finger);
-        waitForReturn();
-    }
+    void winLaser() { winNoseLaser(work); }
     void doLaser() {
         ASSERT_NE(openLaser("jiguangRect1"), nullptr);
         winLaser();
@@ -125,18 +100,7 @@ protected:
     void doSucker() {
         ASSERT_TRUE(driver->drag("xichenqi", "xichenqiRect", 0.25));
         ASSERT_NE(waitFor<NoseSuckerScene>(), nullptr);
-        driver->advance(0.8);
-        Vec2 finger = at("tool");
-        driver->touchDown(finger);
-        driver->step();
-        for (int k = 1; k <= 4; ++k) {
-            finger = at("item" + std::to_string(k));
-            driver->touchMove(finger);
-            driver->step();
-            driver->advance(2.0);
-        }
-        driver->touchUp(finger);
-        waitForReturn();
+        winNoseSucker(work);
     }
     void expectEyeTest() {
         driver->advance(0.3 + 2.4);  // "next", then the curtain

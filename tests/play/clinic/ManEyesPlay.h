@@ -4,17 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "ClinicPlay.h"
+#include "EyeGamesPlay.h"
 #include "GamePlay/EyesFocusingGameScene.h"
-#include "GamePlay/MakeMedicineScene.h"
 #include "WorkPlace/CureManFrontEyesScarScene.h"
 #include "WorkPlace/PreCureManScene.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Button.h"
 
-class ManEyesPlay : public ClinicPlay {
+class ManEyesPlay : public EyeGamesPlay {
 protected:
-    using Vec2 = engine::Vec2;
     /// The tweezers' point stands a fifth of their height above their centre.
     Vec2 tweezersAim(const Vec2& target) const {
         return target - Vec2(0, driver->findIncludingHidden("niezi")->getContentSize().height * 0.2f);
@@ -38,28 +36,8 @@ protected:
         wipe("mianhuabang", "yanshirect1", 3.0);
         driver->advance(0.7);
     }
-    /// Picks the dropper up: the maker opens over the scene.
-    MakeMedicineScene* openMaker() {
-        const Vec2 dropper = at("medicine_2");
-        driver->touchDown(dropper);
-        driver->step();
-        driver->touchUp(dropper);
-        driver->advance(0.4);
-        return top<MakeMedicineScene>();
-    }
-    void makeMedicine(MakeMedicineScene* game) {
-        driver->advance(0.8);
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(driver->drag("ingredient" + std::to_string(game->getRecipe()[i]), "endBox", 0.3));
-            driver->advance(1.4);
-        }
-        driver->advance(1.1);
-        ASSERT_TRUE(driver->drag("stick", "endBox", 0.3));
-        driver->advance(2.2);
-        ASSERT_TRUE(driver->dragBy("pztj_ys_1_22", {0, 100}, 0.3));
-        for (int f = 0; f < 600 && top<CureManFrontEyesScarScene>() != work; ++f) driver->step();
-        driver->advance(0.3);  // the return is read 0.2 s after the scene is back
-    }
+    using EyeGamesPlay::makeMedicine;
+    void makeMedicine(MakeMedicineScene* game) { EyeGamesPlay::makeMedicine(game, work); }
     void doDrops() {
         wipe("medicine_2", "lieRect1", 1.8);
         wipe("medicine_2", "lieRect2", 1.8);
@@ -101,12 +79,6 @@ protected:
             ASSERT_TRUE(driver->drag("chips", "mouthRect", 0.25));
             driver->advance(0.4 + 0.3 + 1.0 + 0.3 + 0.35);
         }
-    }
-    /// Waits (at most 400 frames) for a scene with a T on top.
-    template <class T>
-    T* waitFor() {
-        for (int f = 0; f < 400 && !top<T>(); ++f) driver->step();
-        return top<T>();
     }
     /// The first four tools, the medicine maker won on the way.
     void treatUpToTheLaser() {

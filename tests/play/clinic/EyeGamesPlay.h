@@ -1,0 +1,88 @@
+#pragma once
+// Playing the small games that the eye treatments push, through the driver, and waiting for the treatment
+// to be back on top with the game's report read.
+#include <string>
+
+#include "ClinicPlay.h"
+#include "GamePlay/MakeMedicineScene.h"
+
+class EyeGamesPlay : public ClinicPlay {
+protected:
+    using Vec2 = engine::Vec2;
+    /// Waits (at most `frames` frames) for a scene with a T on top.
+    template <class T>
+    T* waitFor(int frames = 400) {
+        for (int f = 0; f < frames && !top<T>(); ++f) driver->step();
+        return top<T>();
+    }
+    /// Waits for the treatment `T` to be back on top, then for its return to be read (0.2 s after).
+    template <class T>
+    void waitForReturnTo(T* treatment) {
+        for (int f = 0; f < 600 && top<T>() != treatment; ++f) driver->step();
+        ASSERT_EQ(top<T>(), treatment);
+        driver->advance(0.3);
+    }
+    /// Picks the empty dropper ("medicine_2") up: the maker opens over the scene.
+    MakeMedicineScene* openMaker() {
+        const Vec2 dropper = at("medicine_2");
+        driver->touchDown(dropper);
+        driver->step();
+        driver->touchUp(dropper);
+        driver->advance(0.4);
+        return top<MakeMedicineScene>();
+    }
+    /// The medicine maker: the three ingredients of its recipe, the stick, then the pour.
+    template <class T>
+    void makeMedicine(MakeMedicineScene* game, T* treatment) {
+        driver->advance(0.8);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(driver->drag("ingredient" + std::to_string(game->getRecipe()[i]), "endBox", 0.3));
+            driver->advance(1.4);
+        }
+        driver->advance(1.1);
+        ASSERT_TRUE(driver->drag("stick", "endBox", 0.3));
+        driver->advance(2.2);
+        ASSERT_TRUE(driver->dragBy("pztj_ys_1_22", {0, 100}, 0.3));
+        waitForReturnTo(treatment);
+    }
+    /// The nose laser: its gun's beam held 2.4 s on each of the three spots.
+    template <class T>
+    void winNoseLaser(T* treatment) {
+        Vec2 finger = at("gun");
+        driver->touchDown(finger);
+        driver->step();
+        for (int k = 1; k <= 3; ++k) {
+            const Vec2 beam = ClinicWorkScene::worldPosition(driver->findIncludingHidden("laser"));
+            finger = finger + (at("rect" + std::to_string(k)) - beam);
+            driver->touchMove(finger);
+            driver->step();
+            driver->advance(2.4);
+        }
+        driver->advance(0.6);
+        driver->touchUp(finger);
+        waitForReturnTo(treatment);
+    }
+    /// The nose sucker: its tool held 2 s on each of the four items.
+    template <class T>
+    void winNoseSucker(T* treatment) {
+        driver->advance(0.8);
+        Vec2 finger = at("tool");
+        driver->touchDown(finger);
+        driver->step();
+        for (int k = 1; k <= 4; ++k) {
+            finger = at("item" + std::to_string(k));
+            driver->touchMove(finger);
+            driver->step();
+            driver->advance(2.0);
+        }
+        driver->touchUp(finger);
+        waitForReturnTo(treatment);
+    }
+    /// The mouth laser: a tap on each of the three germs.
+    template <class T>
+    void winMouthLaser(T* treatment) {
+        driver->advance(0.8);
+        for (int k = 1; k <= 3; ++k) ASSERT_TRUE(driver->tap("virus" + std::to_string(k)));
+        waitForReturnTo(treatment);
+    }
+};
