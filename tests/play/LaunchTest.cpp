@@ -84,10 +84,19 @@ void useAssetPack() {
 }
 
 // Every test stops the client's workers before it ends, so nothing is handed over afterwards.
+// Each test starts as a fresh launch does: the game not yet entered, the configuration service with nothing
+// read, no cycle run and no request out (an earlier launch in this process leaves its version and cycle
+// time behind otherwise).
 class Launch : public ::testing::Test {
 protected:
+    void SetUp() override {
+        willEnter = false;
+        AppConfigAux::getInstance()->reset();
+    }
     void TearDown() override {
         engine::network::HttpClient::destroyInstance();
+        AppConfigAux::getInstance()->reset();
+        willEnter = false;
         std::lock_guard<std::mutex> lock(heldAnswers().mutex);
         heldAnswers().answers.clear();
     }

@@ -1,8 +1,9 @@
 // Linked into every engine test binary: after each test the director holds no scene, no overlay, no
-// listener, no timer and no action, and files are looked up as at the start, so the next test in the same process starts from nothing (as it
-// does when each test runs in its own process).
+// listener, no timer and no action, and files are looked up as at the start, so the next test in the same
+// process starts from nothing (as it does when each test runs in its own process).
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -16,7 +17,7 @@ namespace {
 struct EngineTestReset : testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override {
         engine::Director* director = engine::Director::getInstance();
-        director->end();
+        ndtest::resetStage();
         if (engine::Node* overlay = director->getNotificationNode()) {
             engine::RefPtr<engine::Node> keep(overlay);
             director->setNotificationNode(nullptr);
@@ -24,16 +25,8 @@ struct EngineTestReset : testing::EmptyTestEventListener {
             overlay->cleanup();
         }
         director->getScheduler()->unscheduleAll();
-        director->getScheduler()->setTimeScale(1);
         director->getActionManager()->removeAllActions();
         director->getEventDispatcher()->removeAllEventListeners();
-        director->getEventDispatcher()->cancelAllTouches();
-        // the window the director starts with
-        director->setFrameSize(engine::Size(320, 480));
-        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::EXACT_FIT);
-        director->setContentScaleFactor(1);
-        director->resume();
-        director->startAnimation();
         engine::AutoreleasePool::current().clear();
         engine::FileUtils::destroyInstance();  // search paths and caps as a new process has them
     }

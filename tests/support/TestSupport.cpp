@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
+
 namespace ndtest {
 
 std::filesystem::path testFolder() {
@@ -20,6 +24,19 @@ std::filesystem::path testFolder() {
         prepared = dir;
     }
     return dir;
+}
+
+void resetStage() {
+    engine::Director* director = engine::Director::getInstance();
+    director->end();
+    director->getEventDispatcher()->cancelAllTouches();
+    director->getScheduler()->setTimeScale(1);
+    director->setFrameSize(engine::Size(320, 480));
+    director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::EXACT_FIT);
+    director->setContentScaleFactor(1);
+    director->resume();
+    director->startAnimation();
+    engine::AutoreleasePool::current().clear();
 }
 
 LogCapture::LogCapture() {

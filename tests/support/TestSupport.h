@@ -28,6 +28,11 @@ private:
     engine::LogSink _previous;
 };
 
+/// The stage as a new process has it: no scene (the running one and the stack end, with their timers,
+/// actions and listeners), no touch held, the window the director starts with, the clock at normal speed,
+/// frames running, the autorelease pool drained. The overlay node, when there is one, stays.
+void resetStage();
+
 /// Frees the autoreleased objects now.
 inline void drainPool() { engine::AutoreleasePool::current().clear(); }
 
