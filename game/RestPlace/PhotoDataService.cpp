@@ -55,6 +55,11 @@ void setAside(const std::string& listPath) {
 
 }  // namespace
 
+bool PhotoDataService::isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
 std::string PhotoDataService::pictureName(int no) { return "ImageNo" + std::to_string(no) + ".jpg"; }
 
 std::string PhotoDataService::formatDate(std::time_t when) {
@@ -68,6 +73,8 @@ std::string PhotoDataService::formatDate(std::time_t when) {
 void PhotoDataService::readList() const {
     const std::string path = files()->getWritableFilePath(kListFile);
     _entries.clear();
+    _photos.clear();
+    _folder = files()->getWritablePath();
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return;
     std::vector<uint8_t> bytes;
@@ -91,14 +98,21 @@ void PhotoDataService::readList() const {
         photo.no = 0;
         catalogue::readInt(entry, "no", photo.no);
         catalogue::readText(entry, "name", photo.name);
-        photo.path = folder + photo.name;
+        // The list is outside input: a name that is not a plain file name would lead out of the folder,
+        // so such a photo names no picture.
+        if (photo.name.empty() || isPlainFileName(photo.name)) {
+            photo.path = folder + photo.name;
+        } else {
+            engine::log("PhotoDataService: photo %d names no picture of the folder (\"%s\")", photo.no, photo.name.c_str());
+        }
         catalogue::readText(entry, "formatDate", photo.formatDate);
         _photos.push_back(std::move(photo));
     }
 }
 
 const std::vector<Photo>& PhotoDataService::getAllPhotos() const {
-    if (_photos.empty()) readList();
+    // Read while no photo is known, and again when the game's writable folder is another one.
+    if (_photos.empty() || _folder != files()->getWritablePath()) readList();
     return _photos;
 }
 

@@ -10,7 +10,8 @@
 // entry is added only once its picture is on disk, and a list that exists but cannot be read is moved
 // aside ("photoData.unreadable", "photoData.unreadable1", ...) and never written over. A new photo's number
 // is above the list's last one and above every "ImageNo<n>.jpg" already in the folder, so no earlier
-// picture is ever overwritten.
+// picture is ever overwritten. A stored name that is not a plain file name (a separator, "..") names no
+// picture: its photo's path is empty.
 #include <ctime>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     static std::string pictureName(int no);
     /// The local date of `when` as "%F" (2016-02-03).
     static std::string formatDate(std::time_t when);
+    /// Whether a stored name names a file in the folder itself (no separator, not "." or "..").
+    static bool isPlainFileName(const std::string& name);
 
 private:
     void readList() const;
@@ -58,4 +61,5 @@ private:
 
     mutable engine::ValueVector _entries;
     mutable std::vector<Photo> _photos;
+    mutable std::string _folder;  // the writable folder the list was read from
 };

@@ -274,6 +274,39 @@ TEST_F(PhotoData, NewestFirstDatesAndAnElementWithoutName) {
     EXPECT_EQ(PhotoDataService::formatDate(std::mktime(&day)), "2016-02-03");
 }
 
+TEST_F(PhotoData, AStoredNameThatLeadsOutOfTheFolderNamesNoPicture) {
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"ImageNo3.jpg", true},  {"../ImageNo3.jpg", false}, {"/etc/hosts", false}, {"sub/ImageNo3.jpg", false},
+        {"..", false},           {".", false},               {"a\\b.jpg", false},
+    };
+    engine::ValueVector list;
+    for (size_t k = 0; k < names.size(); ++k) list.push_back(engine::Value(entry(static_cast<int>(k), names[k].first)));
+    writeList(list);
+    PhotoDataService photos;
+    ASSERT_EQ(photos.getPhotosCount(), static_cast<int>(names.size()));
+    for (size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k].first);
+        const Photo& photo = photos.getAllPhotos()[k];
+        EXPECT_EQ(photo.name, names[k].first);
+        EXPECT_EQ(photo.path, names[k].second ? files()->getWritablePath() + names[k].first : "");
+    }
+    // The next photo is numbered after them all the same.
+    EXPECT_EQ(photos.saveNewPhoto(picture()).no, static_cast<int>(names.size()));
+}
+
+TEST_F(PhotoData, TheListFollowsTheWritableFolder) {
+    writeList({engine::Value(entry(4, "ImageNo4.jpg"))});
+    PhotoDataService photos;
+    EXPECT_EQ(numbers(photos.getAllPhotos()), std::vector<int>{4});
+    const fs::path other = root / "other";
+    fs::create_directories(other);
+    files()->setWritablePath(other.string());
+    EXPECT_TRUE(photos.getAllPhotos().empty());
+    EXPECT_EQ(photos.saveNewPhoto(picture()).no, 0);
+    files()->setWritablePath(store().string());
+    EXPECT_EQ(numbers(photos.getAllPhotos()), std::vector<int>{4});
+}
+
 TEST_F(PhotoData, AnUnreadableListIsKeptAsideAndNoPictureIsOverwritten) {
     const std::string corrupt = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict><key>no</key>";
     for (int k : {0, 1, 4}) std::ofstream(store() / PhotoDataService::pictureName(k)) << "picture " << k;
