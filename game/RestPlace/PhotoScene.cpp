@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "App/DressUpDataService.h"
 #include "App/GameAnalyticsService.h"
@@ -15,6 +16,8 @@
 #include "Framework/QPUIHelper.h"
 #include "Map/MapScene.h"
 #include "RestPlace/ActivityDisplayUILayer.h"
+#include "RestPlace/AlbumScene.h"
+#include "RestPlace/PhotoDataService.h"
 #include "RestPlace/PhotoBgDataService.h"
 #include "RestPlace/ShopListNode.h"
 #include "RestPlace/RoomMotions.h"
@@ -26,7 +29,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/layout/Timeline.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 
@@ -36,6 +41,7 @@ namespace {
 
 constexpr const char* kTouchSound = "sound/touch.mp3";
 constexpr const char* kArrowSound = "sound/sub_button.mp3";
+constexpr const char* kCameraSound = "sound/camera.mp3";
 constexpr const char* kCommonBarLayout = "Ccs/Extension/UICommon/CommonUILayer/CommonUILayer.csb";
 constexpr const char* kLastGuideKey = "photolastGuide";
 
@@ -73,6 +79,27 @@ void setTouch(engine::Node* node, bool on) {
     if (auto* widget = dynamic_cast<engine::ui::Widget*>(node)) widget->setTouchEnabled(on);
 }
 
+// A sprite of a copy of `rect` of a drawn-into texture (rows bottom-up, as they are kept); what lies outside
+// the texture comes out empty.
+engine::Sprite* cutOut(engine::Texture2D* texture, const engine::Rect& rect) {
+    const int x0 = static_cast<int>(std::lround(rect.origin.x)), y0 = static_cast<int>(std::lround(rect.origin.y));
+    const int w = static_cast<int>(std::lround(rect.size.width)), h = static_cast<int>(std::lround(rect.size.height));
+    if (!texture || w <= 0 || h <= 0) return nullptr;
+    engine::RefPtr<engine::Texture2D> cut(engine::Texture2D::create());
+    if (!cut || !cut->initBlank(w, h)) return nullptr;
+    const int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
+    const uint32_t* from = texture->data();
+    uint32_t* to = cut->data();
+    for (int row = 0; row < h; ++row) {
+        const int y = y0 + row;
+        if (y < 0 || y >= th) continue;
+        const int left = std::max(0, -x0), right = std::min(w, tw - x0);
+        if (left < right) std::copy(from + size_t(y) * tw + x0 + left, from + size_t(y) * tw + x0 + right, to + size_t(row) * w + left);
+    }
+    cut->touch();
+    return engine::Sprite::createWithTexture(cut.get());
+}
+
 // Index `i` stepped by `delta` within `count`, wrapping round both ends.
 int wrapped(int i, int delta, int count) { return count <= 0 ? 0 : ((i + delta) % count + count) % count; }
 
@@ -88,6 +115,10 @@ engine::layout::ClickCallback PhotoScene::onLocateClickCallback(const std::strin
                                     {"displayCallback", &PhotoScene::displayCallback},
                                     {"shiftButtonCallback", &PhotoScene::shiftButtonCallback},
                                     {"bgTypeSelectedCallback", &PhotoScene::bgTypeSelectedCallback},
+                                    {"photoCallback", &PhotoScene::photoCallback},
+                                    {"albumCallback", &PhotoScene::albumCallback},
+                                    {"saveCallback", &PhotoScene::saveCallback},
+                                    {"cancelCallback", &PhotoScene::cancelCallback},
                                     {"mapCallback", &PhotoScene::mapCallback}});
 }
 
@@ -148,6 +179,12 @@ void PhotoScene::firstEntry() {
             back->addClickEventListener([this](engine::Ref* sender) { backCallback(sender); });
     } else {
         engine::log("%s: no \"CommonUILayer\"", kLayout);
+    }
+    if (auto* result = dynamic_cast<DisplayUILayer*>(find("PhotoDisplayUILayer"))) {
+        if (engine::ui::Button* share = result->getShareButton())
+            share->addClickEventListener([this](engine::Ref* sender) { shareCallback(sender); });
+    } else {
+        engine::log("%s: no result layer \"PhotoDisplayUILayer\"", kLayout);
     }
     if (PhotoDressupShopListNode* list = shopList()) {
         list->setVisible(false);
@@ -566,6 +603,11 @@ void PhotoScene::backCallback(engine::Ref*) {
         GAMissionTypeMainGame, qp::Singleton<GameDataService>::getInstance()->getCurrentMainGameID(), "quit");
 }
 
+void PhotoScene::albumCallback(engine::Ref*) {
+    playEffect(kTouchSound);
+    engine::Director::getInstance()->replaceScene(AlbumScene::scene(&PhotoScene::scene));
+}
+
 void PhotoScene::mapCallback(engine::Ref*) {
     playEffect(kTouchSound);
     engine::Director* director = engine::Director::getInstance();
@@ -576,6 +618,105 @@ void PhotoScene::mapCallback(engine::Ref*) {
     HandBookService* book = qp::Singleton<HandBookService>::getInstance();
     book->setHandBookNodeUnlockAtNo(book->getDataByTitle(kBookTitle).no, true);
     director->replaceScene(MapScene::scene());
+}
+
+// ---- the camera --------------------------------------------------------------------------------------
+
+engine::Sprite* PhotoScene::frameSprite() const {
+    engine::Node* frame = getChildByName("PhotoFrame");
+    engine::Node* panel = frame ? frame->getChildByName("Panel_10") : nullptr;
+    return panel ? dynamic_cast<engine::Sprite*>(panel->getChildByName("frameSprite")) : nullptr;
+}
+
+void PhotoScene::photoCallback(engine::Ref*) {
+    unscheduleAllCallbacks();
+    if (auto* guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"))) guides->hideGuide(kLastGuideKey);
+    playOnce(this, "shiftButtonDown", [this] { showFrame(); });
+
+    // The background and the girl, each as it stands, on white.
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    engine::RenderTexture* picture =
+        engine::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height));
+    engine::Sprite* frame = frameSprite();
+    if (!picture || !frame) {
+        engine::log("%s: no picture or no frame for the snapshot", kLayout);
+        return;
+    }
+    picture->beginWithClear(1, 1, 1, 1);
+    engine::Node* bgPanel = getChildByName("PhotoBgPanel");
+    engine::Node* girlPanel = getChildByName("CharactorPanel");
+    for (engine::Node* node : {bgPanel ? bgPanel->getChildByTag(kBgLayerTag) : nullptr,
+                               girlPanel ? girlPanel->getChildByTag(kGirlTag) : nullptr})
+        if (node) node->visit(picture->getRenderer(), engine::Mat4::identity(), 0);
+    picture->end();
+
+    const double s = sizeScale;
+    const engine::Rect cut(static_cast<float>(0.5 * window.width - kCutLeft * s), static_cast<float>(0.45 * window.height - kCutBelow * s),
+                           static_cast<float>(kCutWidth * s), static_cast<float>(kCutHeight * s));
+    engine::Sprite* portrait = cutOut(picture->getTexture(), cut);
+    if (!portrait) return;
+    portrait->setScaleY(-1);  // the picture's rows run bottom-up
+    portrait->setPosition(static_cast<float>(kPortraitX * s), static_cast<float>(kPortraitY * s));
+    frame->addChild(portrait);  // over the portraits of earlier shots
+}
+
+void PhotoScene::showFrame() {
+    playEffect(kCameraSound);
+    for (const char* name : {"Button_save", "Button_cancel"}) show(find(name), true);
+    if (engine::Node* flash = find("flashPanel")) {
+        flash->setVisible(true);
+        flash->runAction(engine::Sequence::create(engine::FadeIn::create(0.5f), engine::FadeOut::create(0.5f)));
+    }
+    if (engine::Node* frame = getChildByName("PhotoFrame")) {
+        frame->setVisible(true);
+        roommotions::playOnce(frame, kFrameLayout, "PhotoAnimation");
+    }
+}
+
+void PhotoScene::saveCallback(engine::Ref*) {
+    playEffect(kTouchSound);
+    if (engine::Sprite* frame = frameSprite()) {
+        const engine::Size size = frame->getContentSize();
+        const double s = sizeScale;
+        engine::RenderTexture* picture =
+            engine::RenderTexture::create(static_cast<int>(size.width - 30), static_cast<int>(size.height - 10));
+        if (picture) {
+            picture->beginWithClear(1, 1, 1, 1);
+            frame->setPosition(static_cast<float>((size.width - 15 * s) * 0.5),
+                               static_cast<float>((size.height - 5 * s) * 0.5 - 2.5 * s));
+            frame->visit(picture->getRenderer(), engine::Mat4::identity(), 0);
+            picture->end();
+            // A photo that could not be saved is not reported: the result shows all the same.
+            qp::Singleton<PhotoDataService>::getInstance()->saveNewPhoto(picture);
+        }
+    }
+    show(find("flashPanel"), false);
+    show(getChildByName("PhotoFrame"), false);
+    showDisplayLayer();
+}
+
+void PhotoScene::showDisplayLayer() {
+    playOnce(this, "hideNoADanimation");
+    if (auto* result = dynamic_cast<DisplayUILayer*>(find("PhotoDisplayUILayer")))
+        result->showDisplayLayer();
+    else
+        engine::log("%s: no result layer \"PhotoDisplayUILayer\"", kLayout);
+}
+
+void PhotoScene::cancelCallback(engine::Ref*) {
+    playEffect(kTouchSound);
+    show(find("flashPanel"), false);
+    show(getChildByName("PhotoFrame"), false);
+    playOnce(this, "shiftButtonUp");
+    showGuide(getIsDressup(), getIsPhotoBg());
+}
+
+void PhotoScene::shareCallback(engine::Ref* sender) {
+    playEffect(kTouchSound);
+    const std::vector<Photo> photos = qp::Singleton<PhotoDataService>::getInstance()->getAllPhotosOrderByNoDest();
+    // A photo whose stored name names no picture of the folder has no path: nothing to share.
+    if (photos.empty() || photos.front().path.empty()) return;
+    qp::Singleton<qp::QPUIHelper>::getInstance()->shareImage(photos.front().path, dynamic_cast<engine::Node*>(sender));
 }
 
 // ---- the summary list -----------------------------------------------------------------------------------

@@ -12,6 +12,15 @@
 // Layout "Ccs/RestPlace/PhotoStudio/PhotoScene.csb" (root: this class). Timeline animations on the layer:
 // "shiftButtonUp", "shiftButtonDown", "typeButtonIn", "typeButtonOut", "BgButtonIn", "BgButtonOut"; on
 // "BottomBarPanel": "showBottomBarUp", "showBottomBarDown".
+//
+// The camera: the background and the girl are drawn off screen, a portrait is cut out of the picture and put
+// into the frame ("PhotoFrame" > "Panel_10" > "frameSprite"), which comes in with the flash ("flashPanel")
+// while the mode buttons are down. "Button_save" keeps it: the framed picture is saved as the next photo
+// (PhotoDataService) and the result layer shows; "Button_cancel" throws it away and the camera is ready
+// again. The result layer's share button shares the newest photo. The album button opens the album, whose
+// back button opens a new studio. Frame animation "PhotoAnimation" of
+// "Ccs/RestPlace/PhotoStudio/PhotoFrameLayer.csb"; before the result layer the studio plays
+// "hideNoADanimation".
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +32,7 @@
 
 namespace engine {
 class Scene;
+class Sprite;
 namespace ui {
 class Button;
 class ScrollView;
@@ -51,6 +61,11 @@ public:
     static constexpr int kStudioLevel = 10;
     static constexpr float kMusicVolume = 0.3f;
     static constexpr const char* kColourMark = "Images/restplace/photo/ui_bgsl_15.png";
+    static constexpr const char* kFrameLayout = "Ccs/RestPlace/PhotoStudio/PhotoFrameLayer.csb";
+    /// The portrait cut out of the window-sized picture: its corner from the window's centre, its size.
+    static constexpr float kCutLeft = 132, kCutBelow = 170, kCutWidth = 265, kCutHeight = 340;
+    /// Where the portrait sits in the frame picture.
+    static constexpr float kPortraitX = 150, kPortraitY = 196;
 
     ENGINE_CREATE_FUNC(PhotoScene)
     /// A new scene holding the studio loaded at the window size (z-order 0, tag 1).
@@ -84,6 +99,14 @@ public:
     void backCallback(engine::Ref* sender);
     void mapCallback(engine::Ref* sender);
     void displayCallback(engine::Ref*) {}
+    void albumCallback(engine::Ref* sender);
+    /// The camera: the snapshot framed with the flash; keep, throw away; share the newest photo.
+    void photoCallback(engine::Ref* sender);
+    void saveCallback(engine::Ref* sender);
+    void cancelCallback(engine::Ref* sender);
+    void shareCallback(engine::Ref* sender);
+    /// "hideNoADanimation", then the result layer.
+    void showDisplayLayer();
     /// The summary list's buttons (the studio keeps the list hidden; they act once a layout shows it).
     void shoplistsaveCallback(engine::Ref* sender);
     void shoplistcancelCallback(engine::Ref* sender);
@@ -128,6 +151,10 @@ protected:
     /// Stores the open mode's choices and shows them on the girl or the background layer.
     void commitMode();
     PhotoDressupShopListNode* shopList() const;
+    /// The frame picture the portraits are put into ("frameSprite" in "PhotoFrame" > "Panel_10").
+    engine::Sprite* frameSprite() const;
+    /// The flash, the frame and its buttons come in once the mode buttons are down.
+    void showFrame();
 
     int studioMode = 0;
     int currentTypeIndex = -1;

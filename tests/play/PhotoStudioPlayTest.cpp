@@ -4,66 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "App/DressUpDataService.h"
-#include "RestPlace/PhotoBgDataService.h"
-#include "RestPlace/PhotoScene.h"
-#include "ScenePlay.h"
-#include "engine/core/Director.h"
+#include "PhotoStudioPlay.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/TextureCache.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ScrollView.h"
 #include "platform/analytics/AnalyticsRecord.h"
 
-namespace {
-
-DressUpDataService* wardrobe() { return qp::Singleton<DressUpDataService>::getInstance(); }
-PhotoBgDataService* backdrops() { return qp::Singleton<PhotoBgDataService>::getInstance(); }
-
-class PhotoStudio : public ScenePlay {
-protected:
-    void SetUp() override { launch([] { return engine::Scene::create(); }); }
-
-    PhotoScene* open() {
-        engine::Director::getInstance()->popToRootScene();
-        engine::Director::getInstance()->replaceScene(PhotoScene::scene());
-        driver->step(2);
-        driver->advance(1.5);  // the mode buttons come up
-        return top<PhotoScene>();
-    }
-    bool visible(const std::string& name) const { return driver->find(name) != nullptr; }
-    /// Taps the bar's item j (scrolled into view first).
-    void tapItem(PhotoScene* studio, int j) {
-        auto* bar = dynamic_cast<engine::ui::ScrollView*>(driver->find("ScrollView_2"));
-        ASSERT_NE(bar, nullptr);
-        ASSERT_LT(j, static_cast<int>(studio->getItemButtons().size()));
-        const float cell = studio->getItemButtons()[0]->getPositionX() * 2;
-        const float x = std::max(0.0f, std::min(cell * j, bar->getInnerContainerSize().width - bar->getContentSize().width));
-        bar->setInnerContainerPosition(engine::Vec2(-x, 0));
-        driver->step();
-        driver->tap(driver->centreOf(studio->getItemButtons()[j]));
-        driver->step();
-    }
-    static std::vector<DressUpItem> dressItems(int k) {
-        return wardrobe()->getAllDressUpItemsByType(wardrobe()->getAllDressUpTypesDataOfScene("Dressup")[k], "Dressup");
-    }
-    static std::vector<PhotoBgItem> bgItems(int k) {
-        return backdrops()->getAllPhotoBgItemsByType(backdrops()->getAllPhotoBgTypes()[k]);
-    }
-    /// The picture the background layer shows.
-    static engine::Sprite* backdropSprite(PhotoScene* studio) {
-        auto* layer = dynamic_cast<PhotoBgSetting*>(studio->getBgDelegate());
-        return layer ? static_cast<engine::Sprite*>(layer->getChildByTag(PhotoBgSetting::kSpriteTag)) : nullptr;
-    }
-    static engine::Texture2D* picture(const std::string& file) { return engine::TextureCache::getInstance()->addImage(file); }
-    int storedOutfit(const std::string& type) const {
-        return driver->userDefaults().getIntegerForKey(DressUpDataService::userItemKey("Dressup", type), -1);
-    }
-};
-
-}  // namespace
+using photoplay::PhotoStudio;
+using photoplay::wardrobe;
+using photoplay::backdrops;
 
 TEST_F(PhotoStudio, TheGirlIsDressedAndSetBeforeAChosenBackgroundThatComesBackNextTime) {
     PhotoScene* studio = open();
