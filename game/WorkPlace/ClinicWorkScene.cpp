@@ -8,6 +8,7 @@
 #include "App/GameDataService.h"
 #include "App/JSBCommonFunctions.h"
 #include "Extension/HandBookScene.h"
+#include "Extension/HandBookService.h"
 #include "Framework/QPUIHelper.h"
 #include "UICommon/CommonUILayer.h"
 #include "UICommon/DisplayUILayer.h"
@@ -37,15 +38,15 @@ namespace {
 qp::QPUIHelper* ui() { return qp::Singleton<qp::QPUIHelper>::getInstance(); }
 }  // namespace
 
-engine::Scene* ClinicWorkScene::makeScene(const std::string& path, FrontEyesPatientNode* patient,
-                                          bool (*isRoot)(engine::Node*)) {
+engine::Scene* ClinicWorkScene::makeScene(const std::string& path, bool (*isRoot)(engine::Node*),
+                                          const std::function<void(ClinicWorkScene*)>& prepare) {
     engine::Node* root = scenelayout::loadAtWindowSize(path);
     if (root && !isRoot(root)) {
         engine::log("clinic scene: %s is not the layout of its scene", path.c_str());
         root = nullptr;
     }
     engine::Scene* scene = scenelayout::sceneWith(root);
-    if (auto* work = dynamic_cast<ClinicWorkScene*>(root); work && patient) work->setPatient(patient);
+    if (auto* work = dynamic_cast<ClinicWorkScene*>(root); work && prepare) prepare(work);
     return scene;
 }
 
@@ -109,7 +110,8 @@ void ClinicWorkScene::onEnter() {
     engine::AudioEngine::getInstance()->setMusicVolume(kMusicVolume);
     if (!getOnEnterFirstLoad()) {
         // Back from a pushed mini-game: its report is read a moment after the scene is on top again.
-        if (frame().pushesMiniGames) scheduleOnce([this](float dt) { delayToolBack(dt); }, kMiniGameReturnDelay, kDelayToolBackKey);
+        if (frame().pushesMiniGames)
+            scheduleOnce([this](float dt) { delayToolBack(dt); }, frame().miniGameReturnDelay, kDelayToolBackKey);
         return;
     }
     setOnEnterFirstLoad(false);
@@ -125,9 +127,9 @@ void ClinicWorkScene::firstEntry() {
     if (_timeline) {
         _timeline->retain();
         runAction(_timeline);
-        if (_timeline->isAnimationInfoExists("enter")) {
+        if (!f.ownOpening && _timeline->isAnimationInfoExists("enter")) {
             _timeline->play("enter", false);
-            _timeline->setAnimationEndCallFunc("enter", [this] { setUpWhenEntered(); });
+            _timeline->setAnimationEndCallFunc("enter", [this] { setUpTools(); });
             waitsForEnter = true;
         }
     }
@@ -154,6 +156,35 @@ void ClinicWorkScene::firstEntry() {
     }
 
     if (f.patientType >= 0) qp::Singleton<GameDataService>::getInstance()->patientType = f.patientType;
+    placePatient();
+
+    engine::Node* follower = eyesFollower();
+    if (f.eyesFollowTouch && follower) {
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(false);
+        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onPatientTouchBegan(t, e); };
+        listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onPatientTouchMoved(t, e); };
+        listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onPatientTouchEnded(t, e); };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, follower);
+        _eyesListener = listener;
+    }
+
+    _hintArmed = true;
+    _stepCount = 0;
+    _idleTimer = f.idleSeconds;
+    if (f.idleGuide) schedule([this](float dt) { showGuideUpdate(dt); }, kGuideTick, "showGuideUpdate");
+    initToolColor();
+    onFirstEntry();
+    // A layout without "enter" has nothing to wait for; a scene with an opening of its own sets up later.
+    if (!waitsForEnter && !f.ownOpening) setUpTools();
+}
+
+engine::Node* ClinicWorkScene::eyesFollower() const {
+    return _seatedPatient ? static_cast<engine::Node*>(_seatedPatient) : static_cast<engine::Node*>(_patient);
+}
+
+void ClinicWorkScene::placePatient() {
+    const Frame& f = frame();
     if (f.patient == PatientKind::FrontEyes && !_patient && f.ownFaceType >= 0) {
         // Made without a face: the scene brings its own.
         if (const char* face = FrontEyesPatientNode::faceLayout(f.ownFaceType))
@@ -170,29 +201,9 @@ void ClinicWorkScene::firstEntry() {
             _patient->setScarPanelVisible();
         }
     }
-
-    engine::Node* follower = _seatedPatient ? static_cast<engine::Node*>(_seatedPatient) : static_cast<engine::Node*>(_patient);
-    if (f.eyesFollowTouch && follower) {
-        auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(false);
-        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onPatientTouchBegan(t, e); };
-        listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onPatientTouchMoved(t, e); };
-        listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onPatientTouchEnded(t, e); };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, follower);
-        _eyesListener = listener;
-    }
-
-    _hintArmed = true;
-    _stepCount = 0;
-    _idleTimer = f.idleSeconds;
-    schedule([this](float dt) { showGuideUpdate(dt); }, kGuideTick, "showGuideUpdate");
-    initToolColor();
-    onFirstEntry();
-    // A layout without "enter" has nothing to wait for.
-    if (!waitsForEnter) setUpWhenEntered();
 }
 
-void ClinicWorkScene::setUpWhenEntered() {
+void ClinicWorkScene::setUpTools() {
     if (_setUpDone) return;  // "enter" is played once; a replay of it changes nothing
     _setUpDone = true;
     _guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
@@ -539,6 +550,29 @@ void ClinicWorkScene::nextCallback(engine::Ref*) {
 }
 
 engine::Scene* ClinicWorkScene::backScene() { return WorkPlaceMapScene::scene(); }
+
+void ClinicWorkScene::closeCase(const std::string& title, int room) {
+    playSound(kTouchSound);
+    GameDataService* data = qp::Singleton<GameDataService>::getInstance();
+    qp::Singleton<GameAnalyticsService>::getInstance()->onMissionCompleted(GAMissionTypeMainGame, data->getCurrentMainGameID());
+    if (data->isEnterFromHandBook()) {
+        engine::Director::getInstance()->replaceScene(HandBookScene::scene());
+        return;
+    }
+    if (!title.empty()) {  // no case: nothing to unlock, no room to mark done
+        HandBookService* book = qp::Singleton<HandBookService>::getInstance();
+        book->setHandBookNodeUnlockAtNo(book->getDataByTitle(title).no, true);
+        data->setSubLevelUp(GameDataService::WPL, room);
+    }
+    engine::Director::getInstance()->replaceScene(WorkPlaceMapScene::scene());
+}
+
+void ClinicWorkScene::restartCase(engine::Scene* checkIn) {
+    if (!checkIn) return;
+    GameDataService* data = qp::Singleton<GameDataService>::getInstance();
+    qp::Singleton<GameAnalyticsService>::getInstance()->onMissionBegin(GAMissionTypeMainGame, data->getCurrentMainGameID());
+    engine::Director::getInstance()->replaceScene(checkIn);
+}
 
 void ClinicWorkScene::leaveCase(engine::Scene* floor, bool reportQuit) {
     GameDataService* data = qp::Singleton<GameDataService>::getInstance();

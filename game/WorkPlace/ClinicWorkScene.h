@@ -102,6 +102,13 @@ public:
         bool soundWithParticle = false;
         /// Seconds of idleness before the guide shows.
         float idleSeconds = 1.0f;
+        /// The idle guide runs (every 0.02 s); scenes whose hints follow their own steps turn it off.
+        bool idleGuide = true;
+        /// The scene plays an opening of its own and sets its tools up (setUpTools()) when that ends: the
+        /// frame plays no "enter".
+        bool ownOpening = false;
+        /// Seconds between the entry that follows a pushed mini-game and onBackFromMiniGame().
+        float miniGameReturnDelay = kMiniGameReturnDelay;
         /// The game state's patient type that the scene writes on its first entry (-1: none).
         int patientType = -1;
         /// Eye scenes: the face (patient type) the scene makes itself when none was handed over (-1: none).
@@ -120,7 +127,10 @@ public:
     /// A new scene holding the layout `path` at the window size, its root a T (null root otherwise).
     template <class T>
     static engine::Scene* sceneOf(const std::string& path, FrontEyesPatientNode* patient = nullptr) {
-        return makeScene(path, patient, [](engine::Node* n) { return dynamic_cast<T*>(n) != nullptr; });
+        return makeScene(path, [](engine::Node* n) { return dynamic_cast<T*>(n) != nullptr; },
+                         [patient](ClinicWorkScene* work) {
+                             if (patient) work->setPatient(patient);
+                         });
     }
 
     // ---- the layout's callbacks: none by name; the frame binds its buttons in code ----
@@ -145,8 +155,8 @@ public:
     void finish(int no) override;
 
     /// The handed-over face of the eye scenes (retained; a repeat of the same face changes nothing).
-    virtual FrontEyesPatientNode* getPatient() const { return _patient; }
-    virtual void setPatient(FrontEyesPatientNode* patient);
+    FrontEyesPatientNode* getPatient() const { return _patient; }
+    void setPatient(FrontEyesPatientNode* patient);
     BasePatientNode* getSeatedPatient() const { return _seatedPatient; }
 
     // ---- leaving a case, shared by the clinic's scenes ----
@@ -155,6 +165,14 @@ public:
     static void leaveCase(engine::Scene* floor, bool reportQuit);
     /// The picture of `root`'s "BgPanel" on white, at `root`'s size, shared from the pressed button.
     static void sharePanel(engine::Node* root, engine::Ref* sender);
+    /// The end of a case that its test passed: "sound/touch.mp3", the mission reported completed; then the
+    /// collection book when the case was opened from it, else the case's book entry `title` unlocked, the
+    /// hospital's sub-level of clinic room `room` raised and a new clinic floor (an empty title unlocks and
+    /// raises nothing).
+    static void closeCase(const std::string& title, int room);
+    /// The case begun again: the mission reported begun, and its check-in scene `checkIn` in place of the
+    /// running scene (nothing for a null scene).
+    static void restartCase(engine::Scene* checkIn);
 
     // ---- buttons ----
     /// To the collection book (when the case was opened from it) or the clinic floor; then the mission is
@@ -248,8 +266,14 @@ protected:
     /// After the last step: nextCallback once, `delay` seconds from now (one-shot keyed `key`).
     void finishLastStep(float delay, const std::string& key);
     /// The patient's eyes toward a world point (seated: moveEyes; face: moveBigEyes), and back.
-    void lookAt(const engine::Vec2& worldPoint);
-    void resetPatientEyes();
+    virtual void lookAt(const engine::Vec2& worldPoint);
+    virtual void resetPatientEyes();
+    /// Finds or places the patient on the first entry, as frame().patient says.
+    virtual void placePatient();
+    /// The node whose touch listener makes the patient's eyes follow the finger (eyesFollowTouch).
+    virtual engine::Node* eyesFollower() const;
+    /// The tools and their guides, once: after "enter", or when the scene's own opening ends (ownOpening).
+    void setUpTools();
     /// The patient's eyes no longer follow the finger (before the face is handed to the next scene).
     void stopEyesFollowingTouch();
     /// Opens the mini-game Game over this scene with `opener` as its delegate (the game's own delegate
@@ -323,10 +347,12 @@ protected:
     float _idleTimer = 1.0f;
     bool _leaving = false;
 
+    /// A new scene holding the layout `path` at the window size when its root passes `isRoot` (an empty
+    /// scene, logged, otherwise); `prepare` gets the root before the scene enters.
+    static engine::Scene* makeScene(const std::string& path, bool (*isRoot)(engine::Node*),
+                                    const std::function<void(ClinicWorkScene*)>& prepare);
+
 private:
-    static engine::Scene* makeScene(const std::string& path, FrontEyesPatientNode* patient,
-                                    bool (*isRoot)(engine::Node*));
     void firstEntry();
-    void setUpWhenEntered();
     bool _setUpDone = false;
 };

@@ -296,26 +296,15 @@ void CureFrontEyesTestScene::playParticle(engine::Node* node) {
 void CureFrontEyesTestScene::nextCallback(engine::Ref*) {
     if (_leaving) return;
     _leaving = true;
-    playSound("sound/touch.mp3");
-    qp::Singleton<GameAnalyticsService>::getInstance()->onMissionCompleted(GAMissionTypeMainGame, data()->getCurrentMainGameID());
-    if (data()->isEnterFromHandBook()) {
-        engine::Director::getInstance()->replaceScene(HandBookScene::scene());
-        return;
-    }
-    if (const Case* c = caseOf(_sceneId)) {
-        HandBookService* book = qp::Singleton<HandBookService>::getInstance();
-        book->setHandBookNodeUnlockAtNo(book->getDataByTitle(c->title).no, true);
-        data()->setSubLevelUp(GameDataService::WPL, c->subLevel);
-    }
-    engine::Director::getInstance()->replaceScene(WorkPlaceMapScene::scene());
+    const Case* c = caseOf(_sceneId);
+    ClinicWorkScene::closeCase(c ? c->title : "", c ? c->subLevel : 0);
 }
 
 void CureFrontEyesTestScene::retryCallback(engine::Ref*) {
     const Case* c = caseOf(_sceneId);
     if (_leaving || !c) return;
     _leaving = true;
-    engine::Director::getInstance()->replaceScene(c->checkIn());
-    qp::Singleton<GameAnalyticsService>::getInstance()->onMissionBegin(GAMissionTypeMainGame, data()->getCurrentMainGameID());
+    ClinicWorkScene::restartCase(c->checkIn());
 }
 
 void CureFrontEyesTestScene::backCallback(engine::Ref*) {

@@ -8,6 +8,7 @@
 #include "Framework/QPCcsReader.h"
 #include "GamePlay/MiniGameProtocol.h"
 #include "ClinicPlay.h"
+#include "TestFocusGame.h"
 #include "UICommon/GameGuideLayer.h"
 #include "WorkPlace/BasePatientNode.h"
 #include "WorkPlace/ClinicWorkScene.h"
@@ -22,18 +23,6 @@ namespace {
 int gNextScenes = 0;
 
 }  // namespace
-
-/// A small game of its own: won or left by the test.
-class TestFocusGame : public DelegatedMiniGame<EyesFocusSceneDelegate, &EyesFocusSceneDelegate::EyesFocusComplete> {
-public:
-    ENGINE_CREATE_FUNC(TestFocusGame)
-    static engine::Scene* scene() {
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(create(), 0, minigame::kGameLayerTag);
-        return scene;
-    }
-    void win() { reportAndPop(); }
-};
 
 /// Tool k is done when it reaches its target; the last one leads on 0.3 s later. With `pushes`, tool 2
 /// opens the small game instead, and its step is done when the game was won.

@@ -33,6 +33,16 @@ protected:
         if (node) scene->addChild(node);
         showScene(scene);
     }
+    /// A node of the running scene moves on, alive, into a new scene of its own (as a scene hands its
+    /// patient to the next), which is entered.
+    void handOver(engine::Node* node) {
+        engine::RefPtr<engine::Node> keep(node);
+        node->removeFromParentAndCleanup(false);
+        engine::Scene* next = engine::Scene::create();
+        next->addChild(node);
+        engine::Director::getInstance()->replaceScene(next);
+        driver->step(2);
+    }
     /// The centre of a node found by name (hidden ones too).
     engine::Vec2 at(const std::string& name) const {
         engine::Node* node = driver->findIncludingHidden(name);
@@ -65,15 +75,17 @@ protected:
     }
     /// Back on the common bar: to the book (when the case came from it) or the floor, one failed mission
     /// with "quit".
-    void backReportsQuit(bool fromBook) {
+    void backReportsQuit(bool fromBook) { backLeaves(fromBook, true); }
+    /// The same, with a failed mission "quit" only when `reportsQuit`.
+    void backLeaves(bool fromBook, bool reportsQuit) {
         platform::analytics::AnalyticsRecord::instance().clear();
         ASSERT_TRUE(driver->tap("backButton"));
         driver->step(2);
         EXPECT_EQ(top<HandBookScene>() != nullptr, fromBook);
         EXPECT_EQ(top<WorkPlaceMapScene>() != nullptr, !fromBook);
         const auto failed = driver->analytics().callsOf("onFailed");
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_EQ(failed[0].detail, "quit");
+        ASSERT_EQ(failed.size(), reportsQuit ? 1u : 0u);
+        if (reportsQuit) EXPECT_EQ(failed[0].detail, "quit");
     }
     void TearDown() override {
         if (!driver) return;

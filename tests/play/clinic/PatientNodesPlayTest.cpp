@@ -1,10 +1,12 @@
-// The patients: the seated ones' expressions and pupils, and the front-view face of the eye cases.
+// The patients: the seated ones' expressions and pupils, the front-view faces of the eye cases and of the
+// nose cases.
 #include <string>
 
 #include "ClinicPlay.h"
 #include "App/GameDataService.h"
 #include "UICommon/SceneLayout.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
+#include "WorkPlace/FrontNosePatientNode.h"
 #include "WorkPlace/SitPatientNodes.h"
 #include "engine/layout/Timeline.h"
 #include "engine/render/Sprite.h"
@@ -27,6 +29,11 @@ protected:
         if (node) node->setPosition(engine::Vec2(160, 100));
         showNode(node);
         return node;
+    }
+    /// The nose face of `layoutType` entered while the game state's patient type is `patientType`.
+    FrontNosePatientNode* showNose(int layoutType, int patientType) {
+        data()->patientType = patientType;
+        return show<FrontNosePatientNode>(FrontNosePatientNode::faceLayout(layoutType));
     }
 };
 
@@ -126,13 +133,7 @@ TEST_F(Patients, TheFaceLooksWithItsBigEyesAndKeepsItsTimelineWhenMovedOn) {
     EXPECT_EQ(timeline->getPlayingAnimation(), "blink");
 
     // The plier scene hands the face over: a second entry keeps everything.
-    face->retain();
-    face->removeFromParent();
-    engine::Scene* next = engine::Scene::create();
-    next->addChild(face);
-    face->release();
-    engine::Director::getInstance()->replaceScene(next);
-    driver->step(2);
+    handOver(face);
     EXPECT_EQ(face->getTimeline(), timeline);
     EXPECT_EQ(face->getBigEye(0), big);
 
@@ -154,6 +155,126 @@ TEST_F(Patients, APlierTakesAPictureOnlyWithBothNamesAndANumberFromOneToFour) {
     face->setPlierTexture(3, other, other);
     EXPECT_NE(plier->getTexture(), before);
     EXPECT_EQ(plier->getTexture()->getPixelsWide(), 10);
+}
+
+TEST_F(Patients, NoseFaceOfEveryPatientTypeHasItsFaceWithTheNamedPartsAndExpressions) {
+    for (int type = 0; type < 4; ++type) {
+        SCOPED_TRACE(type);
+        FrontNosePatientNode* face = showNose(type, type);
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->getTimeline(), nullptr);
+        EXPECT_FALSE(face->getTimeline()->isPlaying()) << "parked on its first frame";
+        EXPECT_NE(face->getLeftEye(), nullptr);
+        EXPECT_NE(face->getRightEye(), nullptr);
+        EXPECT_NE(face->getPlierOne(), nullptr);
+        EXPECT_NE(face->getPlierOneCorner(), nullptr);
+        EXPECT_NE(face->getPlierTwo(), nullptr);
+        EXPECT_NE(face->getPlierTwoCorner(), nullptr);
+        EXPECT_NE(face->getPlierOneEndNode(), nullptr);
+        EXPECT_NE(face->getPlierTwoEndNode(), nullptr);
+        for (const char* name : {"blink", "closeEyes", "happy", "sneeze"})
+            EXPECT_TRUE(face->getTimeline()->isAnimationInfoExists(name)) << name;
+    }
+    EXPECT_EQ(FrontNosePatientNode::faceLayout(4), nullptr);
+    EXPECT_EQ(FrontNosePatientNode::faceLayout(-1), nullptr);
+}
+
+TEST_F(Patients, NoseFaceBlinkLoopsUntilAnotherExpressionWhichPlaysOnce) {
+    FrontNosePatientNode* face = showNose(1, 1);
+    ASSERT_NE(face, nullptr);
+    engine::layout::Timeline* timeline = face->getTimeline();
+    ASSERT_NE(timeline, nullptr);
+    face->blink();
+    driver->advance(2.0);
+    EXPECT_EQ(timeline->getPlayingAnimation(), "blink");
+    EXPECT_TRUE(timeline->isPlaying());
+
+    struct Row {
+        void (FrontNosePatientNode::*play)();
+        const char* animation;
+    };
+    for (const Row& row : {Row{&FrontNosePatientNode::closeEyes, "closeEyes"}, Row{&FrontNosePatientNode::smallEarAndHappy, "happy"},
+                           Row{&FrontNosePatientNode::sneeze, "sneeze"}}) {
+        SCOPED_TRACE(row.animation);
+        (face->*row.play)();
+        EXPECT_EQ(timeline->getPlayingAnimation(), row.animation);
+        EXPECT_FALSE(timeline->isLooping());
+        driver->advance(1.0);
+        EXPECT_FALSE(timeline->isPlaying()) << "played once, it stops on its last frame";
+    }
+}
+
+TEST_F(Patients, NoseFaceAFaceEnteredWithAnUnknownPatientTypeHasNoTimelineAndItsExpressionsDoNothing) {
+    FrontNosePatientNode* face = showNose(0, 7);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->getTimeline(), nullptr);
+    face->blink();
+    face->sneeze();
+    face->smallEarAndHappy();
+    EXPECT_NE(face->getLeftEye(), nullptr) << "the pupils are found all the same";
+}
+
+TEST_F(Patients, NoseFacePupilsStandFiveUnitsTowardAnyPointAndStayAtRestForTheirOwnPlace) {
+    FrontNosePatientNode* face = showNose(2, 2);
+    ASSERT_NE(face, nullptr);
+    engine::Node* left = face->getLeftEye();
+    engine::Node* right = face->getRightEye();
+    const engine::Vec2 leftRest = left->getPosition();
+    const engine::Vec2 rightRest = right->getPosition();
+    for (const engine::Vec2 point : {engine::Vec2(4000, 3000), engine::Vec2(160, 101), engine::Vec2(-50, -900)}) {
+        face->moveEyes(point);
+        EXPECT_NEAR(left->getPosition().distance(leftRest), 5.0f * sizeScale, 1e-3f);
+        EXPECT_NEAR(right->getPosition().distance(rightRest), 5.0f * sizeScale, 1e-3f);
+    }
+    face->moveEyes(left->getParent()->convertToWorldSpace(leftRest));
+    EXPECT_EQ(left->getPosition(), leftRest);
+    EXPECT_NE(right->getPosition(), rightRest);
+    face->resetEyes();
+    EXPECT_EQ(right->getPosition(), rightRest);
+}
+
+TEST_F(Patients, NoseFaceAPlierTakesBothPicturesOnlyWithBothNamesAndNumberOneOrTwo) {
+    FrontNosePatientNode* face = showNose(3, 3);
+    ASSERT_NE(face, nullptr);
+    const std::string plier = "Images/WorkPlace/ScarNode/needle.png";    // 10 wide
+    const std::string corner = "Images/WorkPlace/ScarNode/ointment.png";  // 34 wide
+    auto* plierBefore = face->getPlierTwo()->getTexture();
+    auto* cornerBefore = face->getPlierTwoCorner()->getTexture();
+    face->setPlierTexture(2, plier, "");
+    face->setPlierTexture(2, "", corner);
+    face->setPlierTexture(3, plier, corner);
+    face->setPlierTexture(0, plier, corner);
+    EXPECT_EQ(face->getPlierTwo()->getTexture(), plierBefore);
+    EXPECT_EQ(face->getPlierTwoCorner()->getTexture(), cornerBefore);
+    EXPECT_EQ(face->getPlierOne()->getTexture(), plierBefore) << "both pliers start with one picture";
+
+    face->setPlierTexture(2, plier, corner);
+    EXPECT_EQ(face->getPlierTwo()->getTexture()->getPixelsWide(), 10);
+    EXPECT_EQ(face->getPlierTwoCorner()->getTexture()->getPixelsWide(), 34);
+    EXPECT_EQ(face->getPlierOne()->getTexture(), plierBefore);
+    face->setPlierTexture(1, corner, plier);
+    EXPECT_EQ(face->getPlierOne()->getTexture()->getPixelsWide(), 34);
+    EXPECT_EQ(face->getPlierOneCorner()->getTexture()->getPixelsWide(), 10);
+}
+
+TEST_F(Patients, NoseFaceHandedToTheNextSceneTheFaceKeepsItsTimelineAndRestsAndHidesItsPanels) {
+    FrontNosePatientNode* face = showNose(1, 1);
+    ASSERT_NE(face, nullptr);
+    engine::layout::Timeline* timeline = face->getTimeline();
+    engine::Node* left = face->getLeftEye();
+    const engine::Vec2 rest = left->getPosition();
+    face->moveEyes({900, 900});
+
+    data()->patientType = 0;  // what the next scene's face would load, were it entered anew
+    handOver(face);
+    EXPECT_EQ(face->getTimeline(), timeline);
+    face->resetEyes();
+    EXPECT_EQ(left->getPosition(), rest);
+
+    face->setScarPanelVisible();
+    EXPECT_FALSE(driver->findIncludingHidden("scarPanel")->isVisible());
+    face->showScar();
+    EXPECT_FALSE(driver->findIncludingHidden("scarNode")->isVisible()) << "show hides too";
 }
 
 }  // namespace

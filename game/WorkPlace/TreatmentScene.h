@@ -1,0 +1,129 @@
+#pragma once
+// The frame of the nose, ear, cold and body treatments: the clinic's work-scene frame (ClinicWorkScene)
+// with what these cases do differently. A treatment scene is one of four kinds:
+//
+//   Intro           the pliers that open a chain (nose, ear): its patient is a node of its own layout,
+//                   found by name, which it hands, alive, to the patient's treatment scene
+//   ChainTreatment  the patient's treatment in a chain: it takes the patient over from the intro onto its
+//                   "CharactorPanel", writes its patient type, and its last step leads through the curtain
+//                   to the case's test
+//   Test            the test that ends a chain (smell, listening): a patient of its layout ("patient"), the
+//                   result layer, whose next closes the case (mission completed, the case's book entry
+//                   unlocked, the hospital's sub-level of its room raised) and whose restart begins the case
+//                   again at its check-in (mission begun)
+//   SingleCase      a case in one scene: it builds its own patient onto "patientNode" (as "patient")
+//
+// Back (the common bar's) goes to the collection book when the case was opened from it, else to the clinic
+// floor; the chain treatments and the tests report the mission failed ("quit"), the others nothing. The
+// result layer's next leads on in the tests and goes back in the others; its restart opens a fresh scene
+// of the same kind (freshScene()), except in the tests.
+//
+// A scene describes itself once with treatment() (frameOf(kind, layout, tools) and its own settings) and
+// adds what its tools do through the clinic frame's hooks:
+//
+//     class CureSomeoneFrontNoseScene : public TreatmentSceneOf<FrontNosePatientNode>,
+//                                       public NoseSuckerSceneDelegate {
+//         const TreatmentFrame& treatment() const override;   // ChainTreatment, "table", tools, patient type
+//         void onToolMatched(int no) override { ... completeStep(no, spot); }
+//         engine::Scene* nextScene() override { return CureNoseSmellTestScene::scene(0); }
+//     };
+//
+// The tools unlock one at a time, the idle guide shows the current tool's guide after 1.0 s of armed time,
+// mini-games are pushed with openMiniGame<Game>(tool, this) and read back in onBackFromMiniGame(), 0.2 s
+// after the scene is on top again: all the clinic frame's. While no tool is current (before the opening has
+// ended) the idle guide shows nothing; it is armed again once the tools are in place.
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/ClinicWorkScene.h"
+
+class TreatmentScene : public ClinicWorkScene {
+public:
+    enum class Kind { Intro, ChainTreatment, Test, SingleCase };
+
+    struct TreatmentFrame : Frame {
+        Kind kind = Kind::ChainTreatment;
+        /// Intro and test scenes: the patient's node in the layout.
+        std::string patientName;
+        /// Single-scene cases: the layout of the patient they build (its root is the patient).
+        std::string patientLayout;
+        /// Test scenes: the case they end (its book entry, its clinic room, its check-in).
+        std::string caseTitle;
+        int caseRoom = 0;
+        engine::Scene* (*checkIn)() = nullptr;
+    };
+
+    /// The frame of a kind of treatment scene: background "bg", tools on "table", the result layer's
+    /// buttons wired; chain treatments and single-scene cases have their targets in "scarNode" and push
+    /// mini-games; intros and tests find their patient ("FrontFacePatientNode", "patient"); tests have no
+    /// idle guide and set their tools up after an opening of their own.
+    static TreatmentFrame frameOf(Kind kind, const std::string& layout, std::vector<ToolSpec> tools);
+
+    Kind getKind() const { return treatment().kind; }
+    /// The patient the scene works with (handed over, built or found; retained), or null.
+    engine::Node* getPatientNode() const { return _patientNode; }
+    /// Keeps `patient` (retained; the one held before is let go). Before the first entry only.
+    void holdPatient(engine::Node* patient);
+
+    void nextCallback(engine::Ref* sender) override;
+    void retryCallback(engine::Ref* sender) override;
+
+protected:
+    TreatmentScene() = default;
+    ~TreatmentScene() override;
+
+    /// What the scene is (read on first entry and by the steps).
+    virtual const TreatmentFrame& treatment() const = 0;
+    const Frame& frame() const final { return treatment(); }
+    /// Single-scene cases: the patient, built from treatment().patientLayout unless a scene builds it.
+    virtual engine::Node* buildPatient();
+    /// A handed-over patient is on "CharactorPanel" now.
+    virtual void onPatientTakenOver() {}
+
+    void placePatient() override;
+    engine::Node* eyesFollower() const override { return _patientNode; }
+    bool onPatientTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onPatientTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    bool reportsQuit() const override;
+    void initToolColor() override;
+
+    engine::Node* _patientNode = nullptr;  // retained
+};
+
+/// A treatment scene whose patient is a `Patient` (FrontNosePatientNode, SideFacePatientNode, a seated or
+/// lying patient): the patient by its own class, and the eyes of a patient that is not one of the seated
+/// kind looking at the tools.
+template <class Patient>
+class TreatmentSceneOf : public TreatmentScene {
+public:
+    virtual Patient* getPatient() const { return dynamic_cast<Patient*>(_patientNode); }
+    virtual void setPatient(Patient* patient) { holdPatient(patient); }
+
+    /// A new scene holding the layout `path` at the window size, its root a T, given `patient` (retained by
+    /// the scene; none: the scene shows no patient).
+    template <class T>
+    static engine::Scene* sceneWith(const std::string& path, Patient* patient) {
+        return makeScene(path, [](engine::Node* n) { return dynamic_cast<T*>(n) != nullptr; },
+                         [patient](ClinicWorkScene* work) {
+                             if (patient) static_cast<TreatmentScene*>(work)->holdPatient(patient);
+                         });
+    }
+
+protected:
+    void onPatientTakenOver() override {
+        if constexpr (requires(Patient* p) { p->setScarPanelVisible(); })
+            if (Patient* p = getPatient()) p->setScarPanelVisible();
+    }
+    void lookAt(const engine::Vec2& worldPoint) override {
+        TreatmentScene::lookAt(worldPoint);
+        if constexpr (!std::is_base_of_v<BasePatientNode, Patient>)
+            if (Patient* p = getPatient()) p->moveEyes(worldPoint);
+    }
+    void resetPatientEyes() override {
+        TreatmentScene::resetPatientEyes();
+        if constexpr (!std::is_base_of_v<BasePatientNode, Patient>)
+            if (Patient* p = getPatient()) p->resetEyes();
+    }
+};
