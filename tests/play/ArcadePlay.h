@@ -85,6 +85,26 @@ protected:
         driver->step(2);
     }
 
+    /// From the main page: game `id`'s pre-game page, its start and its count-down.
+    template <class Game>
+    void startFreeGame(int id) {
+        openMainPage();
+        openPreGamePage(id);
+        startGameAndCountDown<Game>();
+    }
+    /// After a free game's end: the game-over panel's OK, the result page showing `payout`, and its Quit,
+    /// which pays it into the wallet (20 before) and keeps `score` as the best under `bestKey`.
+    void collectFreeResult(int payout, int score, const std::string& bestKey) {
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap("okButton"));
+        driver->advance(2.0);
+        EXPECT_EQ(labelText("payoutLabel"), std::to_string(payout));
+        ASSERT_TRUE(driver->tap("quitButton"));
+        driver->step(2);
+        EXPECT_EQ(wallet(), 20 + payout);
+        EXPECT_EQ(driver->userDefaults().getIntegerForKey(bestKey.c_str()), score);
+    }
+
     /// The end of a target game: the game-over panel's OK, then `button` of the result page; the opener
     /// heard `reached` once and is running again, and target play paid nothing.
     void answerTargetResult(const char* button, const std::vector<bool>& heard, bool reached) {

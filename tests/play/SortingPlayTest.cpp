@@ -22,9 +22,7 @@ protected:
 
     void startFreePlay(uint64_t seed) {
         engine::Random::seedArc4random(seed);
-        openMainPage();
-        openPreGamePage(MiniGameSortingScene::kGameId);
-        startGameAndCountDown<MiniGameSortingScene>();
+        startFreeGame<MiniGameSortingScene>(MiniGameSortingScene::kGameId);
         ASSERT_EQ(game()->getState(), 0);
     }
     int bottomBox() const { return game()->boxOfKind(game()->getItems().front()->getKind()); }
@@ -109,16 +107,9 @@ TEST_F(Sorting, AFreeGameSortedToTheEndOpensTheBoxesAtTheirThresholdsAndPaysItsS
     std::set<int> used(sortedBoxes.begin(), sortedBoxes.end());
     EXPECT_EQ(used.size(), 4u) << "every box got items";
 
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap("okButton"));
-    driver->advance(2.0);
     const int payout = MiniGameResult::payoutFor(g->getGameBean(), score);
     EXPECT_GT(payout, 0);
-    EXPECT_EQ(labelText("payoutLabel"), std::to_string(payout));
-    ASSERT_TRUE(driver->tap("quitButton"));
-    driver->step(2);
-    EXPECT_EQ(wallet(), 20 + payout);
-    EXPECT_EQ(driver->userDefaults().getIntegerForKey("GAME_THREE_HIGHSCORE"), score);
+    collectFreeResult(payout, score, "GAME_THREE_HIGHSCORE");
 }
 
 TEST_F(Sorting, AWrongSwipeBlinksTheItemWhichStaysAndShortHighOrRepeatedSwipesSortNothing) {
@@ -203,13 +194,6 @@ TEST_F(Sorting, InTargetModeTheGameEndsWhenTheTargetIsSortedOrTheClockRunsOut) {
         }
         EXPECT_EQ(game()->getScore(), c.sorts);
         driver->advance(2.5);
-        ASSERT_TRUE(driver->tap("okButton"));
-        driver->advance(1.5);
-        ASSERT_TRUE(driver->tap(c.button));
-        driver->step(2);
-        ASSERT_EQ(heard.size(), 1u);
-        EXPECT_EQ(heard[0], c.reached);
-        EXPECT_EQ(running(), opener);
-        EXPECT_EQ(wallet(), 20) << "target play pays nothing";
+        answerTargetResult(c.button, heard, c.reached);
     }
 }
