@@ -91,6 +91,12 @@ engine::Sprite* MiniGameUtil::createCommonSprite(const std::string& file) {
     return engine::Sprite::create();
 }
 
+engine::Sprite* MiniGameUtil::createPackSprite(const std::string& path, const char* game) {
+    if (engine::Sprite* sprite = engine::Sprite::create(path)) return sprite;
+    engine::log("%s: no picture \"%s\"", game ? game : "arcade", path.c_str());
+    return engine::Sprite::create();
+}
+
 engine::ui::Button* MiniGameUtil::createCommonButton(const std::string& normal, const std::string& pressed,
                                                      const std::string& name, std::function<void(engine::Ref*)> onClick) {
     engine::ui::Button* button = engine::ui::Button::create(getUICommonPath(normal.c_str()), getUICommonPath(pressed.c_str()));

@@ -81,6 +81,9 @@ public:
     /// A sprite of a picture of the common folder; an empty sprite, with a log line, when it is missing
     /// (so that a page still stands).
     static engine::Sprite* createCommonSprite(const std::string& file);
+    /// A sprite of the picture at `path` (a path in the pack); an empty sprite, with a log line naming
+    /// `game`, when it is missing (so that a game still stands).
+    static engine::Sprite* createPackSprite(const std::string& path, const char* game);
     /// A button of two pictures of the common folder, named `name`, calling `onClick`.
     static engine::ui::Button* createCommonButton(const std::string& normal, const std::string& pressed,
                                                   const std::string& name, std::function<void(engine::Ref*)> onClick);

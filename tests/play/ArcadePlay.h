@@ -62,6 +62,13 @@ protected:
         driver->step(2);
         ASSERT_NE(top<MiniGameReminder>(), nullptr);
     }
+    /// Game `id`'s pre-game page as the main page's cell opens it, whatever the arcade level.
+    void openPreGamePageOf(int id) {
+        MiniGameService::getInstance()->setGlobleGameId(id);
+        engine::Director::getInstance()->pushScene(MiniGameReminder::scene(id, false, nullptr));
+        driver->step(2);
+        ASSERT_NE(top<MiniGameReminder>(), nullptr);
+    }
     /// The pre-game page's start button; the game replaces the page and its count-down runs out.
     template <class Game>
     void startGameAndCountDown() {

@@ -22,11 +22,7 @@ protected:
     void startFreePlay(long seed) {
         engine::Random::srand48(seed);
         openMainPage();
-        // The stairs open at arcade level 8: its pre-game page as the main page's cell opens it.
-        MiniGameService::getInstance()->setGlobleGameId(MiniGameJumpLadderScene::kGameId);
-        engine::Director::getInstance()->pushScene(MiniGameReminder::scene(MiniGameJumpLadderScene::kGameId, false, nullptr));
-        driver->step(2);
-        ASSERT_NE(top<MiniGameReminder>(), nullptr);
+        openPreGamePageOf(MiniGameJumpLadderScene::kGameId);  // it opens at arcade level 8
         startGameAndCountDown<MiniGameJumpLadderScene>();
         ASSERT_EQ(game()->getState(), 0);
     }

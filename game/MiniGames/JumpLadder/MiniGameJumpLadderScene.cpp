@@ -34,14 +34,7 @@ std::string numbered(const char* format, long number) {
     return pack(name);
 }
 
-engine::Sprite* pictureSprite(const std::string& file) {
-    engine::Sprite* sprite = engine::Sprite::create(file);
-    if (!sprite) {
-        engine::log("stairs: no picture \"%s\"", file.c_str());
-        sprite = engine::Sprite::create();
-    }
-    return sprite;
-}
+engine::Sprite* pictureSprite(const std::string& file) { return MiniGameUtil::createPackSprite(file, "stairs"); }
 
 std::vector<std::string> frames(const char* format, int first, int last) {
     std::vector<std::string> files;
