@@ -258,3 +258,22 @@ TEST_F(WhackBoo, InTargetModeTheFirstCoinReachesTheTargetAndWithoutTapsTheClockR
         answerTargetResult(c.button, heard, c.reached);
     }
 }
+
+TEST_F(WhackBoo, ThePauseButtonUnderTheGameLayerHoldsTheClockTheSecondsAndTheWaves) {
+    startFreePlay(31);
+    MiniGameWhackBooLayer* g = game();
+    driver->advance(2.0);
+    ASSERT_TRUE(driver->tap("pauseButton")) << "the head-up layer's button takes taps through the game above it";
+    driver->step(2);
+    EXPECT_EQ(game(), nullptr) << "the pause page is over the game";
+    const int frames = g->getFrames(), seconds = g->getSecondsPlayed(), waves = g->getWaves();
+    driver->advance(3.0);
+    EXPECT_EQ(g->getFrames(), frames);
+    EXPECT_EQ(g->getSecondsPlayed(), seconds);
+    EXPECT_EQ(g->getWaves(), waves);
+    ASSERT_TRUE(driver->tap("closeButton"));
+    driver->advance(2.0);
+    ASSERT_EQ(game(), g);
+    EXPECT_GT(g->getFrames(), frames);
+    EXPECT_GT(g->getWaves(), waves);
+}
