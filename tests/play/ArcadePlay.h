@@ -3,6 +3,8 @@
 // the arcade's design size set as the launch sets it; the arcade's pages and games are opened over it.
 // Helpers read the wallet, the analytics missions and the digit labels, and start a game from the main
 // page or the pre-game page through its buttons.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "MiniGames/MiniGameReminder.h"
 #include "MiniGames/MiniGameService.h"
 #include "ScenePlay.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Random.h"
 #include "engine/core/UserDefault.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -132,6 +136,17 @@ protected:
         const std::string path = sprite->getTexture()->getPath();
         return path.substr(path.find_last_of('/') + 1);
     }
+    /// Seeds both generators the arcade's games draw from (the game's and createRandomInt's).
+    static void seedRandom(long seed) {
+        engine::Random::srand48(seed);
+        engine::Random::seedArc4random(static_cast<uint64_t>(seed));
+    }
+    /// How often `file` was played since the `from`-th effect played.
+    int playedSince(const char* file, size_t from = 0) const {
+        const auto& all = driver->audio().getPlayedEffects();
+        return static_cast<int>(std::count(all.begin() + static_cast<long>(std::min(from, all.size())), all.end(), file));
+    }
+    size_t effectsPlayed() const { return driver->audio().getPlayedEffects().size(); }
 
     engine::Size savedDesign;
     engine::Scene* opener = nullptr;

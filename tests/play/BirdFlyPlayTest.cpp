@@ -28,13 +28,9 @@ protected:
     /// A point in the middle of the screen, clear of the head-up layer's buttons.
     engine::Vec2 finger() const { return engine::Vec2(kMiniGameSizeDevice.width / 2, kMiniGameSizeDevice.height * 0.4f); }
 
-    static void seed(long s) {
-        engine::Random::srand48(s);
-        engine::Random::seedArc4random(static_cast<uint64_t>(s));
-    }
     /// The game on the screen, waiting for its tap.
     void openFreePlay(long s) {
-        seed(s);
+        seedRandom(s);
         openMainPage();
         openPreGamePage(MiniGameBirdFlyScene::kGameId);
         ASSERT_TRUE(driver->tap("startButton"));
@@ -46,10 +42,6 @@ protected:
         driver->tap(finger());
         ASSERT_EQ(game()->getState(), MiniGameBirdFlyScene::kRunning);
         ASSERT_EQ(bird()->getFlyState(), Bird::kFlying);
-    }
-    int played(const char* file, size_t from = 0) const {
-        const auto& all = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(all.begin() + static_cast<long>(std::min(from, all.size())), all.end(), file));
     }
     /// A pickup of `kind` right where the bird flies next.
     BirdFlyElement* putAtBird(int kind) {
@@ -171,7 +163,7 @@ TEST_F(BirdFly, EachPickupChangesTheClockAsItsKindSays) {
         bird()->setPositionY(kMiniGameSizeDevice.height / 2);  // in mid-air
         bird()->setYSpeed(0);
         const int limit = game()->getTimeLimit();
-        const size_t sounds = driver->audio().getPlayedEffects().size();
+        const size_t sounds = effectsPlayed();
         BirdFlyElement* element = putAtBird(c.kind);
         engine::RefPtr<BirdFlyElement> keep(element);
         driver->step();
@@ -179,7 +171,7 @@ TEST_F(BirdFly, EachPickupChangesTheClockAsItsKindSays) {
         if (c.ySpeed > 0) {
             EXPECT_FLOAT_EQ(bird()->getYSpeed(), c.ySpeed);
         }
-        EXPECT_EQ(played(c.sound, sounds), 1);
+        EXPECT_EQ(playedSince(c.sound, sounds), 1);
         EXPECT_EQ(hasChild(level(), element), c.stays);
         auto* label = dynamic_cast<engine::Sprite*>(game()->getChildByName("pickupLabel"));
         ASSERT_NE(label, nullptr);
@@ -206,9 +198,9 @@ TEST_F(BirdFly, ADarkCloudStrikesTheBirdDownWhileTheClockRunsOnAndTheLandingEnds
     driver->touchDown(finger());
     driver->step(30);
     BirdFlyElement* cloud = putAtBird(BirdFlyElement::kDarkCloud);
-    const size_t sounds = driver->audio().getPlayedEffects().size();
+    const size_t sounds = effectsPlayed();
     driver->step();
-    EXPECT_EQ(played(kBoomSound, sounds), 1);
+    EXPECT_EQ(playedSince(kBoomSound, sounds), 1);
     EXPECT_FLOAT_EQ(bird()->getXSpeed(), 0.0f);
     EXPECT_FALSE(level()->hasControl());
     EXPECT_FALSE(level()->isHolding());
@@ -235,7 +227,7 @@ TEST_F(BirdFly, ADarkCloudStrikesTheBirdDownWhileTheClockRunsOnAndTheLandingEnds
 TEST_F(BirdFly, AFreeFlightKeptInTheAirRunsItsCourseBandByBandAndEndsOnTheGroundAfterTimeUpWithItsPayout) {
     openFreePlay(7);  // a course that the autopilot flies to time-up without meeting a dark cloud
     tapToStart();
-    const size_t sounds = driver->audio().getPlayedEffects().size();
+    const size_t sounds = effectsPlayed();
     const float offset = game()->getStartOffset();
     std::vector<Group> groups;
     bool down = false;
@@ -261,11 +253,11 @@ TEST_F(BirdFly, AFreeFlightKeptInTheAirRunsItsCourseBandByBandAndEndsOnTheGround
         EXPECT_LE(g.size, g.kind == BirdFlyElement::kHeart ? 2 : g.kind == BirdFlyElement::kDarkBalloon ? 3 : 5);
     }
     // The clock: 20 s, and each pickup's seconds, told by its sound.
-    const int hearts = played(kTimeSound, sounds), light = played(kNormalSound, sounds), dark = played(kShieldSound, sounds);
+    const int hearts = playedSince(kTimeSound, sounds), light = playedSince(kNormalSound, sounds), dark = playedSince(kShieldSound, sounds);
     EXPECT_GT(hearts, 0) << "the autopilot flies through hearts";
     EXPECT_EQ(game()->getTimeLimit(), 1200 + 180 * hearts + 60 * light - 180 * dark);
     EXPECT_GT(hearts + light + dark, 5) << "a course with pickups of three kinds";
-    EXPECT_EQ(played(kBoomSound, sounds), 0);
+    EXPECT_EQ(playedSince(kBoomSound, sounds), 0);
     EXPECT_EQ(timeUpFrame, limitAtTimeUp) << "time-up takes the control";
     EXPECT_GT(game()->getFrames(), timeUpFrame) << "and the bird falls on after it: the ground ends the game";
     EXPECT_EQ(game()->getScore(), static_cast<int>((bird()->getPositionX() - bird()->getXSpeed() - offset) / 10) * 2)
@@ -273,14 +265,7 @@ TEST_F(BirdFly, AFreeFlightKeptInTheAirRunsItsCourseBandByBandAndEndsOnTheGround
     const int score = game()->getScore();
     ASSERT_GT(score, 60);
 
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap("okButton"));
-    driver->advance(2.0);
-    EXPECT_EQ(labelText("payoutLabel"), "12") << "a score above the table's 60 pays its 12";
-    ASSERT_TRUE(driver->tap("quitButton"));
-    driver->step(2);
-    EXPECT_EQ(wallet(), 32);
-    EXPECT_EQ(driver->userDefaults().getIntegerForKey("GAME_SIX_HIGHSCORE"), score);
+    collectFreeResult(12, score, "GAME_SIX_HIGHSCORE");  // above the table's 60: its whole 12
 }
 
 TEST_F(BirdFly, ABirdLeftToFallAtOnceScoresItsShortDistanceAndIsPaidItsShare) {
@@ -292,10 +277,7 @@ TEST_F(BirdFly, ABirdLeftToFallAtOnceScoresItsShortDistanceAndIsPaidItsShare) {
     EXPECT_GT(score, 0);
     EXPECT_LT(score, 60);
     EXPECT_LT(game()->getFrames(), 1200) << "the ground ends it before time-up";
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap("okButton"));
-    driver->advance(2.0);
-    EXPECT_EQ(labelText("payoutLabel"), std::to_string(static_cast<int>(12.0f / 60.0f * static_cast<float>(score))));
+    collectFreeResult(static_cast<int>(12.0f / 60.0f * static_cast<float>(score)), score, "GAME_SIX_HIGHSCORE");
 }
 
 TEST_F(BirdFly, InTargetModeReachingTheTargetTakesTheControlAndTheLandingReportsIt) {
@@ -306,7 +288,7 @@ TEST_F(BirdFly, InTargetModeReachingTheTargetTakesTheControlAndTheLandingReports
     };
     for (const Case& c : {Case{10, true, "doneButton"}, Case{500, false, "quitButton"}}) {
         SCOPED_TRACE(c.target);
-        seed(13);
+        seedRandom(13);
         std::vector<bool> heard;
         openTargetGame(MiniGameBirdFlyScene::kGameId, c.target, heard);
         ASSERT_TRUE(driver->tap("startButton"));
