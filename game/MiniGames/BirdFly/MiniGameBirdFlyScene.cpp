@@ -36,14 +36,7 @@ std::string pack(const std::string& file) { return MiniGameUtil::getBirdFlyPath(
 engine::Size window() { return engine::Director::getInstance()->getWinSize(); }
 
 // A sprite of a picture of the game; an empty one, with a log line, when it is missing.
-engine::Sprite* picture(const std::string& file) {
-    engine::Sprite* sprite = engine::Sprite::create(pack(file));
-    if (!sprite) {
-        engine::log("bird flight: no picture \"%s\"", file.c_str());
-        sprite = engine::Sprite::create();
-    }
-    return sprite;
-}
+engine::Sprite* picture(const std::string& file) { return MiniGameUtil::createPackSprite(pack(file), "bird flight"); }
 
 // The pictures `files` of the game shown once, `delay` seconds each; null when none loads.
 engine::FiniteTimeAction* framesOnce(const std::vector<std::string>& files, float delay) {

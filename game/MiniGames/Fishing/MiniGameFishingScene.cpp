@@ -41,14 +41,7 @@ bool showPicture(engine::Sprite* sprite, const std::string& file) {
     return false;
 }
 
-engine::Sprite* picture(const std::string& file) {
-    engine::Sprite* sprite = engine::Sprite::create(pack(file));
-    if (!sprite) {
-        engine::log("fishing: no picture \"%s\"", file.c_str());
-        sprite = engine::Sprite::create();
-    }
-    return sprite;
-}
+engine::Sprite* picture(const std::string& file) { return MiniGameUtil::createPackSprite(pack(file), "fishing"); }
 
 // A tenth of a random integer in [0, n]: 0, 0.1 ... n / 10.
 float tenths(int n) { return static_cast<float>(createRandomInt(0, n)) / 10.0f; }
