@@ -285,3 +285,26 @@ TEST_F(Jump, PatternsStackUpwardFromTheNextFreeHeight) {
         }
     }
 }
+
+TEST_F(Jump, APauseHoldsTheJumperAndTheViewFollowsItAfterwards) {
+    openFreePlay(12);
+    tapAndLaunch();
+    MiniGameJumpScene* g = game();
+    driver->step(5);
+    ASSERT_TRUE(driver->tap("pauseButton"));
+    driver->step(2);
+    const float held = g->getLevel()->getJumper()->getPositionY();
+    driver->advance(1.0);
+    EXPECT_EQ(g->getLevel()->getJumper()->getPositionY(), held) << "nothing moves under the pause page";
+    ASSERT_TRUE(driver->tap("closeButton"));
+    driver->advance(0.6);
+    ASSERT_EQ(game(), g);
+    for (int i = 0; i < 30; ++i) {
+        const float y = jumper()->getPositionY();  // the view steps before the jumper moves in a frame
+        driver->step();
+        EXPECT_NEAR(level()->getPositionY(), std::clamp(0.4f * screenHeight() - y, -99 * screenHeight(), 0.0f), 1e-3)
+            << "the view holds the jumper at 0.4 of the screen's height";
+        EXPECT_NEAR(g->getFarBackground()->getPositionY(), level()->getPositionY() * 0.25f, 1e-3);
+    }
+    EXPECT_EQ(level()->getPositionX(), 0);
+}
