@@ -236,7 +236,7 @@ engine::Node* ClinicWorkScene::findTarget(const std::string& name) {
 
 void ClinicWorkScene::initTools() {
     const Frame& f = frame();
-    engine::Node* shelf = find(f.shelf);
+    engine::Node* shelf = shelfNode();
     if (!_guides) _guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
     _tools.clear();
     _toolsByNo.assign(f.tools.size(), nullptr);
@@ -252,8 +252,8 @@ void ClinicWorkScene::initTools() {
         engine::Node* target = findTarget(spec.target);
         tool->setDelegate(this);
         tool->setEndRect(DragToRectTool::getWorldBoundingBox(target));
-        tool->setNo(static_cast<int>(i) + 1);
-        tool->setEnabled(false);
+        tool->setNo(f.firstToolNo + static_cast<int>(i));
+        if (!f.allToolsAtOnce) tool->setEnabled(false);
         _tools[spec.node] = tool;
         _toolsByNo[i] = tool;
         if (!_guides) continue;
@@ -267,12 +267,15 @@ void ClinicWorkScene::initTools() {
         addGuides(_guides);
         _guides->hideAll();
     }
-    unlockNextTool();
+    if (!f.allToolsAtOnce) unlockNextTool();
 }
 
+engine::Node* ClinicWorkScene::shelfNode() { return frame().shelf.empty() ? this : find(frame().shelf); }
+
 DragToRectTool* ClinicWorkScene::getTool(int no) const {
-    if (no < 1 || no > static_cast<int>(_toolsByNo.size())) return nullptr;
-    return _toolsByNo[static_cast<size_t>(no - 1)];
+    const int index = no - frame().firstToolNo;
+    if (index < 0 || index >= static_cast<int>(_toolsByNo.size())) return nullptr;
+    return _toolsByNo[static_cast<size_t>(index)];
 }
 
 DragToRectTool* ClinicWorkScene::getTool(const std::string& name) const {
@@ -284,11 +287,12 @@ engine::Node* ClinicWorkScene::pulseNode(int no) const {
     DragToRectTool* tool = getTool(no);
     engine::Node* base = tool ? tool->getBaseNode() : nullptr;
     if (!base) return nullptr;
-    return frame().tools[static_cast<size_t>(no - 1)].pulseParent && base->getParent() ? base->getParent() : base;
+    return frame().tools[static_cast<size_t>(no - frame().firstToolNo)].pulseParent && base->getParent() ? base->getParent() : base;
 }
 
 void ClinicWorkScene::initToolColor() {
-    engine::Node* shelf = find(frame().shelf);
+    if (frame().allToolsAtOnce) return;  // nothing waits to be unlocked
+    engine::Node* shelf = shelfNode();
     if (!shelf) return;
     for (int tag = 1; tag <= getToolCount(); ++tag) {
         if (engine::Node* item = shelf->getChildByTag(tag)) {
@@ -305,10 +309,11 @@ void ClinicWorkScene::unlockNextTool() {
         _stepCount = count;
         return;
     }
-    DragToRectTool* tool = getTool(_stepCount);
+    const int no = frame().firstToolNo + _stepCount - 1;
+    DragToRectTool* tool = getTool(no);
     if (!tool || !tool->getBaseNode()) return;
     engine::Node* base = tool->getBaseNode();
-    engine::Node* pulse = pulseNode(_stepCount);
+    engine::Node* pulse = pulseNode(no);
     engine::RefPtr<DragToRectTool> keep(tool);
     // The tool answers touches only once its pulse is over.
     pulse->runAction(engine::Sequence::create(engine::ScaleBy::create(kPulseSeconds, 1.25f),

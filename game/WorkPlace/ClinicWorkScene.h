@@ -19,7 +19,7 @@
 // is found (or the handed-over face put on "CharactorPanel"); the shelf is tinted; the idle guide ticks
 // every 0.02 s. Later entries (back from a pushed mini-game) only run onBackFromMiniGame() 0.2 s later.
 //
-// Tools are numbered from 1 in frame().tools order; each is a DragToRectTool on its shelf node, its end
+// Tools are numbered in frame().tools order from frame().firstToolNo (1); each is a DragToRectTool on its shelf node, its end
 // rectangle the world box of its target. Each tool also gets a guide named after its node (a drag guide
 // from the tool to the target, or a tap guide on the tool). The idle guide is armed on entry and again
 // once the tools are in place, so the first hint comes whatever the length of "enter".
@@ -86,7 +86,7 @@ public:
     struct Frame {
         std::string layout;      ///< the scene's own layout file (its timeline comes from it)
         std::string background;  ///< fitted to the layer (fill)
-        std::string shelf;       ///< "plat" in the check-ins, "table" in the eye-scar scenes
+        std::string shelf;       ///< "plat" in the check-ins, "table" in the eye-scar scenes; empty: the layer
         std::string targetRoot;  ///< where targets are searched ("scarNode"); empty: the layer
         PatientKind patient = PatientKind::None;
         /// Check-ins: "DisplayUILayer"'s next goes back, restart retries, share shares (never shown).
@@ -109,6 +109,10 @@ public:
         bool ownOpening = false;
         /// Seconds between the entry that follows a pushed mini-game and onBackFromMiniGame().
         float miniGameReturnDelay = kMiniGameReturnDelay;
+        /// The number of the first tool (the others follow in order).
+        int firstToolNo = 1;
+        /// Every tool answers from the start: none is tinted, pulsed or unlocked.
+        bool allToolsAtOnce = false;
         /// The game state's patient type that the scene writes on its first entry (-1: none).
         int patientType = -1;
         /// Eye scenes: the face (patient type) the scene makes itself when none was handed over (-1: none).
@@ -202,7 +206,7 @@ public:
     int getToolCount() const { return static_cast<int>(frame().tools.size()); }
     bool isHintArmed() const { return _hintArmed; }
     float getIdleTimer() const { return _idleTimer; }
-    /// The tool with number `no` (1-based), or null.
+    /// The tool with number `no` (from frame().firstToolNo), or null.
     DragToRectTool* getTool(int no) const;
     DragToRectTool* getTool(const std::string& name) const;
     const std::map<std::string, DragToRectTool*>& getTools() const { return _tools; }
@@ -327,6 +331,8 @@ protected:
     void addScar(const std::string& name, BaseScarNode* scar, int no);
     /// The target of a tool: under frame().targetRoot, else anywhere in the layer.
     engine::Node* findTarget(const std::string& name);
+    /// Where the tools lie (frame().shelf, or the layer).
+    engine::Node* shelfNode();
     /// The node the unlock pulse and the tint act on.
     engine::Node* pulseNode(int no) const;
     static void playSound(const char* file);

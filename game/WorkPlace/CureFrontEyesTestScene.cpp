@@ -297,7 +297,7 @@ void CureFrontEyesTestScene::nextCallback(engine::Ref*) {
     if (_leaving) return;
     _leaving = true;
     const Case* c = caseOf(_sceneId);
-    ClinicWorkScene::closeCase(c ? c->title : "", c ? c->subLevel : 0);
+    ClinicWorkScene::closeCase(c ? c->title : "", c ? c->room : 0);
 }
 
 void CureFrontEyesTestScene::retryCallback(engine::Ref*) {

@@ -14,6 +14,7 @@
 #include "Framework/QPCcsCallbacks.h"
 #include "Framework/QPCcsFileInit.h"
 #include "UICommon/LXIAPScene.h"
+#include "WorkPlace/ClinicTestCase.h"
 
 namespace engine {
 class Scene;
@@ -27,20 +28,17 @@ class Button;
 
 class BasePatientNode;
 
-class CureFrontEyesTestScene : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public LXIAPScene {
+class CureFrontEyesTestScene : public engine::layout::CallbackProvider,
+                               public qp::QPCcsFileInit,
+                               public LXIAPScene,
+                               public ClinicTestScene {
 public:
     static constexpr int kRightAnswersToPass = 5;
     static constexpr int kSigns = 9;     ///< the signs asked for: the first nine pictures
     static constexpr int kPictures = 10;  ///< the pictures an answer can show
     static constexpr int kButtons = 3;
 
-    /// One case's test: its layout, the check-in that begins it again, its book entry, its clinic room.
-    struct Case {
-        const char* layout;
-        engine::Scene* (*checkIn)();
-        const char* title;
-        int subLevel;
-    };
+    using Case = ClinicTestCase;
     /// The case of a test id (0 to 3), or null.
     static const Case* caseOf(int testId);
 
@@ -54,10 +52,6 @@ public:
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    virtual const std::string& getSceneName() const { return _sceneName; }
-    virtual void setSceneName(std::string name) { _sceneName = std::move(name); }
-    virtual int getSceneID() const { return _sceneId; }
-    virtual void setSceneID(int id) { _sceneId = id; }
     int getTestId() const { return _sceneId; }
 
     void makeGesture();
@@ -89,8 +83,6 @@ protected:
     void answeredRight(engine::ui::Button* button);
     void answeredWrong(engine::ui::Button* button);
 
-    std::string _sceneName;
-    int _sceneId = 0;
     BasePatientNode* _patient = nullptr;  // in the layout
     engine::layout::Timeline* _timeline = nullptr;  // retained, run on the layer
     int _target = 0;

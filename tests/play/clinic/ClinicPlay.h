@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "../ScenePlay.h"
+#include "App/GameDataService.h"
 #include "Extension/HandBookScene.h"
+#include "Extension/HandBookService.h"
 #include "UICommon/GameGuideLayer.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "platform/analytics/AnalyticsRecord.h"
@@ -17,6 +19,8 @@
 
 class ClinicPlay : public ScenePlay {
 protected:
+    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
+    static HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
     /// Launches the driver (once) and replaces the running scene with `scene`, entered.
     void showScene(engine::Scene* scene) {
         start();

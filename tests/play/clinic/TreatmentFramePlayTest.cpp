@@ -116,8 +116,6 @@ protected:
         data()->patientType = 0;
         ClinicPlay::TearDown();
     }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-    static HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
     TestTreatmentScene* open(Kind kind, FrontNosePatientNode* patient = nullptr) {
         TestTreatmentScene::nextKind = kind;
         showScene(TestTreatmentScene::scene(patient));
