@@ -262,7 +262,7 @@ TEST_F(Fishing, AGoldenFishGivesFiveSecondsEachTimeAndTheTypeItsPoints) {
 TEST_F(Fishing, AFreeGameRunsItsThirtySecondsPlusTheGoldenFishsAndPaysItsShare) {
     openFreePlay(3);  // a sea in which the autopilot catches golden fish too
     MiniGameFishingScene* g = game();
-    int frames = g->getFrames(), score = g->getScore(), bonuses = 0, catches = 0, steps = frames;
+    int frames = g->getFrames(), score = g->getScore(), bonuses = 0, catches = 0, steps = frames, bubbleSteps = 0;
     for (int i = 0; i < 6000 && g->getState() == 0; ++i) {
         autopilotStep();
         ++steps;
@@ -272,6 +272,12 @@ TEST_F(Fishing, AFreeGameRunsItsThirtySecondsPlusTheGoldenFishsAndPaysItsShare) 
         ASSERT_TRUE(ds == 0 || ds == 2 || ds == 5 || ds == 10) << ds;
         if (ds) ++catches;
         EXPECT_LE(g->getShells(), 2) << "at most two shells on the floor";
+        for (engine::Node* child : g->getChildren()) {
+            if (auto* bubble = dynamic_cast<BubbleTag*>(child)) {
+                ++bubbleSteps;
+                EXPECT_LE(bubble->getPositionY(), g->getSeaLevel()) << "bubbles stop below the surface";
+            }
+        }
         frames = g->getFrames();
         score = g->getScore();
     }
@@ -279,6 +285,7 @@ TEST_F(Fishing, AFreeGameRunsItsThirtySecondsPlusTheGoldenFishsAndPaysItsShare) 
     EXPECT_EQ(g->getFrames(), MiniGameFishingScene::kTimeLimit);
     EXPECT_GT(catches, 3) << "the autopilot catches fish";
     EXPECT_GT(bonuses, 0);
+    EXPECT_GT(bubbleSteps, 0) << "bubbles rose";
     EXPECT_EQ(steps, MiniGameFishingScene::kTimeLimit + bonuses * MiniGameFishingScene::kSpecialBonus)
         << "30 seconds and five more for each golden fish";
     driver->step();
