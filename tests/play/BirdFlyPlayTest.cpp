@@ -332,3 +332,23 @@ TEST_F(BirdFly, TheSameSeedFliesTheSameCourse) {
     }
     EXPECT_EQ(courses[0], courses[1]);
 }
+
+TEST_F(BirdFly, ThePausePageHoldsTheBirdAndTheClockAndLeavesNoFingerDown) {
+    openFreePlay(4);
+    tapToStart();
+    driver->step(10);
+    MiniGameBirdFlyScene* g = game();
+    ASSERT_TRUE(driver->tap("pauseButton"));
+    driver->step(2);
+    ASSERT_EQ(game(), nullptr) << "the pause page is over the game";
+    const engine::Vec2 at = g->getLevel()->getBird()->getPosition();
+    const int frames = g->getFrames();
+    driver->advance(1.0);
+    EXPECT_EQ(g->getLevel()->getBird()->getPosition(), at);
+    EXPECT_EQ(g->getFrames(), frames);
+    ASSERT_TRUE(driver->tap("closeButton"));
+    driver->advance(0.6);
+    ASSERT_EQ(game(), g);
+    EXPECT_FALSE(level()->isHolding()) << "the pause button's touch does not hold the bird up";
+    EXPECT_GT(g->getFrames(), frames);
+}
