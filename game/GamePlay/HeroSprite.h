@@ -7,10 +7,9 @@
 // "animation_slowdown", "animation_turn_left"/"_right", "animation_crash_front",
 // "animation_crash_left_1"/"right_1"). After any animation the rider rides again, the ride showing
 // the lives left.
-#include <deque>
 #include <string>
 
-#include "engine/render/Sprite.h"
+#include "GamePlay/RaceHero.h"
 
 namespace engine {
 class Node;
@@ -19,25 +18,7 @@ class Timeline;
 }
 }  // namespace engine
 
-enum HeroTypes : int { HeroTypeDefault = 0 };
-
-enum HeroActions : int {
-    HeroStopAll = -1,   ///< as what to stop first: every action of the rider
-    HeroStopNone = -2,  ///< as what to stop first: nothing
-    HeroWait = 0,
-    HeroRide = 1,
-    HeroSpeedUp = 2,
-    HeroSlowDown = 3,
-    HeroMoveLeft = 4,
-    HeroMoveRight = 5,
-    HeroCrashFront = 6,
-    HeroBumpLeft = 7,
-    HeroBumpRight = 8,
-    HeroStar = 9,
-    HeroSuperCar = 10,
-};
-
-class HeroSprite : public engine::Sprite {
+class HeroSprite : public RaceHero {
 public:
     static constexpr const char* kLayout = "Ccs/Charactor/HoverBoardCharactor.csb";
     static constexpr const char* kEngineLoop = "sound/Parkour/EngineLoop.mp3";
@@ -51,67 +32,39 @@ public:
 
     static HeroSprite* create(HeroTypes type);
     virtual bool init(HeroTypes type);
-    /// Three lives, the middle lane, free to change lanes, nothing queued.
-    virtual void restart();
-    /// Stops what `stop` names (HeroStopNone, HeroStopAll or an action tag), then does `action`.
-    virtual void RunHeroAction(HeroActions action, HeroActions stop);
 
-    virtual int getBlood() const { return _blood; }
-    virtual void setBlood(int blood) { _blood = blood; }
-    virtual int getRoadId() const { return _roadId; }
-    virtual void setRoadId(int road) { _roadId = road; }
-    virtual int getoldRoadId() const { return _oldRoadId; }
-    virtual void setoldRoadId(int road) { _oldRoadId = road; }
-    virtual bool getSuperCar() const { return _superCar; }
-    virtual void setSuperCar(bool on) { _superCar = on; }
-    virtual float getMoveTime() const { return _moveTime; }
-    virtual void setMoveTime(float time) { _moveTime = time; }
-    virtual HeroActions getMoveDir() const { return _moveDir; }
-    virtual void setMoveDir(HeroActions dir) { _moveDir = dir; }
     virtual float getMoveDistance() const { return _moveDistance; }
     virtual void setMoveDistance(float distance) { _moveDistance = distance; }
 
-    /// The glide time to `y`: |y - the rider's y| / 200, kept as the move time.
-    float getMoveTime(float y);
-    /// A lane change has ended: the next queued one, if any, starts.
-    void doCanMoveCallBack();
+    engine::Vec2 laneChangeMove(bool left) const override { return {left ? -_moveDistance : _moveDistance, 0}; }
+    float sideTestOffset() const override { return _moveDistance; }
+    SpeedService* speedService() const override;
+
     /// The end of any animation of the figure: back to the ride of the lives left.
     void onFrameEvent();
-    void pitchCallBack(float dt);
-    void superCarCallBack(float dt);
-    /// Upright again; nothing calls it.
-    void setHeroNomal();
 
-    float getStarPitch() const { return _starPitch; }
-    bool canMove() const { return _canMove; }
-    const std::deque<HeroActions>& getQueuedMoves() const { return _queue; }
     engine::Node* getCharacterNode() const { return _character; }
     engine::layout::Timeline* getTimeline() const { return _timeline; }
 
 protected:
-    HeroSprite() = default;
+    HeroSprite();
     template <class T, class... Args>
     friend T* engine::createObject(Args&&... args);
     ~HeroSprite() override;
 
+    void showWait() override { play("animation_wait", true); }
+    void showRide() override { play("animation_run_1", true); }
+    void showGlide(bool up) override { play(up ? "animation_speedup" : "animation_slowdown", false); }
+    void showTurn(bool left) override;
+    void showCrash() override { play("animation_crash_front", false); }
+    void showBump(bool left, int) override { play(left ? "animation_crash_left_1" : "animation_crash_right_1", false); }
+    bool bumpDropsQueue() const override { return true; }
+    void addScore() override;
+
 private:
-    void changeLane(HeroActions action);
-    void bump(HeroActions action);
-    void glide(HeroActions action);
     void play(const std::string& animation, bool loop);
 
-    int _blood = 3;
-    int _roadId = 2;
-    int _oldRoadId = 2;
-    bool _superCar = false;
-    float _moveTime = 0;
-    HeroActions _moveDir = HeroRide;
     float _moveDistance = 0;
-    unsigned _engineSound = 0;
-    float _starPitch = 1.0f;
-    engine::Vec2 _savedPosition;
-    bool _canMove = true;
-    std::deque<HeroActions> _queue;
     engine::Node* _character = nullptr;            // child
     engine::layout::Timeline* _timeline = nullptr;  // retained
 };

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "App/GameApplication.h"
-#include "GamePlay/HeroSprite.h"
+#include "GamePlay/RaceHero.h"
 #include "GamePlay/ParkourTileMap.h"
 #include "GamePlay/PropSprite.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteBatchNode.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -25,10 +27,51 @@ MapNode::~MapNode() {
         for (auto& [index, group] : groups) group->release();
 }
 
+const MapNode::RoadFiles MapNode::kHoverBoardRoad = {
+    {kMapFiles[0], kMapFiles[1], kMapFiles[2], kMapFiles[3], kMapFiles[4]},
+    kPropTexture, kPropSheet, kNumberTexture, kNumberSheet, true};
+
 bool MapNode::init(int number) {
-    if (!engine::Node::init()) return false;
     _number = number;
-    for (const char* file : kMapFiles) {
+    return initRoad(kHoverBoardRoad);
+}
+
+namespace {
+
+// Both races' sheets name their frames alike ("za_lz.png", "dq_1.png", ...), and the frame cache keeps the
+// first frame of a name: a road takes its sheet's names back from the other race's sheet, so that its
+// props and numbers are drawn from its own picture (and its batch).
+void claimSheet(const char* plist, const char* textureFile) {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(textureFile);
+    if (!texture) {
+        engine::log("race: no picture %s for %s", textureFile, plist);
+        return;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const engine::ValueMap sheet = files->getValueMapFromFile(files->fullPathForFilename(plist));
+    if (auto it = sheet.find("frames"); it != sheet.end() && it->second.getType() == engine::Value::Type::MAP)
+        for (const auto& [name, frame] : it->second.asValueMap())
+            if (frames->hasSpriteFrame(name) && frames->getSpriteFrameByName(name)->getTexture() != texture)
+                frames->removeSpriteFrameByName(name);
+    frames->addSpriteFramesWithFile(plist, texture);
+}
+
+}  // namespace
+
+PropSprite* MapNode::makeProp(int type) const { return createPropForObjectType(type); }
+
+void MapNode::collideWithHero(RaceHero* hero) {
+    for (size_t i = 0; i < _props.size();) {
+        engine::RefPtr<PropSprite> keep(_props[i]);  // a prop that is done leaves its batch in the test
+        if (_props[i]->CollideWitchHero(hero)) _props.erase(_props.begin() + static_cast<std::ptrdiff_t>(i));
+        else ++i;
+    }
+}
+
+bool MapNode::initRoad(const RoadFiles& files) {
+    if (!engine::Node::init()) return false;
+    for (const char* file : files.maps) {
         NewTMXTiledMap* map = NewTMXTiledMap::create(file);
         engine::TMXLayer* layer = map ? map->getLayer("MapLayer") : nullptr;
         if (!layer) {
@@ -38,9 +81,10 @@ bool MapNode::init(int number) {
         layer->retain();
         layer->removeFromParentAndCleanup(false);
         // the tiles sample smoothly: NewSprite keeps them from bleeding into their neighbours
-        for (engine::Node* tile : layer->getChildren())
-            if (auto* sprite = dynamic_cast<engine::Sprite*>(tile); sprite && sprite->getTexture())
-                sprite->getTexture()->setAntiAliasTexParameters();
+        if (files.smoothTiles)
+            for (engine::Node* tile : layer->getChildren())
+                if (auto* sprite = dynamic_cast<engine::Sprite*>(tile); sprite && sprite->getTexture())
+                    sprite->getTexture()->setAntiAliasTexParameters();
         _chunkLayers.push_back(layer);
         std::map<int, engine::TMXObjectGroup*> groups;
         for (int i = 0; i < kGroupsPerMap; ++i) {
@@ -56,16 +100,18 @@ bool MapNode::init(int number) {
     }
     for (int i = 0; i < 2; ++i) {
         auto* layer = engine::Layer::create();
-        engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(kPropTexture, 29);
-        if (!batch) return false;
+        engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(files.propTexture, 29);
+        if (!batch) {
+            engine::log("race: no prop picture %s", files.propTexture);
+            return false;
+        }
         batch->getTexture()->setAliasTexParameters();
         layer->addChild(batch, 1, kBatchTag);
         addChild(layer, 2);
         _propLayers.push_back(layer);
     }
-    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile(kPropSheet, kPropTexture);
-    frames->addSpriteFramesWithFile(kNumberSheet, kNumberTexture);
+    claimSheet(files.propSheet, files.propTexture);
+    claimSheet(files.numberSheet, files.numberTexture);
     addMap(0, 0, 0, 0);
     return true;
 }
@@ -156,7 +202,7 @@ void MapNode::addProps(engine::Node* propLayer, int chunk) {
                 return it == object.end() ? 0.0f : it->second.asFloat();
             };
             auto it = object.find("type");
-            PropSprite* prop = createPropForObjectType(it == object.end() ? 0 : it->second.asInt());
+            PropSprite* prop = makeProp(it == object.end() ? 0 : it->second.asInt());
             if (!prop) continue;
             prop->RunPropAction(PropIdle);
             prop->setPosition(number("x") + number("width") / 2, number("y") + number("height") / 2 - third * r);
@@ -166,7 +212,7 @@ void MapNode::addProps(engine::Node* propLayer, int chunk) {
     }
 }
 
-bool MapNode::SideCollideWitchHero(int kind, HeroSprite* hero) {
+bool MapNode::SideCollideWitchHero(int kind, RaceHero* hero) {
     if (!hero || kind < 0 || size_t(kind) >= _chunkLayers.size()) return false;
     engine::TMXLayer* layer = _chunkLayers[size_t(kind)];
     const engine::Size tile = layer->getMapTileSize();
@@ -176,7 +222,7 @@ bool MapNode::SideCollideWitchHero(int kind, HeroSprite* hero) {
     // the rider's box in tile rows counted from the top
     const float left = p.x - hs.width / 2, right = left + hs.width;
     const float bottom = layer->getContentSize().height - p.y + hs.height / 2;
-    const int n = static_cast<int>(hero->getMoveDistance() / tile.width);
+    const int n = static_cast<int>(hero->sideTestOffset() / tile.width);
     const int lanes = std::abs(n);
     for (int i = 0; i < lanes; ++i) {
         const int column = n < 0 ? int(std::floor(left / tile.width)) - i - 1 : int(std::floor(right / tile.width)) + i + 1;

@@ -26,13 +26,24 @@ class TMXObjectGroup;
 class TMXTiledMap;
 }  // namespace engine
 
-class HeroSprite;
 class PropSprite;
+class RaceHero;
 
 class MapNode : public engine::Node {
 public:
     static constexpr int kChunkKinds = 5;
     static constexpr int kGroupsPerMap = 6;
+
+    /// The files a race's road is read from.
+    struct RoadFiles {
+        const char* maps[kChunkKinds];  ///< by chunk kind
+        const char* propTexture;
+        const char* propSheet;
+        const char* numberTexture;
+        const char* numberSheet;
+        bool smoothTiles;  ///< whether the chunk tiles sample their tileset smoothly
+    };
+
     static constexpr const char* kMapFiles[kChunkKinds] = {
         "Images/gameplay/Parkour/Tile/BridgeTile.tmx", "Images/gameplay/Parkour/Tile/CityTile.tmx",
         "Images/gameplay/Parkour/Tile/BeachTile.tmx", "Images/gameplay/Parkour/Tile/DesertTile.tmx",
@@ -41,6 +52,7 @@ public:
     static constexpr const char* kPropSheet = "Images/gameplay/Parkour/prop_default.plist";
     static constexpr const char* kNumberTexture = "Images/gameplay/Parkour/Num_default.png";
     static constexpr const char* kNumberSheet = "Images/gameplay/Parkour/Num_default.plist";
+    static const RoadFiles kHoverBoardRoad;
     static constexpr int kBatchTag = 1;
     static constexpr int kMarkerTags[3] = {100, 200, 300};
 
@@ -59,7 +71,7 @@ public:
     void addMap(int kind, int ignored, int chunk, float y);
     /// Whether the tile beside the rider, one lane's width away on the side `hero` moves to, is a
     /// wall (tile property "Collide" = "true"); the race does not ask.
-    bool SideCollideWitchHero(int kind, HeroSprite* hero);
+    bool SideCollideWitchHero(int kind, RaceHero* hero);
     /// Nothing to read: the maps are read by init.
     void readConfig() {}
 
@@ -72,6 +84,17 @@ public:
 
     MapNode() = default;
     ~MapNode() override;
+
+    /// Walks the props on the road in order, asking each whether `hero` meets it; those that are done
+    /// leave the list.
+    void collideWithHero(RaceHero* hero);
+
+protected:
+    /// The node's init, then the five maps, the prop layers and the sheets of `files`; false when a map
+    /// or the prop picture cannot be read.
+    bool initRoad(const RoadFiles& files);
+    /// The prop an object of the maps stands for, by its "type"; null when it cannot be made.
+    virtual PropSprite* makeProp(int type) const;
 
 private:
     void addMarker(engine::Node* propLayer, int chunk);

@@ -174,12 +174,7 @@ void ParkourScene::update(float dt) {
             _road->addMap(0, 0, _chunkCount, laid);
         }
     }
-    std::vector<PropSprite*>& props = _road->getProps();
-    for (size_t i = 0; i < props.size();) {
-        engine::RefPtr<PropSprite> keep(props[i]);  // a prop that is done leaves its batch in the test
-        if (props[i]->CollideWitchHero(_hero)) props.erase(props.begin() + static_cast<std::ptrdiff_t>(i));
-        else ++i;
-    }
+    _road->collideWithHero(_hero);
 }
 
 bool ParkourScene::onTouchBegan(engine::Touch* touch, engine::Event*) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "App/GameApplication.h"
-#include "GamePlay/HeroSprite.h"
+#include "GamePlay/RaceHero.h"
 #include "GamePlay/SpeedService.h"
 #include "engine/core/ActionEase.h"
 #include "engine/core/Actions.h"
@@ -38,17 +38,10 @@ void PropSprite::removeCallBack() { removeFromParent(); }
 
 engine::Vec2 PropSprite::worldOrigin() const { return convertToWorldSpace(engine::Vec2::ZERO); }
 
-PropSprite* createPropForObjectType(int type) {
-    switch (type) {
-    case 1: return ObstacleSprite::create(ObstacleRock);
-    case 2: return ObstacleSprite::create(ObstacleCone);
-    case 3: return ObstacleSprite::create(ObstacleBarrier);
-    case 4: return ObstacleSprite::create(ObstacleCrate);
-    case 11: return GamePropSprite::create(GamePropSpeedUp);
-    case 12: return GamePropSprite::create(GamePropSlowDown);
-    case 13: return GamePropSprite::create(GamePropSuperCar);
-    default: return GamePropSprite::create(GamePropStar);
-    }
+engine::Rect PropSprite::heroBox(const RaceHero* hero, float bottom, float height) {
+    const engine::Vec2 h = hero->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Size hs = hero->getContentSize();
+    return engine::Rect(h.x - 0.5f * hs.width, h.y + bottom * hs.height, hs.width, height * hs.height);
 }
 
 // ---- ObstacleSprite -----------------------------------------------------------------------------
@@ -78,17 +71,15 @@ void ObstacleSprite::RunPropAction(PropActions action) {
                                            engine::CallFunc::create([this] { isCollideCallBack(); }), nullptr));
 }
 
-bool ObstacleSprite::CollideWitchHero(HeroSprite* hero) {
+bool ObstacleSprite::CollideWitchHero(RaceHero* hero) {
     if (!_active) return false;
     _hero = hero;
     const engine::Vec2 p = worldOrigin();
     const engine::Size s = getContentSize();
     const float boxHeight = (_type == ObstacleCone || _type == ObstacleRock) ? 0.56f * s.height : 0.8f * s.height;
     const engine::Rect box(p.x - 0.35f * s.width, p.y - 0.4f * s.height, 0.7f * s.width, boxHeight);
-    const engine::Vec2 h = hero->convertToWorldSpace(engine::Vec2::ZERO);
-    const engine::Size hs = hero->getContentSize();
-    const engine::Rect heroBox(h.x - 0.5f * hs.width, h.y, hs.width, 0.65f * hs.height);
-    if (box.intersectsRect(heroBox)) {
+    const engine::Rect driver = heroBoxForObstacles(hero);
+    if (box.intersectsRect(driver)) {
         RunPropAction(static_cast<PropActions>(_side == 0 ? int(PropHitFront) : _side));
         _side = 0;
         _active = false;
@@ -97,9 +88,9 @@ bool ObstacleSprite::CollideWitchHero(HeroSprite* hero) {
         removeCallBack();
         return true;
     }
-    const float dx = box.getMidX() - heroBox.getMidX();
-    const float dy = box.getMidY() - heroBox.getMidY();
-    const float half = (box.size.width + heroBox.size.width) / 2;
+    const float dx = box.getMidX() - driver.getMidX();
+    const float dy = box.getMidY() - driver.getMidY();
+    const float half = (box.size.width + driver.size.width) / 2;
     const float reach = half + 25 * sizeScale;
     if (dx < 0 && std::fabs(dx) > half && std::fabs(dy) < reach) _side = PropHitLeft;
     else if (dx > 0 && std::fabs(dx) > half && std::fabs(dy) < reach) _side = PropHitRight;
@@ -151,11 +142,11 @@ void GamePropSprite::RunPropAction(PropActions action) {
             break;
         case GamePropSpeedUp:
             _hero->RunHeroAction(HeroSpeedUp, HeroStopNone);
-            SpeedService::getInstance()->startUpSpeed();
+            if (SpeedService* speed = _hero->speedService()) speed->startUpSpeed();
             break;
         case GamePropSlowDown:
             _hero->RunHeroAction(HeroSlowDown, HeroStopNone);
-            SpeedService::getInstance()->startDownSpeed();
+            if (SpeedService* speed = _hero->speedService()) speed->startDownSpeed();
             break;
         case GamePropSuperCar: _hero->RunHeroAction(HeroSuperCar, HeroStopNone); break;
         }
@@ -163,19 +154,18 @@ void GamePropSprite::RunPropAction(PropActions action) {
     removeFromParent();
 }
 
-bool GamePropSprite::CollideWitchHero(HeroSprite* hero) {
+bool GamePropSprite::CollideWitchHero(RaceHero* hero) {
     _hero = hero;
     const engine::Vec2 p = worldOrigin();
     const engine::Size s = getContentSize();
     const engine::Rect box(p.x - 0.5f * s.width, p.y - 0.5f * s.height, s.width, s.height);
-    const engine::Vec2 h = hero->convertToWorldSpace(engine::Vec2::ZERO);
-    const engine::Size hs = hero->getContentSize();
-    const engine::Rect heroBox(h.x - 0.5f * hs.width, h.y - 0.1f * hs.height, hs.width, 0.7f * hs.height);
-    if (box.intersectsRect(heroBox)) {
+    const engine::Rect driver = heroBox(hero, -0.1f, 0.7f);
+    const float h = hero->convertToWorldSpace(engine::Vec2::ZERO).y;
+    if (box.intersectsRect(driver)) {
         RunPropAction(PropHitFront);
         return true;
     }
-    if (hero->getSuperCar() && !_drawn && std::fabs(p.y - h.y) < 200 * sizeScale) {
+    if (hero->getSuperCar() && !_drawn && std::fabs(p.y - h) < 200 * sizeScale) {
         _drawn = true;
         scheduleUpdate();
     }

@@ -10,15 +10,7 @@ namespace {
 engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
 }  // namespace
 
-SpeedService* SpeedService::getInstance() {
-    // Kept for the life of the process: the race finds it between runs as it left it.
-    static SpeedService* instance = [] {
-        auto* service = new SpeedService();
-        service->init();
-        return service;
-    }();
-    return instance;
-}
+SpeedService* SpeedService::getInstance() { return lifelongInstance<SpeedService>(); }
 
 SpeedService::SpeedService() : _speed(kStartSpeed * sizeScale), _standardSpeed(kStartSpeed * sizeScale) {}
 

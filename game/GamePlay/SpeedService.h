@@ -9,7 +9,8 @@
 // moves the speed by roundf(125 x sizeScale x dt) a frame (2 at 60 frames a second).
 //
 // One service lives for the whole process (getInstance); it is only a scheduler target and never
-// joins a scene.
+// joins a scene. The arcade's lane race runs on the same rules with a service of its own
+// (MiniSpeedService, MiniGames/LaneRace/MiniLaneRoad.h).
 #include "engine/core/Node.h"
 
 class SpeedService : public engine::Node {
@@ -54,6 +55,18 @@ public:
 protected:
     SpeedService();
     ~SpeedService() override = default;
+
+    /// The one `Service` of the process, made on the first call and kept for the life of the process: a
+    /// race finds it between runs as it left it.
+    template <class Service>
+    static Service* lifelongInstance() {
+        static Service* instance = [] {
+            auto* service = new Service();
+            service->init();
+            return service;
+        }();
+        return instance;
+    }
 
 private:
     void every(void (SpeedService::*callback)(float), float delay = 0);
