@@ -10,14 +10,32 @@
 
 namespace ndtest {
 
+namespace {
+// Counts the tests started in this process, so a test run again (--gtest_repeat) is told from its first run.
+int runs = 0;
+struct RunCounter : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { ++runs; }
+};
+const bool kCounting = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RunCounter);
+    return true;
+}();
+int testRun() { return runs; }
+}  // namespace
+
 std::filesystem::path testFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
     for (char& c : name)
         if (c == '/') c = '_';
     std::filesystem::path dir = std::filesystem::path(ND_BINARY_DIR) / "test-tmp" / name;
+    // Emptied on the first call of each run of a test (a repeated test gets an empty folder again).
+    static const ::testing::TestInfo* preparedFor = nullptr;
+    static int preparedRun = -1;
     static std::filesystem::path prepared;
-    if (prepared != dir) {
+    if (prepared != dir || preparedFor != info || preparedRun != testRun()) {
+        preparedFor = info;
+        preparedRun = testRun();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         std::filesystem::create_directories(dir);

@@ -200,20 +200,6 @@ TEST_F(LayoutTest, BadFilesGiveNoNodeAndALogLine) {
     EXPECT_NE(Loader::createNode("Outer.json"), nullptr);
 }
 
-TEST_F(LayoutTest, ReadersRegisteredAtLoadTimeAndLookedUpByClassNamePlusReader) {
-    auto& registry = ReaderRegistry::instance();
-    EXPECT_TRUE(registry.hasReader("StaticLayerReader"));  // registered by a static initialiser below
-    EXPECT_EQ(registry.readerForClass("StaticLayerReader"), nullptr);
-    LayoutSpec spec(NodeSpec("r").className("StaticLayer"));
-    Node* node = spec.load();
-    ASSERT_NE(node, nullptr);
-    EXPECT_NE(dynamic_cast<OuterLayer*>(node), nullptr);
-    registry.unregisterReader("StaticLayerReader");
-    ndtest::LogCapture logs;
-    EXPECT_EQ(spec.load(), nullptr);
-    EXPECT_TRUE(logs.contains("StaticLayer"));
-}
-
 namespace {
 struct StaticLayerReader : NodeReader {
     static StaticLayerReader* getInstance() {
@@ -228,6 +214,22 @@ struct StaticLayerReader : NodeReader {
 };
 }  // namespace
 ENGINE_LAYOUT_REGISTER_READER(StaticLayerReader, StaticLayerReader::getInstance);
+
+TEST_F(LayoutTest, ReadersRegisteredAtLoadTimeAndLookedUpByClassNamePlusReader) {
+    auto& registry = ReaderRegistry::instance();
+    EXPECT_TRUE(registry.hasReader("StaticLayerReader"));  // registered by the static initialiser above
+    EXPECT_EQ(registry.readerForClass("StaticLayerReader"), nullptr);
+    LayoutSpec spec(NodeSpec("r").className("StaticLayer"));
+    Node* node = spec.load();
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(dynamic_cast<OuterLayer*>(node), nullptr);
+    registry.unregisterReader("StaticLayerReader");
+    ndtest::LogCapture logs;
+    EXPECT_EQ(spec.load(), nullptr);
+    EXPECT_TRUE(logs.contains("StaticLayer"));
+    // registered again as the static initialiser left it, for whatever runs next
+    registry.registerReader("StaticLayerReader", [] { return static_cast<NodeReader*>(StaticLayerReader::getInstance()); });
+}
 
 TEST(LayoutJson, TheParserServesFileAfterFileAlsoAfterFailedOnes) {
     // Node trees nested 25 deep; the bad one breaks at its deepest node.
