@@ -16,7 +16,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -37,20 +36,6 @@ engine::Size window() { return engine::Director::getInstance()->getWinSize(); }
 
 // A sprite of a picture of the game; an empty one, with a log line, when it is missing.
 engine::Sprite* picture(const std::string& file) { return MiniGameUtil::createPackSprite(pack(file), "bird flight"); }
-
-// The pictures `files` of the game shown once, `delay` seconds each; null when none loads.
-engine::FiniteTimeAction* framesOnce(const std::vector<std::string>& files, float delay) {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(delay);
-    for (const std::string& file : files) {
-        engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(pack(file));
-        if (!texture) continue;
-        const engine::Size size = texture->getContentSize();
-        animation->addFrame(engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, size.width, size.height)));
-    }
-    if (animation->getFrames().empty()) return nullptr;
-    return engine::Animate::create(animation);
-}
 
 }  // namespace
 
@@ -217,7 +202,8 @@ void BirdFlyElement::hitBird() {
         lightning->setPosition(bird->getPosition());
         lightning->setName("lightning");
         std::vector<engine::FiniteTimeAction*> steps;
-        if (engine::FiniteTimeAction* flash = framesOnce({"dian1.png", "dian2.png", "dian1.png", "dian2.png"}, 0.1f))
+        if (engine::FiniteTimeAction* flash = MiniGameUtil::createFrameAnimation(
+                {pack("dian1.png"), pack("dian2.png"), pack("dian1.png"), pack("dian2.png")}, 0.1f))
             steps.push_back(flash);
         steps.push_back(engine::FadeOut::create(0.2f));
         steps.push_back(engine::RemoveSelf::create());
