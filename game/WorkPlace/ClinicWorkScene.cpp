@@ -78,7 +78,7 @@ ClinicWorkScene::Frame ClinicWorkScene::eyeScarFrame(const std::string& layout, 
 }
 
 ClinicWorkScene::~ClinicWorkScene() {
-    if (_timeline) _timeline->release();
+    if (sceneTimeline) sceneTimeline->release();
     if (_patient) _patient->release();
 }
 
@@ -123,13 +123,13 @@ void ClinicWorkScene::firstEntry() {
     if (engine::Node* bg = find(f.background)) ui()->fixNodeWithContentMode(bg, getContentSize(), qp::QPUIHelper::ContentModeFill);
 
     bool waitsForEnter = false;
-    _timeline = scenelayout::timeline(f.layout);
-    if (_timeline) {
-        _timeline->retain();
-        runAction(_timeline);
-        if (!f.ownOpening && _timeline->isAnimationInfoExists("enter")) {
-            _timeline->play("enter", false);
-            _timeline->setAnimationEndCallFunc("enter", [this] { setUpTools(); });
+    sceneTimeline = scenelayout::timeline(f.layout);
+    if (sceneTimeline) {
+        sceneTimeline->retain();
+        runAction(sceneTimeline);
+        if (!f.ownOpening && sceneTimeline->isAnimationInfoExists("enter")) {
+            sceneTimeline->play("enter", false);
+            sceneTimeline->setAnimationEndCallFunc("enter", [this] { setUpTools(); });
             waitsForEnter = true;
         }
     }
@@ -169,9 +169,9 @@ void ClinicWorkScene::firstEntry() {
         _eyesListener = listener;
     }
 
-    _hintArmed = true;
-    _stepCount = 0;
-    _idleTimer = f.idleSeconds;
+    guideEnabled = true;
+    unlockedToolCount = 0;
+    guideCountdown = f.idleSeconds;
     if (f.idleGuide) schedule([this](float dt) { showGuideUpdate(dt); }, kGuideTick, "showGuideUpdate");
     initToolColor();
     onFirstEntry();
@@ -238,7 +238,7 @@ void ClinicWorkScene::initTools() {
     const Frame& f = frame();
     engine::Node* shelf = shelfNode();
     if (!_guides) _guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
-    _tools.clear();
+    toolMap.clear();
     _toolsByNo.assign(f.tools.size(), nullptr);
     for (size_t i = 0; i < f.tools.size(); ++i) {
         const ToolSpec& spec = f.tools[i];
@@ -254,7 +254,7 @@ void ClinicWorkScene::initTools() {
         tool->setEndRect(DragToRectTool::getWorldBoundingBox(target));
         tool->setNo(f.firstToolNo + static_cast<int>(i));
         if (!f.allToolsAtOnce) tool->setEnabled(false);
-        _tools[spec.node] = tool;
+        toolMap[spec.node] = tool;
         _toolsByNo[i] = tool;
         if (!_guides) continue;
         engine::Node* from = spec.guideFrom.empty() ? base : find(spec.guideFrom);
@@ -279,8 +279,8 @@ DragToRectTool* ClinicWorkScene::getTool(int no) const {
 }
 
 DragToRectTool* ClinicWorkScene::getTool(const std::string& name) const {
-    auto it = _tools.find(name);
-    return it == _tools.end() ? nullptr : it->second;
+    auto it = toolMap.find(name);
+    return it == toolMap.end() ? nullptr : it->second;
 }
 
 engine::Node* ClinicWorkScene::pulseNode(int no) const {
@@ -304,12 +304,12 @@ void ClinicWorkScene::initToolColor() {
 
 void ClinicWorkScene::unlockNextTool() {
     const int count = getToolCount();
-    ++_stepCount;
-    if (_stepCount > count) {
-        _stepCount = count;
+    ++unlockedToolCount;
+    if (unlockedToolCount > count) {
+        unlockedToolCount = count;
         return;
     }
-    const int no = frame().firstToolNo + _stepCount - 1;
+    const int no = frame().firstToolNo + unlockedToolCount - 1;
     DragToRectTool* tool = getTool(no);
     if (!tool || !tool->getBaseNode()) return;
     engine::Node* base = tool->getBaseNode();
@@ -321,7 +321,7 @@ void ClinicWorkScene::unlockNextTool() {
                                               engine::CallFunc::create([keep] { keep->setEnabled(true); })));
     if (engine::ParticleSystem* sparkle = engine::ParticleSystem::create(kUnlockParticle)) {
         sparkle->setAutoRemoveOnFinish(true);
-        const engine::Vec2& at = frame().tools[static_cast<size_t>(_stepCount - 1)].sparkle;
+        const engine::Vec2& at = frame().tools[static_cast<size_t>(unlockedToolCount - 1)].sparkle;
         const engine::Size size = base->getContentSize();
         sparkle->setPosition(engine::Vec2(size.width * at.x, size.height * at.y));
         base->addChild(sparkle);
@@ -332,13 +332,13 @@ void ClinicWorkScene::unlockNextTool() {
 // ---- the idle guide --------------------------------------------------------------------------------
 
 void ClinicWorkScene::showGuideUpdate(float dt) {
-    if (!_hintArmed) {
-        _idleTimer = frame().idleSeconds;
+    if (!guideEnabled) {
+        guideCountdown = frame().idleSeconds;
         return;
     }
-    _idleTimer -= dt;
-    if (_idleTimer < 0) {
-        _hintArmed = false;
+    guideCountdown -= dt;
+    if (guideCountdown < 0) {
+        guideEnabled = false;
         showMoveGuide();
     }
 }
@@ -352,8 +352,8 @@ std::string ClinicWorkScene::guideNameForStep(int step) {
 void ClinicWorkScene::showMoveGuide() {
     if (!_guides) return;
     _guides->hideAll();
-    if (_stepCount == 0) return;  // the set-up has not run yet
-    const std::string name = guideNameForStep(_stepCount);
+    if (unlockedToolCount == 0) return;  // the set-up has not run yet
+    const std::string name = guideNameForStep(unlockedToolCount);
     // Only guides registered by the set-up are shown again; an unknown name would make a stray tap guide.
     if (name.empty() || !_guides->getGuide(name)) return;
     _guides->showClickGuide(engine::Vec2::ZERO, name);
@@ -364,12 +364,12 @@ void ClinicWorkScene::hideGuide() {
 }
 
 void ClinicWorkScene::armHint() {
-    _hintArmed = true;
-    _idleTimer = frame().idleSeconds;
+    guideEnabled = true;
+    guideCountdown = frame().idleSeconds;
 }
 
 void ClinicWorkScene::disarmHint() {
-    _hintArmed = false;
+    guideEnabled = false;
     hideGuide();
 }
 
@@ -637,7 +637,7 @@ void ClinicWorkScene::combHair(int no, const std::vector<Stroke>& strokes) {
 }
 
 void ClinicWorkScene::playAnimation(const char* name) {
-    if (_timeline && _timeline->isAnimationInfoExists(name)) _timeline->play(name, false);
+    if (sceneTimeline && sceneTimeline->isAnimationInfoExists(name)) sceneTimeline->play(name, false);
 }
 
 void ClinicWorkScene::listenToHeart(int no) {
@@ -682,8 +682,8 @@ void ClinicWorkScene::rubSpot(engine::Node* swab, engine::Vec2 landing, std::fun
 }
 
 void ClinicWorkScene::swabDirtToTray(int toolNo, engine::Node* tray, int index, std::function<void()> done) {
-    if (!_timeline) return done();
-    _timeline->setAnimationEndCallFunc("pop", [this, toolNo, tray, index, done] {
+    if (!sceneTimeline) return done();
+    sceneTimeline->setAnimationEndCallFunc("pop", [this, toolNo, tray, index, done] {
         DragToRectTool* tool = getTool(toolNo);
         engine::Node* swab = tool ? tool->getBaseNode() : nullptr;
         if (!swab || !tray) return done();
@@ -699,5 +699,5 @@ void ClinicWorkScene::swabDirtToTray(int toolNo, engine::Node* tray, int index, 
             tossIntoTray(dirt, tray, index + 100, -45, place ? place->getPosition() + beside : engine::Vec2(), place != nullptr, done);
         })));
     });
-    _timeline->play("pop", false);
+    sceneTimeline->play("pop", false);
 }

@@ -202,16 +202,16 @@ public:
     virtual void playParticle(engine::Node* node);
 
     // ---- reading the scene's state ----
-    int getStepCount() const { return _stepCount; }
+    int getStepCount() const { return unlockedToolCount; }
     int getToolCount() const { return static_cast<int>(frame().tools.size()); }
-    bool isHintArmed() const { return _hintArmed; }
-    float getIdleTimer() const { return _idleTimer; }
+    bool isHintArmed() const { return guideEnabled; }
+    float getIdleTimer() const { return guideCountdown; }
     /// The tool with number `no` (from frame().firstToolNo), or null.
     DragToRectTool* getTool(int no) const;
     DragToRectTool* getTool(const std::string& name) const;
-    const std::map<std::string, DragToRectTool*>& getTools() const { return _tools; }
+    const std::map<std::string, DragToRectTool*>& getTools() const { return toolMap; }
     const std::map<std::string, BaseScarNode*>& getScars() const { return _scars; }
-    engine::layout::Timeline* getTimeline() const { return _timeline; }
+    engine::layout::Timeline* getTimeline() const { return sceneTimeline; }
     GameGuideLayer* getGuideLayer() const { return _guides; }
     /// The guide that belongs to the current step (empty: none).
     virtual std::string guideNameForStep(int step);
@@ -339,18 +339,21 @@ protected:
     /// A node name from a printf format and a number ("tear%d", 2 gives "tear2").
     static std::string numbered(const char* format, int n);
 
-    engine::layout::Timeline* _timeline = nullptr;     // retained
-    FrontEyesPatientNode* _patient = nullptr;          // retained
-    BasePatientNode* _seatedPatient = nullptr;         // in the layout, not retained
-    std::map<std::string, DragToRectTool*> _tools;     // children of their base nodes
-    std::vector<DragToRectTool*> _toolsByNo;           // index: number - 1
+    // What every work scene has: its layout's timeline, its tools by node name, how many are unlocked
+    // (the number of the current step), whether the idle guide is armed and the time left before it shows.
+    engine::layout::Timeline* sceneTimeline = nullptr;  // retained
+    std::map<std::string, DragToRectTool*> toolMap;     // children of their base nodes
+    int unlockedToolCount = 0;
+    bool guideEnabled = false;
+    float guideCountdown = 1.0f;
+
+    FrontEyesPatientNode* _patient = nullptr;           // retained
+    BasePatientNode* _seatedPatient = nullptr;          // in the layout, not retained
+    std::vector<DragToRectTool*> _toolsByNo;            // index: number - firstToolNo
     std::map<std::string, BaseScarNode*> _scars;       // in the layout
     GameGuideLayer* _guides = nullptr;
     engine::EventListenerTouchOneByOne* _eyesListener = nullptr;  // held by the dispatcher
     engine::Node* _targetRoot = nullptr;
-    int _stepCount = 0;
-    bool _hintArmed = false;
-    float _idleTimer = 1.0f;
     bool _leaving = false;
 
     /// A new scene holding the layout `path` at the window size when its root passes `isRoot` (an empty

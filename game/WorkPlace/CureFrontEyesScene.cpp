@@ -121,7 +121,7 @@ void CureFrontEyesScene::onFirstEntry() {
 void CureFrontEyesScene::initTools() {
     ClinicWorkScene::initTools();
     // Every plier can be taken from the start.
-    for (auto& [name, tool] : _tools) tool->setEnabled(true);
+    for (auto& [name, tool] : toolMap) tool->setEnabled(true);
 }
 
 void CureFrontEyesScene::nextCallback(engine::Ref*) { BXAD::showAD(false, true, 0); }
@@ -131,7 +131,7 @@ void CureFrontEyesScene::nextCallback(engine::Ref*) { BXAD::showAD(false, true, 
 void CureFrontEyesScene::showMoveGuide() {
     GameGuideLayer* guides = getGuideLayer();
     engine::Node* plier = find("plier1");
-    if (!guides || !_patient || !plier || _tools.empty()) return;
+    if (!guides || !_patient || !plier || toolMap.empty()) return;
     guides->hideAll();
     if (_guideTarget == 0)
         guides->showMoveGuide(worldPosition(plier), worldPosition(_patient->getPlierOneEndNode()), "showPlierGuideOne");
@@ -201,7 +201,7 @@ void CureFrontEyesScene::pullPlier(int no) {
 
 void CureFrontEyesScene::plierOn(int no) {
     DragToRectTool* tool = getTool(no);
-    if (_timeline) _timeline->play(kStepAnimations[_step], false);
+    if (sceneTimeline) sceneTimeline->play(kStepAnimations[_step], false);
     tool->getBaseNode()->setVisible(false);
     tool->setMovable(true);
     tool->backToOrigin();
@@ -224,13 +224,13 @@ void CureFrontEyesScene::plierBack(int no) {
     tool->bLocked = false;
     tool->bDragEnded = true;
     armHint();
-    _idleTimer = kIdleAfterAttach;
+    guideCountdown = kIdleAfterAttach;
     // Where the next plier goes.
     const auto box = [](engine::Node* node) { return DragToRectTool::getWorldBoundingBox(node); };
     if (_attached[0] && !_attached[1]) {
         tool->setEndRect(box(_patient->getPlierOneBottom()));
     } else if (_attached[1] && !_attached[2]) {
-        for (auto& [name, each] : _tools) each->setEndRect(box(_patient->getPlierTwoTop()));
+        for (auto& [name, each] : toolMap) each->setEndRect(box(_patient->getPlierTwoTop()));
         _guideTarget = 1;
     } else if (_attached[2] && !_attached[3]) {
         tool->setEndRect(box(_patient->getPlierTwoBottom()));
@@ -245,12 +245,12 @@ void CureFrontEyesScene::plierBack(int no) {
 // ---- the eyes open, and the face goes on -----------------------------------------------------------
 
 void CureFrontEyesScene::showPullAction() {
-    if (!_timeline || !_timeline->isAnimationInfoExists("openEyes")) {
+    if (!sceneTimeline || !sceneTimeline->isAnimationInfoExists("openEyes")) {
         scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene");
         return;
     }
-    _timeline->setAnimationEndCallFunc("openEyes", [this] { scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene"); });
-    _timeline->play("openEyes", false);
+    sceneTimeline->setAnimationEndCallFunc("openEyes", [this] { scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene"); });
+    sceneTimeline->play("openEyes", false);
 }
 
 void CureFrontEyesScene::gotoNextScene() {

@@ -150,7 +150,7 @@ void CureManFrontEyesScarScene::onToolReset(int no, float duration) {
                 if (engine::Node* held = node->getChildByTag(heldNeedleTag())) held->setVisible(false);
                 if (engine::Node* jaw = node->getChildByTag(kJaw)) jaw->setRotation(0);
                 if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
-                if (_timeline) _timeline->play("back", false);
+                if (sceneTimeline) sceneTimeline->play("back", false);
             }
             node->setScale(0.65f);
             break;
@@ -212,12 +212,12 @@ void CureManFrontEyesScarScene::moveTweezers() {
     if (engine::Node* picture = tweezers->getChildByTag(heldNeedleTag())) picture->setVisible(true);
     if (engine::Node* jaw = tweezers->getChildByTag(kJaw)) jaw->setRotation(-3);
     _holdingNeedle = true;
-    if (_timeline) _timeline->play("pop", false);
+    if (sceneTimeline) sceneTimeline->play("pop", false);
     playSound(kTouchSound);
 }
 
 void CureManFrontEyesScarScene::landNeedle(int place) {
-    if (_timeline) _timeline->play("back", false);
+    if (sceneTimeline) sceneTimeline->play("back", false);
     if (place - 1 > 0) {
         playSound("sound/ointment.mp3");
     } else {
@@ -258,9 +258,9 @@ void CureManFrontEyesScarScene::moveSwab() {
 }
 
 void CureManFrontEyesScarScene::swabDone(int) {
-    if (_timeline) {
-        _timeline->play("back", false);
-        _timeline->setAnimationEndCallFunc("back", [] {});
+    if (sceneTimeline) {
+        sceneTimeline->play("back", false);
+        sceneTimeline->setAnimationEndCallFunc("back", [] {});
     }
     DragToRectTool* tool = getTool(2);
     engine::Node* swab = toolNode(2);
@@ -274,7 +274,7 @@ void CureManFrontEyesScarScene::swabDone(int) {
         armHint();
         playParticle(_sparkle);
         swab->setOpacity(0);
-        if (_timeline) _timeline->removeAnimationEndCallFunc("pop");
+        if (sceneTimeline) sceneTimeline->removeAnimationEndCallFunc("pop");
     } else {
         armHint();
         tool->bLocked = false;  // ready for the other spot

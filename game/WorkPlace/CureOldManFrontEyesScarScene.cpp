@@ -192,9 +192,9 @@ void CureOldManFrontEyesScarScene::aimXRay() {
     slideTo(kXRay, worldPosition(place) - engine::Vec2(0, xray->getContentSize().height * 0.1f), 0.5f, [this] {
         auto open = [this] { openMiniGame<NoseXRayScene>(getTool(kXRay), static_cast<NoseXRaySceneDelegate*>(this)); };
         resetPatientEyes();
-        if (!_timeline) return open();
-        _timeline->setAnimationEndCallFunc("animation0", open);
-        _timeline->play("animation0", false);
+        if (!sceneTimeline) return open();
+        sceneTimeline->setAnimationEndCallFunc("animation0", open);
+        sceneTimeline->play("animation0", false);
     });
 }
 
@@ -203,7 +203,7 @@ void CureOldManFrontEyesScarScene::backFromXRay() {
     if (!tool) return;
     tool->setBEnable(true);
     if (tool->getBaseNode()) tool->getBaseNode()->setScale(0.3f);
-    if (_timeline) _timeline->removeAnimationEndCallFunc("animation0");
+    if (sceneTimeline) sceneTimeline->removeAnimationEndCallFunc("animation0");
     if (_xrayComplete || _xraySkipped) {
         playParticle(_sparkle);
         tool->setBEnable(false);

@@ -153,8 +153,8 @@ std::string CureWomanFrontEyesScarScene::guideNameForStep(int step) {
 }
 
 void CureWomanFrontEyesScarScene::delayToolBack(float) {
-    _hintArmed = true;
-    _idleTimer = 1.0f;
+    guideEnabled = true;
+    guideCountdown = 1.0f;
 }
 
 void CureWomanFrontEyesScarScene::rearm(int no) {
@@ -411,7 +411,7 @@ void CureWomanFrontEyesScarScene::swabDone(int) {
         playParticle(_sparkle);
         swab->setOpacity(0);
         // Later "pop"s belong to the tweezers: they must not move the swab.
-        if (_timeline) _timeline->removeAnimationEndCallFunc("pop");
+        if (sceneTimeline) sceneTimeline->removeAnimationEndCallFunc("pop");
         if (_tray)
             for (int tag : {101, 102})
                 if (engine::Node* dirt = _tray->getChildByTag(tag)) dirt->setVisible(false);

@@ -112,12 +112,12 @@ void DrugStoreScene::onFirstEntry() {
     }
     boardServed = 0;
 
-    if (_timeline && _timeline->isAnimationInfoExists("leftShow")) {
-        _timeline->setAnimationEndCallFunc("leftShow", [this] {
+    if (sceneTimeline && sceneTimeline->isAnimationInfoExists("leftShow")) {
+        sceneTimeline->setAnimationEndCallFunc("leftShow", [this] {
             addScars();
             initGuide();
         });
-        _timeline->play("leftShow", false);
+        sceneTimeline->play("leftShow", false);
     } else {
         engine::log("DrugStoreScene: no \"leftShow\"; the boards take goods at once");
         initTools();
@@ -128,7 +128,7 @@ void DrugStoreScene::onFirstEntry() {
 
 void DrugStoreScene::initTools() {
     if (!_toolsByNo.empty()) return;  // the goods are made once
-    _tools.clear();
+    toolMap.clear();
     _toolsByNo.assign(kGoods, nullptr);
     for (int i = 1; i <= kGoods; ++i) {
         const std::string name = "tool_" + std::to_string(i);
@@ -142,7 +142,7 @@ void DrugStoreScene::initTools() {
         tool->setNo(i);
         tool->ignoreContentAdaptWithSize(false);
         tool->setContentSize(engine::Size(50 * sizeScale, 50 * sizeScale));
-        _tools[name] = tool;
+        toolMap[name] = tool;
         _toolsByNo[static_cast<size_t>(i - 1)] = tool;
     }
 }

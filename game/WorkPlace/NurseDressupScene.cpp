@@ -72,7 +72,7 @@ void NurseDressupScene::onFirstEntry() {
         engine::log("NurseDressupScene: %s", girl ? "no \"BgPanel\"" : "the girl did not load");
         girl = nullptr;
     }
-    if (_timeline) _timeline->play("combShow", false);
+    if (sceneTimeline) sceneTimeline->play("combShow", false);
     guideStep = kComb;
 }
 
@@ -211,7 +211,7 @@ void NurseDressupScene::onToolMatched(int no) {
                 guideStep = kFirstShirt;
                 showItems(kComb, 1, false);
                 showItems(kFirstShirt, 4, true);
-                if (_timeline) _timeline->play("clothShow", false);
+                if (sceneTimeline) sceneTimeline->play("clothShow", false);
             });
         }));
         base->runAction(engine::Sequence::create(strokes));
@@ -228,7 +228,7 @@ void NurseDressupScene::onToolMatched(int no) {
             guideStep = kFirstHat;
             showItems(kFirstShirt, 4, false);
             showItems(kFirstHat, 4, true);
-            if (_timeline) _timeline->play("hatShow", false);
+            if (sceneTimeline) sceneTimeline->play("hatShow", false);
         });
         return;
     }
@@ -238,12 +238,12 @@ void NurseDressupScene::onToolMatched(int no) {
     base->setVisible(false);
     playParticle(target.origin);
     dressUp(1, no - kFirstHat, "DressUpTypeHat", "hat", [this] {
-        if (!_timeline || !_timeline->isAnimationInfoExists("tablehide")) {
+        if (!sceneTimeline || !sceneTimeline->isAnimationInfoExists("tablehide")) {
             showResultLayer();
             return;
         }
-        _timeline->setAnimationEndCallFunc("tablehide", [this] { showResultLayer(); });
-        _timeline->play("tablehide", false);
+        sceneTimeline->setAnimationEndCallFunc("tablehide", [this] { showResultLayer(); });
+        sceneTimeline->play("tablehide", false);
     });
 }
 

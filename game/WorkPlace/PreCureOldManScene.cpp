@@ -49,8 +49,8 @@ NeedleScarNode* PreCureOldManScene::getNeedleScar() const {
 void PreCureOldManScene::onFirstEntry() {
     _holdingNeedle = false;
     _cuffOnArm = false;
-    if (_timeline && _timeline->isAnimationInfoExists("xrayWork")) {
-        _timeline->setAnimationEndCallFunc("xrayWork", [this] {
+    if (sceneTimeline && sceneTimeline->isAnimationInfoExists("xrayWork")) {
+        sceneTimeline->setAnimationEndCallFunc("xrayWork", [this] {
             openMiniGame<XRayScene>(nullptr, static_cast<XRaySceneDelegate*>(this));
             resetPatientEyes();
         });
@@ -101,7 +101,7 @@ void PreCureOldManScene::onToolReset(int no, float) {
         if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(false);
         if (engine::Node* arm = tweezers->getChildByTag(kTweezersArm)) arm->setRotation(0);
         if (NeedleScarNode* needle = getNeedleScar()) needle->cancel();
-        if (_timeline) _timeline->play("back", false);
+        if (sceneTimeline) sceneTimeline->play("back", false);
     }
 }
 
@@ -158,7 +158,7 @@ void PreCureOldManScene::moveTweezers() {
         if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(true);
         if (arm) arm->setRotation(-3);
         _holdingNeedle = true;
-        if (_timeline) _timeline->play("pop", false);
+        if (sceneTimeline) sceneTimeline->play("pop", false);
         playSound(kTouchSound);
         return;
     }
@@ -176,7 +176,7 @@ void PreCureOldManScene::moveTweezers() {
 void PreCureOldManScene::needleDropped() {
     NeedleScarNode* needle = getNeedleScar();
     if (!needle) return;
-    if (_timeline) _timeline->play("back", false);
+    if (sceneTimeline) sceneTimeline->play("back", false);
     if (needle->getUnCompleteCount() > 1) {
         playSound("sound/ointment.mp3");
     } else {

@@ -43,7 +43,7 @@ void PreCureOldWomanScene::setTube(const char* file) {
 
 void PreCureOldWomanScene::onFirstEntry() {
     _rubbing = false;
-    if (_timeline) _timeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });
+    if (sceneTimeline) sceneTimeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });
     if (_seatedPatient) _seatedPatient->sad();
 }
 

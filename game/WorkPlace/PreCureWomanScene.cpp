@@ -29,7 +29,7 @@ engine::Scene* PreCureWomanScene::nextScene() { return CureFrontEyesScene::scene
 void PreCureWomanScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
 
 void PreCureWomanScene::onFirstEntry() {
-    if (_timeline) _timeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });
+    if (sceneTimeline) sceneTimeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });
     if (_seatedPatient) _seatedPatient->sad();
 }
 
