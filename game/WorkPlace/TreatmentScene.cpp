@@ -74,6 +74,11 @@ void TreatmentScene::placePatient() {
     _seatedPatient = dynamic_cast<BasePatientNode*>(_patientNode);
 }
 
+void TreatmentScene::delayToolBack(float dt) {
+    if (DragToRectTool* tool = getTool(frame().firstToolNo + unlockedToolCount - 1)) tool->setBEnable(true);
+    ClinicWorkScene::delayToolBack(dt);
+}
+
 bool TreatmentScene::onPatientTouchBegan(engine::Touch* touch, engine::Event*) {
     lookAt(touch->getLocation());
     return true;

@@ -82,6 +82,9 @@ protected:
     /// A handed-over patient is on "CharactorPanel" now.
     virtual void onPatientTakenOver() {}
 
+    /// Back from a pushed game: the current tool, disabled while the game ran, answers again; then the
+    /// scene reads the game's report (onBackFromMiniGame) and the idle guide is armed.
+    void delayToolBack(float dt) override;
     void placePatient() override;
     engine::Node* eyesFollower() const override { return _patientNode; }
     bool onPatientTouchBegan(engine::Touch* touch, engine::Event* event) override;

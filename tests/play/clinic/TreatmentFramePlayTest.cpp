@@ -36,6 +36,7 @@ public:
 
     bool focusWon = false;
     int miniGameReturns = 0;
+    bool returnedEnabled = false;  // the game's tool, as the scene reads the game's report
     using ClinicWorkScene::showResultLayer;
     TestFocusGame* game = nullptr;
     void EyesFocusComplete() override { focusWon = true; }
@@ -65,7 +66,7 @@ protected:
     void onBackFromMiniGame() override {
         ++miniGameReturns;
         DragToRectTool* tool = getTool(2);
-        tool->setBEnable(true);
+        returnedEnabled = tool->getBEnable();
         if (focusWon) return completeStep(2, findTarget("spotB"));
         tool->bLocked = false;  // another try
         tool->bDragEnded = true;
@@ -254,12 +255,14 @@ TEST_F(TreatmentFrame, AGameLeftUnwonCanBeOpenedAgainAndAWonOneEndsTheStepThenTh
 
     ASSERT_TRUE(driver->drag("toolB", "spotB", 0.25));
     ASSERT_NE(work->game, nullptr);
+    EXPECT_FALSE(work->getTool(2)->getBEnable());
     driver->advance(0.4);
     ASSERT_NE(top<TestFocusGame>(), nullptr);
     EXPECT_TRUE(work->game->leaveGame());
     driver->advance(0.5 + 0.25);
     ASSERT_EQ(top<TestTreatmentScene>(), work);
     EXPECT_EQ(work->miniGameReturns, 1);
+    EXPECT_TRUE(work->returnedEnabled) << "the tool that rested while its game ran answers again";
     EXPECT_EQ(work->getStepCount(), 2);
     driver->advance(0.4);
 
