@@ -16,6 +16,7 @@
 #include "UICommon/SceneLayout.h"
 #include "UICommon/TrasitionCurtainEffectInL.h"
 #include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/CureFrontEyesScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/audio/AudioEngine.h"
@@ -155,7 +156,7 @@ void ClinicWorkScene::firstEntry() {
         }
     }
 
-    if (f.patientType >= 0) qp::Singleton<GameDataService>::getInstance()->patientType = f.patientType;
+    if (f.patientType >= 0) setPatientType(f.patientType);
     placePatient();
 
     engine::Node* follower = eyesFollower();
@@ -267,15 +268,61 @@ void ClinicWorkScene::initTools() {
         addGuides(_guides);
         _guides->hideAll();
     }
+    _plays = toolPlays();
     if (!f.allToolsAtOnce) unlockNextTool();
 }
 
 engine::Node* ClinicWorkScene::shelfNode() { return frame().shelf.empty() ? this : find(frame().shelf); }
 
+const ClinicWorkScene::ToolPlay* ClinicWorkScene::play(int no) const {
+    const int index = no - frame().firstToolNo;
+    if (index < 0 || index >= static_cast<int>(_plays.size())) return nullptr;
+    return &_plays[static_cast<size_t>(index)];
+}
+
+void ClinicWorkScene::onToolPicked(int no) {
+    if (const ToolPlay* p = play(no); p && p->picked) p->picked();
+}
+
+void ClinicWorkScene::onToolMoved(int no) {
+    if (const ToolPlay* p = play(no); p && p->moved) p->moved();
+}
+
+void ClinicWorkScene::onToolMatched(int no) {
+    if (const ToolPlay* p = play(no); p && p->matched) p->matched();
+}
+
+void ClinicWorkScene::onToolReset(int no, float duration) {
+    if (const ToolPlay* p = play(no); p && p->reset) p->reset(duration);
+}
+
+void ClinicWorkScene::onBackFromMiniGame() {
+    if (const ToolPlay* p = play(unlockedToolCount); p && p->back) p->back();
+}
+
 DragToRectTool* ClinicWorkScene::getTool(int no) const {
     const int index = no - frame().firstToolNo;
     if (index < 0 || index >= static_cast<int>(_toolsByNo.size())) return nullptr;
     return _toolsByNo[static_cast<size_t>(index)];
+}
+
+engine::Node* ClinicWorkScene::toolNode(int no) const {
+    DragToRectTool* tool = getTool(no);
+    return tool ? tool->getBaseNode() : nullptr;
+}
+
+bool ClinicWorkScene::lockTool(int no) {
+    DragToRectTool* tool = getTool(no);
+    if (!tool || tool->bLocked) return false;
+    tool->bLocked = true;
+    return true;
+}
+
+void ClinicWorkScene::reArm(int no) {
+    if (DragToRectTool* tool = getTool(no)) {
+        tool->bLocked = false;
+        tool->bDragEnded = true;
+    }
 }
 
 DragToRectTool* ClinicWorkScene::getTool(const std::string& name) const {
@@ -428,6 +475,10 @@ std::string ClinicWorkScene::numbered(const char* format, int n) {
     std::snprintf(text, sizeof text, format, n);
     return text;
 }
+
+engine::Scene* ClinicWorkScene::plierScene() { return CureFrontEyesScene::scene(); }
+
+void ClinicWorkScene::setPatientType(int patientType) { qp::Singleton<GameDataService>::getInstance()->patientType = patientType; }
 
 void ClinicWorkScene::initTearTraces(TearTraces& tears, engine::Node* guideFrom) {
     tears.areas.clear();
@@ -621,10 +672,8 @@ void ClinicWorkScene::sharePanel(engine::Node* root, engine::Ref* sender) {
 }
 
 void ClinicWorkScene::combHair(int no, const std::vector<Stroke>& strokes) {
-    DragToRectTool* tool = getTool(no);
-    if (!tool || tool->bLocked) return;
-    tool->bLocked = true;
-    engine::Node* comb = tool->getBaseNode();
+    if (!lockTool(no)) return;
+    engine::Node* comb = toolNode(no);
     engine::Node* hair = find("hair");
     if (hair && comb->getParent()) comb->setPosition(comb->getParent()->convertToNodeSpace(worldPosition(hair)));
     playSound("sound/comb.mp3");
@@ -641,11 +690,9 @@ void ClinicWorkScene::playAnimation(const char* name) {
 }
 
 void ClinicWorkScene::listenToHeart(int no) {
-    DragToRectTool* tool = getTool(no);
-    if (!tool || tool->bLocked) return;
-    tool->bLocked = true;
+    if (!lockTool(no)) return;
     playSound("sound/heartBeat.mp3");
-    engine::Node* stethoscope = tool->getBaseNode();
+    engine::Node* stethoscope = toolNode(no);
     engine::Node* heart = find("heart");
     const engine::Vec2 to = heart && stethoscope->getParent() ? stethoscope->getParent()->convertToNodeSpace(worldPosition(heart))
                                                               : stethoscope->getPosition();

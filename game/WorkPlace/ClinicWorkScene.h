@@ -6,11 +6,14 @@
 // through the curtain, to the next scene of the case.
 //
 // A scene says what it is with frame() (its layout, background, shelf, tools and their targets, what kind
-// of patient it holds) and adds only what its tools do, through the hooks below:
+// of patient it holds) and adds only what its tools do: one row per tool in toolPlays(), or through the
+// hooks below:
 //
 //     class PreCureSomeoneScene : public ClinicWorkScene {
 //         const Frame& frame() const override;          // layout, "plat", tools and targets
-//         void onToolMatched(int no) override { ... completeStep(no, getSeatedPatient(), true); }
+//         std::vector<ToolPlay> toolPlays() override {
+//             return {{.matched = [this] { completeStep(1, getSeatedPatient(), true); }}};
+//         }
 //         engine::Scene* nextScene() override { return CureFrontEyesScene::scene(); }
 //     };
 //
@@ -80,7 +83,18 @@ public:
         engine::Vec2 sparkle{0.5f, 0.5f};
         GuideKind guide = GuideKind::Drag;
         /// Where the tool's drag guide starts (empty: the tool itself).
-        std::string guideFrom;
+        std::string guideFrom = {};
+    };
+
+    /// What one tool does beyond the frame's common part, any of it empty: on pick-up, on every move, on
+    /// every move inside its target, when let go (with the seconds of its slide home), and 0.2 s after the
+    /// scene is back from the mini-game the tool's step pushed.
+    struct ToolPlay {
+        std::function<void()> picked = {};
+        std::function<void()> moved = {};
+        std::function<void()> matched = {};
+        std::function<void(float)> reset = {};
+        std::function<void()> back = {};
     };
 
     struct Frame {
@@ -208,6 +222,8 @@ public:
     float getIdleTimer() const { return guideCountdown; }
     /// The tool with number `no` (from frame().firstToolNo), or null.
     DragToRectTool* getTool(int no) const;
+    /// Its node, or null.
+    engine::Node* toolNode(int no) const;
     DragToRectTool* getTool(const std::string& name) const;
     const std::map<std::string, DragToRectTool*>& getTools() const { return toolMap; }
     const std::map<std::string, BaseScarNode*>& getScars() const { return _scars; }
@@ -231,17 +247,17 @@ protected:
     virtual void onFirstEntry() {}
     /// Further guides, after the tools' own are registered and before all are hidden.
     virtual void addGuides(GameGuideLayer* guides) { (void)guides; }
-    /// The scene's part of each tool report; the frame's common part follows.
-    virtual void onToolPicked(int no) { (void)no; }
-    virtual void onToolMoved(int no) { (void)no; }
-    virtual void onToolMatched(int no) { (void)no; }
-    virtual void onToolReset(int no, float duration) {
-        (void)no;
-        (void)duration;
-    }
+    /// The plays of the scene's tools, in tool order; asked once, when the tools are made.
+    virtual std::vector<ToolPlay> toolPlays() { return {}; }
+    /// The scene's part of each tool report (by default the tool's play); the frame's common part follows.
+    virtual void onToolPicked(int no);
+    virtual void onToolMoved(int no);
+    virtual void onToolMatched(int no);
+    virtual void onToolReset(int no, float duration);
     virtual void onScarFinished(int no) { (void)no; }
-    /// Run once 0.2 s after an entry that follows a pushed mini-game; the hint is armed afterwards.
-    virtual void onBackFromMiniGame() {}
+    /// Run once 0.2 s after an entry that follows a pushed mini-game (by default the play of the step's
+    /// tool); the hint is armed afterwards.
+    virtual void onBackFromMiniGame();
     virtual void delayToolBack(float dt);
     /// Written into the game state before the curtain (the check-ins' patient type).
     virtual void beforeNext() {}
@@ -259,6 +275,10 @@ protected:
     void armHint();
     /// Disarms it and hides every guide.
     void disarmHint();
+    /// Locks tool `no` for its step's work; false (and nothing done) when it is locked already or missing.
+    bool lockTool(int no);
+    /// Tool `no` is ready for another try: not locked, released.
+    void reArm(int no);
     /// The common end of a step: the tool slides home, the sparkle on `particleAt`, the patient happy
     /// (when asked), "sound/good.mp3", the hint armed, the next tool unlocked.
     void completeStep(int no, engine::Node* particleAt, bool happy = false);
@@ -338,6 +358,10 @@ protected:
     static void playSound(const char* file);
     /// A node name from a printf format and a number ("tear%d", 2 gives "tear2").
     static std::string numbered(const char* format, int n);
+    /// The eyelid-plier scene that every eye case's check-in leads to.
+    static engine::Scene* plierScene();
+    /// The game state's patient type (the plier scene and the faces read it).
+    static void setPatientType(int patientType);
 
     // What every work scene has: its layout's timeline, its tools by node name, how many are unlocked
     // (the number of the current step), whether the idle guide is armed and the time left before it shows.
@@ -350,6 +374,7 @@ protected:
     FrontEyesPatientNode* _patient = nullptr;           // retained
     BasePatientNode* _seatedPatient = nullptr;          // in the layout, not retained
     std::vector<DragToRectTool*> _toolsByNo;            // index: number - firstToolNo
+    std::vector<ToolPlay> _plays;                       // index: number - firstToolNo
     std::map<std::string, BaseScarNode*> _scars;       // in the layout
     GameGuideLayer* _guides = nullptr;
     engine::EventListenerTouchOneByOne* _eyesListener = nullptr;  // held by the dispatcher
@@ -362,6 +387,22 @@ protected:
                                     const std::function<void(ClinicWorkScene*)>& prepare);
 
 private:
+    /// The play of tool `no`, or null.
+    const ToolPlay* play(int no) const;
     void firstEntry();
     bool _setUpDone = false;
+};
+
+/// A patient's check-in (Self has kLayout and kPatientType): its scene, and at its end the patient's type
+/// into the game state and the curtain to the eyelid pliers; retry builds the same check-in again.
+template <class Self>
+class CheckInScene : public ClinicWorkScene {
+public:
+    static engine::Scene* scene() { return sceneOf<Self>(Self::kLayout); }
+
+protected:
+    // The type is written as the patient leaves: the plier scene reads it.
+    void beforeNext() override { setPatientType(Self::kPatientType); }
+    engine::Scene* nextScene() override { return plierScene(); }
+    engine::Scene* freshScene() override { return scene(); }
 };

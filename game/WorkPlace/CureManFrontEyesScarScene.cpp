@@ -9,7 +9,6 @@
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
 #include "WorkPlace/CureFrontEyesScene.h"
-#include "WorkPlace/CureFrontEyesTestScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "WorkPlace/NeedleScarNode.h"
 #include "engine/audio/AudioEngine.h"
@@ -31,31 +30,16 @@ constexpr int kJaw = 5;
 
 }  // namespace
 
-engine::Scene* CureManFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {
-    return sceneOf<CureManFrontEyesScarScene>(kLayout, patient);
-}
-
-engine::Scene* CureManFrontEyesScarScene::scene() { return scene(nullptr); }
-
-bool CureManFrontEyesScarScene::init() {
-    if (!EyeScarScene::init()) return false;
-    _dischargeGuide = "yanshirect1";
-    _dropper.guide = "lieRect1";
-    return true;
-}
-
 const ClinicWorkScene::Frame& CureManFrontEyesScarScene::frame() const {
     static const Frame man = eyeScarFrame(kLayout, 1, {
-        {"niezi", "maoNode", false, {0.5f, 0.5f}, GuideKind::Drag},
-        {"mianhuabang", "yanshi", true, {0.5f, 0.5f}, GuideKind::None},  // its guides are the discharge areas'
-        {"medicine_2", "yanshi", true, {0.5f, 0.5f}, GuideKind::Tap},
-        {"tissue", "yanshi", true, {0.5f, 0.5f}, GuideKind::Drag},
-        {"laserGun", "jiguang", false, {0.61f, 0.87f}, GuideKind::Drag},
+        {"niezi", "maoNode", false, {0.5f, 0.5f}, GuideKind::Drag, ""},
+        {"mianhuabang", "yanshi", true, {0.5f, 0.5f}, GuideKind::None, ""},  // its guides are the discharge areas'
+        {"medicine_2", "yanshi", true, {0.5f, 0.5f}, GuideKind::Tap, ""},
+        {"tissue", "yanshi", true, {0.5f, 0.5f}, GuideKind::Drag, ""},
+        {"laserGun", "jiguang", false, {0.61f, 0.87f}, GuideKind::Drag, ""},
     });
     return man;
 }
-
-engine::Scene* CureManFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
 
 engine::Node* CureManFrontEyesScarScene::scar(const std::string& name) { return findTarget(name); }
 
@@ -120,66 +104,28 @@ std::string CureManFrontEyesScarScene::guideNameForStep(int step) {
     }
 }
 
-// ---- picking up and letting go ---------------------------------------------------------------------
+// ---- the tools ---------------------------------------------------------------------------------------
 
-void CureManFrontEyesScarScene::onToolPicked(int no) {
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    switch (no) {
-        case 2:
-        case 4:
-            node->setScale(1.0f);
-            node->setOpacity(255);
-            break;
-        case 3: pickDropper(3, _dropper, this); break;
-        case 5:
-            node->setScale(1.0f);
-            setPicture(_laserGun, kLaserHeld);
-            break;
-        default: break;
-    }
-}
-
-void CureManFrontEyesScarScene::onToolReset(int no, float duration) {
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    switch (no) {
-        case 1:
-            if (_holdingNeedle) {
-                _holdingNeedle = false;
-                if (engine::Node* held = node->getChildByTag(heldNeedleTag())) held->setVisible(false);
-                if (engine::Node* jaw = node->getChildByTag(kJaw)) jaw->setRotation(0);
-                if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
-                if (sceneTimeline) sceneTimeline->play("back", false);
-            }
-            node->setScale(0.65f);
-            break;
-        case 2:
-        case 4:
-            node->setScale(1.0f);
-            node->setOpacity(0);
-            break;
-        case 3: resetDropper(3, duration); break;
-        case 5: setPicture(_laserGun, kLaserIdle); break;
-        default: break;
-    }
-}
-
-void CureManFrontEyesScarScene::onToolMoved(int no) {
-    switch (no) {
-        case 1: moveTweezers(); break;
-        case 2: moveSwab(); break;
-        case 4: moveTissue(4, _tears, _sparkle); break;
-        default: break;
-    }
-}
-
-void CureManFrontEyesScarScene::onToolMatched(int no) {
-    if (no == 3) {
-        matchDropper(3, _dropper);
-    } else if (no == 5) {
-        aimLaser();
-    }
+std::vector<ClinicWorkScene::ToolPlay> CureManFrontEyesScarScene::toolPlays() {
+    return {
+        {.moved = [this] { moveTweezers(); }, .reset = [this](float) { letGoTweezers(); }},
+        {.picked = [this] { showWhileHeld(2, true); }, .moved = [this] { moveSwab(); }, .reset = [this](float) { showWhileHeld(2, false); }},
+        {.picked = [this] { pickDropper(3, _dropper, this); },
+         .matched = [this] { matchDropper(3, _dropper); },
+         .reset = [this](float duration) { resetDropper(3, duration); },
+         .back = [this] { backFromMaker(); }},
+        {.picked = [this] { showWhileHeld(4, true); },
+         .moved = [this] { moveTissue(4, _tears, _sparkle); },
+         .reset = [this](float) { showWhileHeld(4, false); }},
+        {.picked =
+             [this] {
+                 if (engine::Node* node = toolNode(5)) node->setScale(1.0f);
+                 setPicture(_laserGun, kLaserHeld);
+             },
+         .matched = [this] { aimLaser(); },
+         .reset = [this](float) { setPicture(_laserGun, kLaserIdle); },
+         .back = [this] { backFromFocusing(); }},
+    };
 }
 
 int CureManFrontEyesScarScene::heldNeedleTag() const {
@@ -189,6 +135,20 @@ int CureManFrontEyesScarScene::heldNeedleTag() const {
 }
 
 // ---- tool 1: the tweezers --------------------------------------------------------------------------
+
+void CureManFrontEyesScarScene::letGoTweezers() {
+    engine::Node* node = toolNode(1);
+    if (!node) return;
+    if (_holdingNeedle) {
+        // The needle goes back into the face.
+        _holdingNeedle = false;
+        if (engine::Node* held = node->getChildByTag(heldNeedleTag())) held->setVisible(false);
+        if (engine::Node* jaw = node->getChildByTag(kJaw)) jaw->setRotation(0);
+        if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
+        if (sceneTimeline) sceneTimeline->play("back", false);
+    }
+    node->setScale(0.65f);
+}
 
 void CureManFrontEyesScarScene::moveTweezers() {
     engine::Node* tweezers = toolNode(1);
@@ -303,29 +263,29 @@ void CureManFrontEyesScarScene::aimLaser() {
 
 // ---- back from a mini-game -------------------------------------------------------------------------
 
-void CureManFrontEyesScarScene::onBackFromMiniGame() {
-    if (getStepCount() == 3) {
-        if (DragToRectTool* dropper = getTool(3)) {
-            dropper->setBEnable(true);
-            if (_dropper.skipped) {
-                playParticle(_sparkle);
-                dropper->setBEnable(false);
-            }
-        }
-    } else if (getStepCount() == 5) {
-        DragToRectTool* laser = getTool(5);
-        if (!laser) return;
-        laser->setBEnable(true);
-        if (!_focusComplete && !_focusSkipped) {
-            laser->bLocked = false;  // another try
-            laser->bDragEnded = true;
-        } else {
-            setPicture(_laserGun, kLaserIdle);
-            playParticle(_sparkle);
-            laser->setBEnable(false);
-            finishLastStep(0.5f, "over");
-        }
-        setPicture(_laserGun, kLaserIdle);
-        laser->backToOrigin();
+void CureManFrontEyesScarScene::backFromMaker() {
+    DragToRectTool* dropper = getTool(3);
+    if (!dropper) return;
+    dropper->setBEnable(true);
+    if (_dropper.skipped) {
+        playParticle(_sparkle);
+        dropper->setBEnable(false);
     }
+}
+
+void CureManFrontEyesScarScene::backFromFocusing() {
+    DragToRectTool* laser = getTool(5);
+    if (!laser) return;
+    laser->setBEnable(true);
+    if (!_focusComplete && !_focusSkipped) {
+        laser->bLocked = false;  // another try
+        laser->bDragEnded = true;
+    } else {
+        setPicture(_laserGun, kLaserIdle);
+        playParticle(_sparkle);
+        laser->setBEnable(false);
+        finishLastStep(0.5f, "over");
+    }
+    setPicture(_laserGun, kLaserIdle);
+    laser->backToOrigin();
 }

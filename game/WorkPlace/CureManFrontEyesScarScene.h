@@ -20,7 +20,8 @@
 
 class NeedleScarNode;
 
-class CureManFrontEyesScarScene : public EyeScarScene, public MakeMedicineSceneDelegate, public EyesFocusSceneDelegate {
+class CureManFrontEyesScarScene : public EyeScarSceneOf<CureManFrontEyesScarScene>,
+                                  public MakeMedicineSceneDelegate, public EyesFocusSceneDelegate {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureManScene/CureManFrontEyesScarScene.csb";
     static constexpr const char* kLaserIdle = "Images/gameplay/game/tools/tools_sl_1.png";
@@ -29,12 +30,6 @@ public:
     static constexpr int kTestId = 0;
 
     ENGINE_CREATE_FUNC(CureManFrontEyesScarScene)
-    /// The scene with the face handed over by the plier scene (retained by the scene).
-    static engine::Scene* scene(FrontEyesPatientNode* patient);
-    /// The scene on its own: it makes the man's face itself.
-    static engine::Scene* scene();
-
-    bool init() override;
 
     void makeMedicineComplete() override { _dropper.complete = true; }
     void makeMedicineSkip() override { _dropper.skipped = true; }
@@ -57,22 +52,20 @@ protected:
     const Frame& frame() const override;
     void onFirstEntry() override;
     void addGuides(GameGuideLayer* guides) override;
-    void onToolPicked(int no) override;
-    void onToolMoved(int no) override;
-    void onToolMatched(int no) override;
-    void onToolReset(int no, float duration) override;
-    void onBackFromMiniGame() override;
-    engine::Scene* nextScene() override;
+    std::vector<ToolPlay> toolPlays() override;
 
 private:
     engine::Node* scar(const std::string& name);
     /// A needle picture's tag in the tweezers: the needle taken last, 1 when outside 1 to 4.
     int heldNeedleTag() const;
     void moveTweezers();
+    void letGoTweezers();
     void landNeedle(int place);
     void moveSwab();
     void swabDone(int area);
     void aimLaser();
+    void backFromMaker();
+    void backFromFocusing();
 
     bool _holdingNeedle = false;
     bool _focusComplete = false;
@@ -81,7 +74,7 @@ private:
     std::vector<engine::Node*> _dischargeAreas;
     std::vector<bool> _dischargeDone;  // by place in the list
     int _hitArea = 0;
-    std::string _dischargeGuide;
+    std::string _dischargeGuide = "yanshirect1";
 
     Dropper _dropper;
 

@@ -8,7 +8,6 @@
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
 #include "WorkPlace/CureFrontEyesScene.h"
-#include "WorkPlace/CureFrontEyesTestScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ActionsComposite.h"
@@ -25,32 +24,16 @@ constexpr int kGun = 1, kTissue = 2, kLaser = 3, kXRay = 4, kSucker = 5;
 constexpr int kFirstDropTag = 11;
 }  // namespace
 
-engine::Scene* CureOldManFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {
-    return sceneOf<CureOldManFrontEyesScarScene>(kLayout, patient);
-}
-
-engine::Scene* CureOldManFrontEyesScarScene::scene() { return scene(nullptr); }
-
-bool CureOldManFrontEyesScarScene::init() {
-    if (!EyeScarScene::init()) return false;
-    _tears.guide = "tear1";
-    _dropGuide = "lieRect1";
-    _laser.guide = "jiguangRect1";
-    return true;
-}
-
 const ClinicWorkScene::Frame& CureOldManFrontEyesScarScene::frame() const {
     static const Frame oldMan = eyeScarFrame(kLayout, kPatientType, {
-        {"gun", "jiguangRect1", false, {0.61f, 0.87f}, GuideKind::Drag},
-        {"tissue", "jiguangRect1", true, {0.5f, 0.5f}, GuideKind::Drag},
-        {"jiguang", "jiguangRect1", false, {0.5f, 0.5f}, GuideKind::Drag},
-        {"xray", "XGuangRect", false, {0.5f, 0.5f}, GuideKind::Drag},
-        {"xichenqi", "xichenqiRect", false, {0.5f, 0.5f}, GuideKind::Drag},
+        {"gun", "jiguangRect1", false, {0.61f, 0.87f}, GuideKind::Drag, ""},
+        {"tissue", "jiguangRect1", true, {0.5f, 0.5f}, GuideKind::Drag, ""},
+        {"jiguang", "jiguangRect1", false, {0.5f, 0.5f}, GuideKind::Drag, ""},
+        {"xray", "XGuangRect", false, {0.5f, 0.5f}, GuideKind::Drag, ""},
+        {"xichenqi", "xichenqiRect", false, {0.5f, 0.5f}, GuideKind::Drag, ""},
     });
     return oldMan;
 }
-
-engine::Scene* CureOldManFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
 
 void CureOldManFrontEyesScarScene::onFirstEntry() {
     EyeScarScene::onFirstEntry();
@@ -81,46 +64,29 @@ std::string CureOldManFrontEyesScarScene::guideNameForStep(int step) {
     }
 }
 
-// ---- picking up and letting go ---------------------------------------------------------------------
+// ---- the tools ---------------------------------------------------------------------------------------
 
-void CureOldManFrontEyesScarScene::onToolPicked(int no) {
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    node->setScale(1.0f);
-    if (no == kGun && _gunGlow) _gunGlow->setVisible(true);
-    if (no == kTissue) node->setOpacity(255);
+std::vector<ClinicWorkScene::ToolPlay> CureOldManFrontEyesScarScene::toolPlays() {
+    return {
+        {.picked = [this] { holdGun(true); }, .moved = [this] { moveGun(); }, .reset = [this](float) { holdGun(false); }},
+        {.picked = [this] { showWhileHeld(kTissue, true); },
+         .moved = [this] { moveTissue(kTissue, _tears, _sparkle); },
+         .reset = [this](float) { showWhileHeld(kTissue, false); }},
+        {.picked = scaleTool(kLaser, 1.0f),
+         .moved = [this] { moveLaser(kLaser, _laser, 0, static_cast<NoseLaserSceneDelegate*>(this)); },
+         .reset = scaleTool(kLaser, 0.65f),
+         .back = [this] { backFromLaser(kLaser, _laser); }},
+        {.picked = scaleTool(kXRay, 1.0f), .matched = [this] { aimXRay(); }, .reset = scaleTool(kXRay, 0.3f), .back = [this] { backFromXRay(); }},
+        {.picked = scaleTool(kSucker, 1.0f),
+         .matched = [this] { aimSucker(kSucker, "xichenqiRect", 0, static_cast<NoseSuckerSceneDelegate*>(this)); },
+         .reset = scaleTool(kSucker, 1.0f),
+         .back = [this] { backFromSucker(kSucker, _suckerComplete || _suckerSkipped); }},
+    };
 }
 
-void CureOldManFrontEyesScarScene::onToolReset(int no, float) {
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    switch (no) {
-        case kGun:
-            node->setScale(0.7f);
-            if (_gunGlow) _gunGlow->setVisible(false);
-            break;
-        case kTissue:
-            node->setScale(1.0f);
-            node->setOpacity(0);
-            break;
-        case kLaser: node->setScale(0.65f); break;
-        case kXRay: node->setScale(0.3f); break;
-        default: node->setScale(1.0f); break;
-    }
-}
-
-void CureOldManFrontEyesScarScene::onToolMoved(int no) {
-    switch (no) {
-        case kGun: moveGun(); break;
-        case kTissue: moveTissue(kTissue, _tears, _sparkle); break;
-        case kLaser: moveLaser(kLaser, _laser, 0, static_cast<NoseLaserSceneDelegate*>(this)); break;
-        default: break;
-    }
-}
-
-void CureOldManFrontEyesScarScene::onToolMatched(int no) {
-    if (no == kXRay) aimXRay();
-    if (no == kSucker) aimSucker(kSucker, "xichenqiRect", 0, static_cast<NoseSuckerSceneDelegate*>(this));
+void CureOldManFrontEyesScarScene::holdGun(bool held) {
+    if (engine::Node* gun = toolNode(kGun)) gun->setScale(held ? 1.0f : 0.7f);
+    if (_gunGlow) _gunGlow->setVisible(held);
 }
 
 // ---- tool 1: the drop gun --------------------------------------------------------------------------
@@ -212,15 +178,4 @@ void CureOldManFrontEyesScarScene::backFromXRay() {
         reArm(kXRay);
     }
     tool->backToOrigin();
-}
-
-// ---- back from a mini-game -------------------------------------------------------------------------
-
-void CureOldManFrontEyesScarScene::onBackFromMiniGame() {
-    switch (getStepCount()) {
-        case kLaser: backFromLaser(kLaser, _laser); break;
-        case kXRay: backFromXRay(); break;
-        case kSucker: backFromSucker(kSucker, _suckerComplete || _suckerSkipped); break;
-        default: break;
-    }
 }

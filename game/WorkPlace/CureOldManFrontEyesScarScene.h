@@ -16,7 +16,7 @@
 
 #include "WorkPlace/EyeScarScene.h"
 
-class CureOldManFrontEyesScarScene : public EyeScarScene,
+class CureOldManFrontEyesScarScene : public EyeScarSceneOf<CureOldManFrontEyesScarScene>,
                                      public NoseSuckerSceneDelegate,
                                      public NoseXRaySceneDelegate,
                                      public NoseLaserSceneDelegate {
@@ -28,12 +28,6 @@ public:
     static constexpr int kPatientType = 3;
 
     ENGINE_CREATE_FUNC(CureOldManFrontEyesScarScene)
-    /// The scene with the face handed over by the plier scene (retained by the scene).
-    static engine::Scene* scene(FrontEyesPatientNode* patient);
-    /// The scene on its own: it makes the old man's face itself.
-    static engine::Scene* scene();
-
-    bool init() override;
 
     void noseSuckerComplete() override { _suckerComplete = true; }
     void noseSuckerSkip() override { _suckerSkipped = true; }
@@ -56,14 +50,11 @@ protected:
     CureOldManFrontEyesScarScene() = default;
     const Frame& frame() const override;
     void onFirstEntry() override;
-    void onToolPicked(int no) override;
-    void onToolMoved(int no) override;
-    void onToolMatched(int no) override;
-    void onToolReset(int no, float duration) override;
-    void onBackFromMiniGame() override;
-    engine::Scene* nextScene() override;
+    std::vector<ToolPlay> toolPlays() override;
 
 private:
+    /// The gun at full size with its glow while held; at 0.7 without it when let go.
+    void holdGun(bool held);
     void moveGun();
     void wellUp(engine::Node* well, engine::Node* trace);
     void wellDone(engine::Node* well, engine::Node* trace);
@@ -79,7 +70,7 @@ private:
     std::vector<engine::Node*> _dropAreas;
     std::vector<bool> _dropDone = std::vector<bool>(2, false);  // by the area's tag - 11
     int _dropCount = 0;
-    std::string _dropGuide;
+    std::string _dropGuide = "lieRect1";
     unsigned _dropSound = 0;
 
     // Found on the first entry.

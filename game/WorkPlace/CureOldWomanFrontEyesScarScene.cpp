@@ -4,7 +4,6 @@
 #include "GamePlay/MouthLaserScene.h"
 #include "UICommon/SceneLayout.h"
 #include "WorkPlace/CureFrontEyesScene.h"
-#include "WorkPlace/CureFrontEyesTestScene.h"
 #include "engine/layout/Timeline.h"
 
 QP_CCS_READER(CureOldWomanFrontEyesScarScene);
@@ -13,20 +12,6 @@ CURE_EYES_REGISTER_SCAR_SCENE(CureOldWomanFrontEyesScarScene::kPatientType, Cure
 namespace {
 constexpr int kMagnifier = 1, kLaser = 2, kDropper = 3, kTissue = 4, kSucker = 5;
 }  // namespace
-
-engine::Scene* CureOldWomanFrontEyesScarScene::scene(FrontEyesPatientNode* patient) {
-    return sceneOf<CureOldWomanFrontEyesScarScene>(kLayout, patient);
-}
-
-engine::Scene* CureOldWomanFrontEyesScarScene::scene() { return scene(nullptr); }
-
-bool CureOldWomanFrontEyesScarScene::init() {
-    if (!EyeScarScene::init()) return false;
-    _tears.guide = "tear1";
-    _dropper.guide = "lieRect1";
-    _laser.guide = "jiguangRect1";
-    return true;
-}
 
 const ClinicWorkScene::Frame& CureOldWomanFrontEyesScarScene::frame() const {
     static const Frame oldWoman = eyeScarFrame(kLayout, kPatientType, {
@@ -38,8 +23,6 @@ const ClinicWorkScene::Frame& CureOldWomanFrontEyesScarScene::frame() const {
     });
     return oldWoman;
 }
-
-engine::Scene* CureOldWomanFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
 
 void CureOldWomanFrontEyesScarScene::onFirstEntry() {
     EyeScarScene::onFirstEntry();
@@ -75,42 +58,26 @@ std::string CureOldWomanFrontEyesScarScene::guideNameForStep(int step) {
     }
 }
 
-// ---- picking up and letting go ---------------------------------------------------------------------
+// ---- the tools ---------------------------------------------------------------------------------------
 
-void CureOldWomanFrontEyesScarScene::onToolPicked(int no) {
-    if (no == kDropper) return pickDropper(kDropper, _dropper, this);
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    node->setScale(1.0f);
-    if (no == kTissue) node->setOpacity(255);
-}
-
-void CureOldWomanFrontEyesScarScene::onToolReset(int no, float duration) {
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    switch (no) {
-        case kLaser: node->setScale(0.8f); break;
-        case kDropper: resetDropper(kDropper, duration); break;
-        case kTissue:
-            node->setScale(1.0f);
-            node->setOpacity(0);
-            break;
-        default: break;
-    }
-}
-
-void CureOldWomanFrontEyesScarScene::onToolMoved(int no) {
-    if (no == kLaser) moveLaser(kLaser, _laser, 1, static_cast<NoseLaserSceneDelegate*>(this));
-    if (no == kTissue) moveTissue(kTissue, _tears, _sparkle);
-}
-
-void CureOldWomanFrontEyesScarScene::onToolMatched(int no) {
-    switch (no) {
-        case kMagnifier: findInsect(); break;
-        case kDropper: matchDropper(kDropper, _dropper); break;
-        case kSucker: aimSucker(kSucker, "xichengqiRect", 1, static_cast<NoseSuckerSceneDelegate*>(this)); break;
-        default: break;
-    }
+std::vector<ClinicWorkScene::ToolPlay> CureOldWomanFrontEyesScarScene::toolPlays() {
+    return {
+        {.picked = scaleTool(kMagnifier, 1.0f), .matched = [this] { findInsect(); }, .back = [this] { backFromMouthLaser(); }},
+        {.picked = scaleTool(kLaser, 1.0f),
+         .moved = [this] { moveLaser(kLaser, _laser, 1, static_cast<NoseLaserSceneDelegate*>(this)); },
+         .reset = scaleTool(kLaser, 0.8f),
+         .back = [this] { backFromLaser(kLaser, _laser); }},
+        {.picked = [this] { pickDropper(kDropper, _dropper, this); },
+         .matched = [this] { matchDropper(kDropper, _dropper); },
+         .reset = [this](float duration) { resetDropper(kDropper, duration); },
+         .back = [this] { backFromMaker(); }},
+        {.picked = [this] { showWhileHeld(kTissue, true); },
+         .moved = [this] { moveTissue(kTissue, _tears, _sparkle); },
+         .reset = [this](float) { showWhileHeld(kTissue, false); }},
+        {.picked = scaleTool(kSucker, 1.0f),
+         .matched = [this] { aimSucker(kSucker, "xichengqiRect", 1, static_cast<NoseSuckerSceneDelegate*>(this)); },
+         .back = [this] { backFromSucker(kSucker, _suckerComplete || _suckerSkipped); }},
+    };
 }
 
 // ---- tool 1: the magnifier -------------------------------------------------------------------------
@@ -147,7 +114,7 @@ void CureOldWomanFrontEyesScarScene::backFromMouthLaser() {
     }
 }
 
-// ---- back from a mini-game -------------------------------------------------------------------------
+// ---- tool 3: back from the medicine maker ---------------------------------------------------------
 
 void CureOldWomanFrontEyesScarScene::backFromMaker() {
     DragToRectTool* tool = getTool(kDropper);
@@ -158,14 +125,4 @@ void CureOldWomanFrontEyesScarScene::backFromMaker() {
     unlockNextTool();
     playParticle(_sparkle);
     tool->setBEnable(false);
-}
-
-void CureOldWomanFrontEyesScarScene::onBackFromMiniGame() {
-    switch (getStepCount()) {
-        case kMagnifier: backFromMouthLaser(); break;
-        case kLaser: backFromLaser(kLaser, _laser); break;
-        case kDropper: backFromMaker(); break;
-        case kSucker: backFromSucker(kSucker, _suckerComplete || _suckerSkipped); break;
-        default: break;
-    }
 }

@@ -14,10 +14,11 @@
 //
 // The laser, the dropper, the tissue and the sucker are the eye scenes' shared ones (EyeScarScene).
 #include <string>
+#include <vector>
 
 #include "WorkPlace/EyeScarScene.h"
 
-class CureOldWomanFrontEyesScarScene : public EyeScarScene,
+class CureOldWomanFrontEyesScarScene : public EyeScarSceneOf<CureOldWomanFrontEyesScarScene>,
                                        public MakeMedicineSceneDelegate,
                                        public MouthLaserSceneDelegate,
                                        public NoseSuckerSceneDelegate,
@@ -31,12 +32,6 @@ public:
     static constexpr int kPatientType = 2;
 
     ENGINE_CREATE_FUNC(CureOldWomanFrontEyesScarScene)
-    /// The scene with the face handed over by the plier scene (retained by the scene).
-    static engine::Scene* scene(FrontEyesPatientNode* patient);
-    /// The scene on its own: it makes the old woman's face itself.
-    static engine::Scene* scene();
-
-    bool init() override;
 
     void makeMedicineComplete() override { _dropper.complete = true; }
     void makeMedicineSkip() override { _dropper.skipped = true; }
@@ -59,12 +54,7 @@ protected:
     CureOldWomanFrontEyesScarScene() = default;
     const Frame& frame() const override;
     void onFirstEntry() override;
-    void onToolPicked(int no) override;
-    void onToolMoved(int no) override;
-    void onToolMatched(int no) override;
-    void onToolReset(int no, float duration) override;
-    void onBackFromMiniGame() override;
-    engine::Scene* nextScene() override;
+    std::vector<ToolPlay> toolPlays() override;
 
 private:
     void findInsect();

@@ -59,11 +59,6 @@ const ClinicWorkScene::Frame& CureWomanFrontEyesScarScene::frame() const {
 
 engine::Scene* CureWomanFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
 
-engine::Node* CureWomanFrontEyesScarScene::toolNode(int no) const {
-    DragToRectTool* tool = getTool(no);
-    return tool ? tool->getBaseNode() : nullptr;
-}
-
 NeedleScarNode* CureWomanFrontEyesScarScene::getNeedleScar() const {
     auto it = _scars.find("needle");
     return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);

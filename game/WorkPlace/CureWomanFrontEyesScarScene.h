@@ -71,7 +71,6 @@ private:
         /// The name (format with k) of the first target not yet done; `fallback` when all are.
         std::string open(const char* format, const std::string& fallback) const;
     };
-    engine::Node* toolNode(int no) const;
     int heldNeedleTag() const;
     /// A tool is ready for its other target: enabled, not matched, released.
     void rearm(int no);

@@ -6,6 +6,7 @@
 #include "GamePlay/NoseSuckerScene.h"
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
+#include "WorkPlace/CureFrontEyesTestScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ActionsComposite.h"
 #include "engine/core/ActionsInstant.h"
@@ -14,24 +15,14 @@
 #include "engine/layout/Timeline.h"
 #include "engine/render/Sprite.h"
 
+engine::Scene* EyeScarScene::eyeTestScene(int testId) { return CureFrontEyesTestScene::scene(testId); }
+
 void EyeScarScene::onFirstEntry() {
     _sparkle = find("liziNode");
     _dropHolder = find("dropMedicineNode");
 }
 
 // ---- helpers -----------------------------------------------------------------------------------------
-
-engine::Node* EyeScarScene::toolNode(int no) const {
-    DragToRectTool* tool = getTool(no);
-    return tool ? tool->getBaseNode() : nullptr;
-}
-
-void EyeScarScene::reArm(int no) {
-    if (DragToRectTool* tool = getTool(no)) {
-        tool->bLocked = false;
-        tool->bDragEnded = true;
-    }
-}
 
 void EyeScarScene::slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then) {
     engine::Node* node = toolNode(no);
@@ -55,6 +46,13 @@ void EyeScarScene::initAreas(const char* format, engine::Node* guideFrom, std::v
 
 void EyeScarScene::setPicture(engine::Node* node, const char* file) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setTexture(file);
+}
+
+void EyeScarScene::showWhileHeld(int no, bool held) {
+    if (engine::Node* node = toolNode(no)) {
+        node->setScale(1.0f);
+        node->setOpacity(held ? 255 : 0);
+    }
 }
 
 // ---- the eye dropper -----------------------------------------------------------------------------------

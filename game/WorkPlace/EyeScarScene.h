@@ -12,7 +12,8 @@
 //   - the nose sucker that slides into its place and opens the nose-sucker game.
 //
 // A scene keeps the state of the tools it has (Dropper, LaserAreas) and hands it to these steps together
-// with the tool's number.
+// with the tool's number. A patient's scene derives from EyeScarSceneOf<Itself>, which makes it with the face
+// the pliers hand over and leads to its eye test.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     static constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
     static constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
 
+    /// The eye test of `testId`, which every eye treatment leads to.
+    static engine::Scene* eyeTestScene(int testId);
     /// The guide naming the tear trace still to wipe.
     const std::string& getTearGuide() const { return _tears.guide; }
 
@@ -68,15 +71,21 @@ protected:
     void onFirstEntry() override;
 
     // ---- helpers ----
-    engine::Node* toolNode(int no) const;
-    /// The tool is ready for another try: not matched, released.
-    void reArm(int no);
     /// The tool slides to a world point in `seconds`, then `then`.
     void slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
     /// The areas named by `format` with 1 and 2 under the targets, a cleared done flag each, each with a drag
     /// guide of its name from `guideFrom`.
     void initAreas(const char* format, engine::Node* guideFrom, std::vector<engine::Node*>& areas, std::vector<bool>& done);
     static void setPicture(engine::Node* node, const char* file);
+    /// A play that puts tool `no` at `scale` (on pick-up, or when it is let go).
+    auto scaleTool(int no, float scale) {
+        return [this, no, scale](auto...) {
+            if (engine::Node* node = toolNode(no)) node->setScale(scale);
+        };
+    }
+    /// A tool seen only while it is held (the tissue, the swab): at scale 1.0, opaque when picked up and
+    /// transparent when let go.
+    void showWhileHeld(int no, bool held);
 
     // ---- the eye dropper (tool `no`) ----
     void initDropper(Dropper& dropper, engine::Node* guideFrom);
@@ -114,4 +123,17 @@ private:
     void dropInto(int no, Dropper& dropper, int tag);
     void dropDone(int no, Dropper& dropper);
     void onFrameEvent(const engine::layout::FrameEvent& event);
+};
+
+/// A patient's eye treatment (Self has kLayout and kTestId).
+template <class Self>
+class EyeScarSceneOf : public EyeScarScene {
+public:
+    /// The scene with the face handed over by the plier scene (retained by the scene).
+    static engine::Scene* scene(FrontEyesPatientNode* patient) { return sceneOf<Self>(Self::kLayout, patient); }
+    /// The scene on its own: it makes its patient's face itself.
+    static engine::Scene* scene() { return scene(nullptr); }
+
+protected:
+    engine::Scene* nextScene() override { return eyeTestScene(Self::kTestId); }
 };
