@@ -15,8 +15,6 @@
 
 QP_CCS_READER(PreCureManScene);
 
-engine::Scene* PreCureManScene::scene() { return sceneOf<PreCureManScene>(kLayout); }
-
 const ClinicWorkScene::Frame& PreCureManScene::frame() const {
     static const Frame man = [] {
         Frame f = checkInFrame(kLayout, {{"comb", "hair"}, {"chips", "mouthRect", true, {0.5f, 0.5f}, GuideKind::Drag, "snacks"}});
@@ -26,10 +24,6 @@ const ClinicWorkScene::Frame& PreCureManScene::frame() const {
     }();
     return man;
 }
-
-engine::Scene* PreCureManScene::nextScene() { return CureFrontEyesScene::scene(); }
-
-void PreCureManScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
 
 void PreCureManScene::onFirstEntry() {
     _chipsEaten = 0;

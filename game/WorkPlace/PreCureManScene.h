@@ -9,7 +9,7 @@
 #include "GamePlay/MiniGameDelegates.h"
 #include "WorkPlace/ClinicWorkScene.h"
 
-class PreCureManScene : public ClinicWorkScene, public CureThroatSceneDelegate {
+class PreCureManScene : public CheckInScene<PreCureManScene>, public CureThroatSceneDelegate {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureManScene/PreCureManScene.csb";
     static constexpr const char* kChipRest = "Images/gameplay/game/tools/tools_sp_1.png";
@@ -19,7 +19,6 @@ public:
     static constexpr int kPatientType = 1;
 
     ENGINE_CREATE_FUNC(PreCureManScene)
-    static engine::Scene* scene();
 
     void CureThroatComplete() override { _throatComplete = true; }
 
@@ -32,9 +31,6 @@ protected:
     void onToolPicked(int no) override;
     void onToolMatched(int no) override;
     void onToolReset(int no, float duration) override;
-    void beforeNext() override;
-    engine::Scene* nextScene() override;
-    engine::Scene* freshScene() override { return scene(); }
 
 private:
     void eatChip();

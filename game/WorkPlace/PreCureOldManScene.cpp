@@ -1,5 +1,7 @@
 #include "WorkPlace/PreCureOldManScene.h"
 
+#include <cstdint>
+
 #include "App/GameApplication.h"
 #include "App/GameDataService.h"
 #include "Framework/QPCcsReader.h"
@@ -22,23 +24,11 @@ constexpr int kNeedleInTweezers = 1;
 constexpr int kTweezersArm = 2;
 }  // namespace
 
-engine::Scene* PreCureOldManScene::scene() { return sceneOf<PreCureOldManScene>(kLayout); }
-
 const ClinicWorkScene::Frame& PreCureOldManScene::frame() const {
     static const Frame oldMan = checkInFrame(kLayout, {{"tissue", "nose", true, {0.5f, 0.5f}, GuideKind::Drag, "tissueBox"},
                                                        {"niezi", "needle"},
                                                        {"pressure", "bloodPressureRect"}});
     return oldMan;
-}
-
-engine::Scene* PreCureOldManScene::nextScene() { return CureFrontEyesScene::scene(); }
-
-// His type is written only as he leaves: the plier scene reads it.
-void PreCureOldManScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
-
-engine::Node* PreCureOldManScene::toolNode(int no) const {
-    DragToRectTool* tool = getTool(no);
-    return tool ? tool->getBaseNode() : nullptr;
 }
 
 NeedleScarNode* PreCureOldManScene::getNeedleScar() const {
@@ -87,34 +77,20 @@ std::string PreCureOldManScene::guideNameForStep(int step) {
     }
 }
 
-// ---- picking up and letting go ---------------------------------------------------------------------
+// ---- the tools ---------------------------------------------------------------------------------------
 
-void PreCureOldManScene::onToolPicked(int no) {
-    if (no == 1 && toolNode(1)) toolNode(1)->setOpacity(255);
-}
-
-void PreCureOldManScene::onToolReset(int no, float) {
-    if (no == 1 && toolNode(1)) toolNode(1)->setOpacity(0);
-    if (no == 2 && _holdingNeedle) {
-        _holdingNeedle = false;
-        engine::Node* tweezers = toolNode(2);
-        if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(false);
-        if (engine::Node* arm = tweezers->getChildByTag(kTweezersArm)) arm->setRotation(0);
-        if (NeedleScarNode* needle = getNeedleScar()) needle->cancel();
-        if (sceneTimeline) sceneTimeline->play("back", false);
-    }
-}
-
-void PreCureOldManScene::onToolMoved(int no) {
-    if (no == 2) moveTweezers();
-}
-
-void PreCureOldManScene::onToolMatched(int no) {
-    DragToRectTool* tool = getTool(no);
-    if (no == 2 || !tool || tool->bLocked) return;  // the tweezers work by their moves
-    tool->bLocked = true;
-    if (no == 1) wipeNose();
-    if (no == 3) putOnCuff();
+std::vector<ClinicWorkScene::ToolPlay> PreCureOldManScene::toolPlays() {
+    auto opacity = [this](uint8_t to) {
+        return [this, to](auto...) {
+            if (engine::Node* tissue = toolNode(1)) tissue->setOpacity(to);
+        };
+    };
+    return {
+        {.picked = opacity(255), .matched = [this] { if (lockTool(1)) wipeNose(); }, .reset = opacity(0)},
+        // The tweezers work by their moves.
+        {.moved = [this] { moveTweezers(); }, .reset = [this](float) { letGoTweezers(); }},
+        {.matched = [this] { if (lockTool(3)) putOnCuff(); }},
+    };
 }
 
 // ---- 1: the tissue ---------------------------------------------------------------------------------
@@ -146,6 +122,16 @@ void PreCureOldManScene::tissueDone() {
 }
 
 // ---- 2: the tweezers and the needle ----------------------------------------------------------------
+
+void PreCureOldManScene::letGoTweezers() {
+    engine::Node* tweezers = toolNode(2);
+    if (!_holdingNeedle || !tweezers) return;
+    _holdingNeedle = false;
+    if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(false);
+    if (engine::Node* arm = tweezers->getChildByTag(kTweezersArm)) arm->setRotation(0);
+    if (NeedleScarNode* needle = getNeedleScar()) needle->cancel();
+    if (sceneTimeline) sceneTimeline->play("back", false);
+}
 
 void PreCureOldManScene::moveTweezers() {
     engine::Node* tweezers = toolNode(2);

@@ -15,14 +15,13 @@
 
 class NeedleScarNode;
 
-class PreCureOldManScene : public ClinicWorkScene, public XRaySceneDelegate {
+class PreCureOldManScene : public CheckInScene<PreCureOldManScene>, public XRaySceneDelegate {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureOldManScene/PreCureOldManScene.csb";
     /// The game state's patient type of the old man.
     static constexpr int kPatientType = 3;
 
     ENGINE_CREATE_FUNC(PreCureOldManScene)
-    static engine::Scene* scene();
 
     void XRayComplete() override { _xrayComplete = true; }
     void XRaySkip() override { _xraySkipped = true; }
@@ -39,20 +38,15 @@ protected:
     const Frame& frame() const override;
     void onFirstEntry() override;
     void addGuides(GameGuideLayer* guides) override;
-    void onToolPicked(int no) override;
-    void onToolMoved(int no) override;
-    void onToolMatched(int no) override;
-    void onToolReset(int no, float duration) override;
+    std::vector<ToolPlay> toolPlays() override;
     void onScarFinished(int no) override;
-    void beforeNext() override;
-    engine::Scene* nextScene() override;
-    engine::Scene* freshScene() override { return scene(); }
 
 private:
-    engine::Node* toolNode(int no) const;
     void wipeNose();
     void tissueDone();
     void moveTweezers();
+    /// Let go with the needle: it goes back into his cheek.
+    void letGoTweezers();
     void needleDropped();
     void putOnCuff();
 

@@ -17,8 +17,6 @@
 
 QP_CCS_READER(PreCureOldWomanScene);
 
-engine::Scene* PreCureOldWomanScene::scene() { return sceneOf<PreCureOldWomanScene>(kLayout); }
-
 const ClinicWorkScene::Frame& PreCureOldWomanScene::frame() const {
     // The ointment has no guide of its own: its guides are the spots'.
     static const Frame oldWoman = checkInFrame(kLayout, {{"comb", "hair"},
@@ -26,10 +24,6 @@ const ClinicWorkScene::Frame& PreCureOldWomanScene::frame() const {
                                                          {"medicine", "redPoints", false, {0.5f, 0.5f}, GuideKind::None}});
     return oldWoman;
 }
-
-engine::Scene* PreCureOldWomanScene::nextScene() { return CureFrontEyesScene::scene(); }
-
-void PreCureOldWomanScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
 
 RedPointsScarNode* PreCureOldWomanScene::getRedPoints() const {
     auto it = _scars.find("redPoints");
@@ -90,27 +84,22 @@ void PreCureOldWomanScene::onPatientTouchMoved(engine::Touch* touch, engine::Eve
 
 // ---- the tools -------------------------------------------------------------------------------------
 
-void PreCureOldWomanScene::onToolPicked(int no) {
-    if (no == 2) playAnimation("popHeartWave");
-    if (no == 3) setTube(kTubeOpen);
+std::vector<ClinicWorkScene::ToolPlay> PreCureOldWomanScene::toolPlays() {
+    return {
+        {.matched = [this] { combHair(1, PreCureWomanScene::combStrokes()); }},
+        {.picked = [this] { playAnimation("popHeartWave"); },
+         .matched = [this] { listenToHeart(2); },
+         .reset = [this](float) { playAnimation("backHeartWave"); }},
+        {.picked = [this] { setTube(kTubeOpen); }, .moved = [this] { moveTube(); }, .reset = [this](float) { setTube(kTubeClosed); }},
+    };
 }
 
-void PreCureOldWomanScene::onToolReset(int no, float) {
-    if (no == 2) playAnimation("backHeartWave");
-    if (no == 3) setTube(kTubeClosed);
-}
-
-void PreCureOldWomanScene::onToolMoved(int no) {
-    if (no != 3) return;
-    engine::Node* tube = getTool(3)->getBaseNode();
+void PreCureOldWomanScene::moveTube() {
+    engine::Node* tube = toolNode(3);
+    if (!tube) return;
     // The tube's tip.
     const engine::Vec2 tip = worldPosition(tube) + engine::Vec2(0, tube->getContentSize().height * 0.4f);
     if (RedPointsScarNode* spots = getRedPoints()) spots->fadePointsInRect(tip);
-}
-
-void PreCureOldWomanScene::onToolMatched(int no) {
-    if (no == 1) combHair(1, PreCureWomanScene::combStrokes());
-    if (no == 2) listenToHeart(2);
 }
 
 void PreCureOldWomanScene::heartHeard() {

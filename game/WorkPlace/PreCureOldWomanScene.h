@@ -14,7 +14,7 @@
 
 class RedPointsScarNode;
 
-class PreCureOldWomanScene : public ClinicWorkScene {
+class PreCureOldWomanScene : public CheckInScene<PreCureOldWomanScene> {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureOldWomanScene/PreCureOldWomanScene.csb";
     static constexpr const char* kTubeClosed = "Images/gameplay/game/tools/tools_yg_1.png";
@@ -23,7 +23,6 @@ public:
     static constexpr int kPatientType = 2;
 
     ENGINE_CREATE_FUNC(PreCureOldWomanScene)
-    static engine::Scene* scene();
 
     void initScars() override;
     std::string guideNameForStep(int step) override;
@@ -39,17 +38,13 @@ protected:
     const Frame& frame() const override;
     void onFirstEntry() override;
     void addGuides(GameGuideLayer* guides) override;
-    void onToolPicked(int no) override;
-    void onToolMoved(int no) override;
-    void onToolMatched(int no) override;
-    void onToolReset(int no, float duration) override;
+    std::vector<ToolPlay> toolPlays() override;
     void onScarFinished(int no) override;
-    void beforeNext() override;
-    engine::Scene* nextScene() override;
-    engine::Scene* freshScene() override { return scene(); }
 
 private:
     void heartHeard();
+    /// The ointment on each spot its tip passes over.
+    void moveTube();
     void setTube(const char* file);
 
     bool _rubbing = false;

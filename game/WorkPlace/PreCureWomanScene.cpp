@@ -11,8 +11,6 @@
 
 QP_CCS_READER(PreCureWomanScene);
 
-engine::Scene* PreCureWomanScene::scene() { return sceneOf<PreCureWomanScene>(kLayout); }
-
 const ClinicWorkScene::Frame& PreCureWomanScene::frame() const {
     static const Frame woman = checkInFrame(kLayout, {{"comb", "hair"}, {"stethoscope", "heart"}});
     return woman;
@@ -23,10 +21,6 @@ const std::vector<ClinicWorkScene::Stroke>& PreCureWomanScene::combStrokes() {
                                                 {0.4f, 75, -150},  {0.5f, -75, 150}, {0.4f, 75, -150}, {0.5f, -75, 150}};
     return strokes;
 }
-
-engine::Scene* PreCureWomanScene::nextScene() { return CureFrontEyesScene::scene(); }
-
-void PreCureWomanScene::beforeNext() { qp::Singleton<GameDataService>::getInstance()->patientType = kPatientType; }
 
 void PreCureWomanScene::onFirstEntry() {
     if (sceneTimeline) sceneTimeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });

@@ -10,14 +10,13 @@
 // "popHeartWave", "playHeartWave" and "backHeartWave".
 #include "WorkPlace/ClinicWorkScene.h"
 
-class PreCureWomanScene : public ClinicWorkScene {
+class PreCureWomanScene : public CheckInScene<PreCureWomanScene> {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureWomanScene/PreCureWomanScene.csb";
     /// The game state's patient type of the woman.
     static constexpr int kPatientType = 0;
 
     ENGINE_CREATE_FUNC(PreCureWomanScene)
-    static engine::Scene* scene();
     /// Her comb's eight strokes (the old woman's comb makes the same).
     static const std::vector<Stroke>& combStrokes();
 
@@ -28,9 +27,6 @@ protected:
     void onToolPicked(int no) override;
     void onToolMatched(int no) override;
     void onToolReset(int no, float duration) override;
-    void beforeNext() override;
-    engine::Scene* nextScene() override;
-    engine::Scene* freshScene() override { return scene(); }
 
 private:
     void heartHeard();
