@@ -48,6 +48,11 @@ protected:
         for (PropSprite* prop : race->getMapNode()->getProps()) prop->removeFromParent();
         race->getMapNode()->getProps().clear();
     }
+    /// The road stands still and empty.
+    void holdTheRoad() {
+        MiniSpeedService::getInstance()->stopAllSpeed();
+        clearTheRoad();
+    }
     /// A road object with its centre at a world point, in the container of the chunk under the car.
     template <class P>
     P* place(P* prop, const engine::Vec2& world) {
@@ -137,6 +142,137 @@ TEST_F(LaneRace, ARaceFromTheCountDownThroughLanesAStarAndACrashToTheResultPage)
     EXPECT_FALSE(page->isReached());
     EXPECT_EQ(page->getPayout(), 0) << "the race pays no coins";
     EXPECT_EQ(driver->userDefaults().getIntegerForKey(MiniGameParkourScene::kHighScoreKey, -1), 1);
+}
+
+TEST_F(LaneRace, SwipesOfTenPointsChangeOneLaneAndTurnsQueueUntilTheEdgeDropsThem) {
+    countDown();
+    holdTheRoad();
+    const float middle = hero->getPositionX();
+    swipe(9.5f);  // short of 10 points
+    driver->advance(0.3);
+    EXPECT_EQ(hero->getRoadId(), 2);
+    swipe(10);
+    driver->advance(0.3);
+    EXPECT_EQ(hero->getRoadId(), 3);
+    EXPECT_FLOAT_EQ(hero->getPositionX(), middle + lane);
+
+    // right in lane 3: no turn, but the move point is set and the touch stays armed, so the same finger
+    // turns left once it is 10 points left of where it came down
+    const engine::Vec2 from(160, 300);
+    driver->touchDown(from);
+    driver->step(1);
+    driver->touchMove(from + engine::Vec2(20, 0));
+    driver->step(1);
+    EXPECT_EQ(hero->getMovePoint(), engine::Vec2(lane, 0));
+    EXPECT_EQ(hero->getRoadId(), 3);
+    driver->touchMove(from + engine::Vec2(-10, 0));
+    driver->step(1);
+    driver->touchUp(from + engine::Vec2(-10, 0));
+    driver->advance(0.3);
+    EXPECT_EQ(hero->getRoadId(), 2);
+    EXPECT_FLOAT_EQ(hero->getPositionX(), middle);
+
+    // from lane 3 three swipes left, the second and third during the first turn: two turns run, the
+    // third meets the edge and goes with the queue; the car turns freely afterwards
+    swipe(30);
+    driver->advance(0.3);
+    ASSERT_EQ(hero->getRoadId(), 3);
+    swipe(-30);
+    swipe(-30);
+    swipe(-30);
+    EXPECT_EQ(hero->getQueuedMoves().size(), 2u);
+    driver->advance(0.8);
+    EXPECT_EQ(hero->getRoadId(), 1);
+    EXPECT_FLOAT_EQ(hero->getPositionX(), middle - lane);
+    EXPECT_TRUE(hero->canMove());
+    EXPECT_TRUE(hero->getQueuedMoves().empty());
+    swipe(30);
+    driver->advance(0.3);
+    EXPECT_EQ(hero->getRoadId(), 2);
+}
+
+TEST_F(LaneRace, SideBumpsWearTheCarDownAndTheThirdEndsTheRace) {
+    countDown();
+    holdTheRoad();
+    const char* const runsAfter[] = {"Animation_run_2", "Animation_run_3"};
+    for (int bump = 1; bump <= 3; ++bump) {
+        // a rock in the lane on the car's right, level with it; the car turns into it
+        auto* rock = place(MiniObstacleSprite::create(ObstacleRock), inFront(0) + engine::Vec2(lane, 0));
+        const engine::Vec2 start = hero->getPosition();
+        driver->step(1);
+        EXPECT_EQ(rock->getSide(), PropHitRight);
+        swipe(30);
+        driver->step(12);
+        EXPECT_EQ(hero->getBlood(), 3 - bump);
+        const std::vector<std::string> played = effectsPlayed();
+        EXPECT_EQ(played.back(), bump < 3 ? MiniHeroSprite::kSideBump : MiniHeroSprite::kCrash);
+        if (bump < 3) {
+            EXPECT_EQ(currentAnimation(), "Animation_crash_right_" + std::to_string(bump));
+            EXPECT_EQ(hero->getPosition(), start) << "back where the turn began";
+            EXPECT_EQ(hero->getRoadId(), 2);
+            clearTheRoad();
+            driver->advance(1.0);
+            EXPECT_EQ(currentAnimation(), runsAfter[bump - 1]);
+        }
+    }
+    EXPECT_NE(driver->findIncludingHidden(MiniHeroSprite::kExhaustName), nullptr);
+    driver->step(1);
+    EXPECT_EQ(race->getState(), MiniGameParkourScene::StateCrashed);
+    driver->advance(3.1);
+    EXPECT_NE(driver->find("gameOverPanel"), nullptr);
+}
+
+TEST_F(LaneRace, PickupsChangeTheArcadesSpeedAndTheSuperCarDrawsThePickupsAhead) {
+    countDown();
+    holdTheRoad();
+    const float parkSpeed = SpeedService::getInstance()->getSpeed();
+    MiniSpeedService::getInstance()->restart();
+    place(MiniGamePropSprite::create(GamePropSpeedUp), inFront(0));
+    driver->step(30);
+    EXPECT_EQ(MiniSpeedService::getInstance()->getSpeed(), 250);
+    EXPECT_NE(hero->getActionByTag(HeroSpeedUp), nullptr);  // the glide forward
+    place(MiniGamePropSprite::create(GamePropSlowDown), inFront(0));
+    driver->step(60);
+    EXPECT_EQ(MiniSpeedService::getInstance()->getSpeed(), 150);
+    EXPECT_EQ(SpeedService::getInstance()->getSpeed(), parkSpeed) << "the park race's speed is its own";
+    MiniSpeedService::getInstance()->stopAllSpeed();
+
+    // the super car: a pickup ahead within 200 points is drawn in by a fifth of its gap each frame
+    place(MiniGamePropSprite::create(GamePropSuperCar), inFront(0));
+    driver->step(1);
+    ASSERT_TRUE(hero->getSuperCar());
+    auto* star = place(MiniGamePropSprite::create(GamePropStar), inFront(150) + engine::Vec2(lane, 0));
+    driver->step(1);
+    ASSERT_TRUE(star->isDrawnToHero());
+    for (int frame = 0; frame < 3; ++frame) {
+        const engine::Vec2 from = star->getPosition();
+        driver->step(1);
+        const engine::Vec2 target = star->getParent()->convertToNodeSpace(hero->getPosition());
+        EXPECT_NEAR((target - star->getPosition()).x, 0.8f * (target - from).x, 0.01f);
+        EXPECT_NEAR((target - star->getPosition()).y, 0.8f * (target - from).y, 0.01f);
+    }
+    const int before = race->getGameScore();
+    driver->advance(1.0);
+    EXPECT_EQ(race->getGameScore(), before + 1);
+}
+
+TEST_F(LaneRace, TheHeadUpLayerCountsTheSceneryChunksAsTheLevel) {
+    countDown();
+    clearTheRoad();
+    EXPECT_EQ(shownLevel(), "1");
+    std::vector<int> levels;
+    for (int frame = 0; frame < 60 * 30 && race->getChunkCount() < 4; ++frame) {
+        const int chunks = race->getChunkCount();
+        driver->step(1);
+        clearTheRoad();
+        if (race->getChunkCount() != chunks) {
+            driver->step(1);
+            levels.push_back(std::stoi(shownLevel()));
+        }
+    }
+    // city (scenery 1), bridge 2, beach (scenery 2), bridge 3
+    EXPECT_EQ(levels, (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_EQ(race->getMapNode()->getChunkLayers()[2]->isVisible(), true) << "the beach after the city";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The race road: chunks from the five tile maps stacked without gaps, every object of the drawn
-// groups on its chunk (against the maps' own numbers), the distance markers, the seamless tiles and
-// the camera.
+// The races' road: chunks from the five tile maps stacked without gaps, every object of the drawn
+// groups on its chunk (against the maps' own numbers), the distance markers and the restart, for the
+// park's hover-board race and the arcade's lane race; the seamless tiles, the side test and the camera.
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "GamePlay/NewFollow.h"
 #include "GamePlay/ParkourTileMap.h"
 #include "GamePlay/PropSprite.h"
+#include "MiniGames/LaneRace/MiniLaneRoad.h"
 #include "ScenePlay.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Layer.h"
@@ -19,22 +20,38 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TmxReader.h"
 
 namespace {
 
+/// A race's road: how it is made, the maps it reads and the chunk type each scenery chunk takes.
+struct RoadCase {
+    const char* name;
+    MapNode* (*make)();
+    const char* const* maps;
+    int (*sceneryType)(int scenery);  ///< the type of the scenery chunk laid after `scenery` others
+    bool arcade;                      ///< whether its objects are the arcade's obstacles and pickups
+};
+
+const RoadCase kHoverBoardRoad = {
+    "HoverBoard", [] { return MapNode::create(0); }, MapNode::kMapFiles, [](int t) { return t % 4 + 1; }, false};
+const RoadCase kLaneRaceRoad = {"LaneRace", [] { return static_cast<MapNode*>(MiniMapNode::create()); },
+                                MiniMapNode::roadFiles().maps, [](int t) { return t % 3 + 1; }, true};
+
 class Road : public ScenePlay {
 protected:
+    virtual const RoadCase& roadCase() const { return kHoverBoardRoad; }
     void SetUp() override {
         launch([] { return engine::Scene::create(); });
-        road = MapNode::create(0);
+        road = roadCase().make();
         ASSERT_NE(road, nullptr);
         driver->scene()->addChild(road);
-        for (const char* file : MapNode::kMapFiles) {
+        for (int kind = 0; kind < MapNode::kChunkKinds; ++kind) {
             engine::TmxReader reader;
             engine::TmxMap map;
-            ASSERT_TRUE(reader.readFile(file, map)) << reader.lastError();
+            ASSERT_TRUE(reader.readFile(roadCase().maps[kind], map)) << reader.lastError();
             maps.push_back(map);
         }
     }
@@ -64,7 +81,15 @@ protected:
     std::vector<engine::TmxMap> maps;
 };
 
-TEST_F(Road, ChunksStackWithoutGapsAndEveryObjectOfTheDrawnGroupsIsOnItsChunk) {
+/// The same tests on both races' roads.
+class Roads : public Road, public ::testing::WithParamInterface<RoadCase> {
+protected:
+    const RoadCase& roadCase() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(BothRaces, Roads, ::testing::Values(kHoverBoardRoad, kLaneRaceRoad),
+                         [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+TEST_P(Roads, ChunksStackWithoutGapsAndEveryObjectOfTheDrawnGroupsIsOnItsChunk) {
     float laid = road->getMapsHeight();
     const engine::Size chunkSize = road->getChunkLayers()[0]->getContentSize();
     EXPECT_EQ(laid, chunkSize.height);
@@ -72,7 +97,7 @@ TEST_F(Road, ChunksStackWithoutGapsAndEveryObjectOfTheDrawnGroupsIsOnItsChunk) {
     int themed = 0;
     size_t objectsSeen = 0;
     for (int chunk = 1; chunk <= 26; ++chunk) {
-        const int kind = chunk % 2 == 1 ? themed++ % 4 + 1 : 0;
+        const int kind = chunk % 2 == 1 ? roadCase().sceneryType(themed++) : 0;
         const int set = chunk % 2 == 0 ? 0 : std::min(chunk / 2 + 1, 4);
         engine::Random::srand48(1000 + chunk);
         const std::vector<int> groups = rowGroups(chunk);
@@ -103,6 +128,8 @@ TEST_F(Road, ChunksStackWithoutGapsAndEveryObjectOfTheDrawnGroupsIsOnItsChunk) {
                 PropSprite* prop = road->getProps()[i++];
                 EXPECT_EQ(prop->getParent()->getParent(), props);
                 EXPECT_EQ(kindOf(prop), kindForType(std::stoi(object.type)));
+                const bool arcadeObject = dynamic_cast<MiniObstacleSprite*>(prop) || dynamic_cast<MiniGamePropSprite*>(prop);
+                EXPECT_EQ(arcadeObject, roadCase().arcade);
                 EXPECT_EQ(prop->getPosition(), engine::Vec2(object.x + object.width / 2,
                                                             object.y + object.height / 2 - third * float(r)));
                 ++objectsSeen;
@@ -113,7 +140,7 @@ TEST_F(Road, ChunksStackWithoutGapsAndEveryObjectOfTheDrawnGroupsIsOnItsChunk) {
     EXPECT_GT(objectsSeen, 100u);
 }
 
-TEST_F(Road, EveryMapHasItsLayerAndSixGroupsAndTheObjectTypesCoverEveryProp) {
+TEST_P(Roads, EveryMapHasItsLayerAndSixGroupsAndTheObjectTypesCoverEveryProp) {
     std::map<int, int> kinds;
     for (size_t m = 0; m < maps.size(); ++m) {
         ASSERT_NE(maps[m].findLayer("MapLayer"), nullptr);
@@ -133,7 +160,7 @@ TEST_F(Road, EveryMapHasItsLayerAndSixGroupsAndTheObjectTypesCoverEveryProp) {
     }
 }
 
-TEST_F(Road, DistanceMarkersCountThePlainChunks) {
+TEST_P(Roads, DistanceMarkersCountThePlainChunks) {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     auto shows = [&](engine::Node* layer, int tag, const std::string& frame) {
         auto* sprite = dynamic_cast<engine::Sprite*>(layer->getChildByTag(tag));
@@ -169,7 +196,7 @@ TEST_F(Road, DistanceMarkersCountThePlainChunks) {
     EXPECT_EQ(road->getPropLayers()[1]->getChildByTag(100), nullptr);
 }
 
-TEST_F(Road, RestartBringsTheRoadBackToItsFirstChunk) {
+TEST_P(Roads, RestartBringsTheRoadBackToItsFirstChunk) {
     for (int chunk = 1; chunk <= 3; ++chunk) road->addMap(chunk % 2 ? chunk : 0, 0, chunk, road->getMapsHeight());
     std::vector<engine::RefPtr<PropSprite>> old(road->getProps().begin(), road->getProps().end());
     road->restart(0);
@@ -179,6 +206,27 @@ TEST_F(Road, RestartBringsTheRoadBackToItsFirstChunk) {
     EXPECT_EQ(road->getChunkLayers()[0]->getPositionY(), 0);
     for (int k = 1; k < 5; ++k) EXPECT_FALSE(road->getChunkLayers()[size_t(k)]->isVisible());
     EXPECT_FALSE(road->getProps().empty());
+}
+
+TEST_F(Road, EachRaceDrawsItsObjectsAndNumbersFromItsOwnSheetWhicheverCameFirst) {
+    // both sheets name their frames alike; the park race's road came first in this test
+    auto fromItsSheet = [](MapNode* road, const char* propPicture) {
+        engine::Texture2D* own = engine::TextureCache::getInstance()->addImage(propPicture);
+        for (PropSprite* prop : road->getProps())
+            if (prop->getTexture() != own) return false;
+        return !road->getProps().empty() && road->getPropLayers()[0]->getChildByTag(MapNode::kBatchTag) != nullptr;
+    };
+    MiniMapNode* lane = MiniMapNode::create();
+    ASSERT_NE(lane, nullptr);
+    driver->scene()->addChild(lane);
+    EXPECT_TRUE(fromItsSheet(lane, MiniMapNode::roadFiles().propTexture));
+    auto* number = dynamic_cast<engine::Sprite*>(lane->getPropLayers()[0]->getChildByTag(100));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->getTexture(), engine::TextureCache::getInstance()->addImage(MiniMapNode::roadFiles().numberTexture));
+    MapNode* park = MapNode::create(0);
+    ASSERT_NE(park, nullptr);
+    driver->scene()->addChild(park);
+    EXPECT_TRUE(fromItsSheet(park, MapNode::kPropTexture));
 }
 
 TEST_F(Road, TilesSampleHalfATexelInsideTheirRectangle) {
