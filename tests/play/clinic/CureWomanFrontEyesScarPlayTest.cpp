@@ -115,7 +115,10 @@ TEST_F(CureWomanEyes, PlayedFromTheHandOverToHerEyeTest) {
     EXPECT_TRUE(driver->findIncludingHidden("needle2")->isVisible());
     EXPECT_EQ(work->getNeedleScar()->getUnCompleteCount(), 4);
     driver->advance(0.5);
-    for (int k : {2, 4, 1, 3}) pullNeedle(k);
+    for (int k : {2, 1, 3}) pullNeedle(k);
+    driver->advance(1.2);
+    EXPECT_TRUE(guideOn(work, "needle4")) << "with only the fourth needle left, the hint points at it";
+    pullNeedle(4);
     EXPECT_EQ(work->getNeedleScar()->getUnCompleteCount(), 0);
     driver->advance(0.3 + 2.4);
     auto* test = top<CureFrontEyesTestScene>();
