@@ -1,44 +1,41 @@
 // The old man's eye treatment played through the driver, from the hand-over of his face to the curtain:
 // the drop gun, the tissue, the laser with the nose-laser game twice, the x-ray with the nose x-ray game,
-// the nose sucker with its game; then his eye test.
-#include <algorithm>
+// the nose sucker with its game; then his eye test. And his whole case from his room on the clinic floor to
+// the next task.
 #include <string>
 
 #include "App/GameDataService.h"
-#include "EyeGamesPlay.h"
+#include "CaseRoadPlay.h"
 #include "GamePlay/NoseLaserScene.h"
 #include "GamePlay/NoseSuckerScene.h"
 #include "GamePlay/NoseXRayScene.h"
-#include "UICommon/CommonInstructionScene.h"
 #include "UICommon/SceneLayout.h"
 #include "WorkPlace/CureFrontEyesScene.h"
 #include "WorkPlace/CureFrontEyesTestScene.h"
 #include "WorkPlace/CureOldManFrontEyesScarScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "WorkPlace/PreCureOldManScene.h"
-#include "WorkPlace/WorkPlaceMapScene.h"
-#include "engine/core/UserDefault.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ScrollView.h"
 
 namespace {
 
 using engine::Vec2;
 
-class OldManEyesPlay : public EyeGamesPlay {
+constexpr const char* kOldManTitle = "Fall Down";
+
+class OldManEyesPlay : public CaseRoadPlay {
 protected:
-    void waitForReturn() { waitForReturnTo(work); }
+    void waitForReturn() { waitForReturnTo(eyes); }
     void shoot(const char* area) {
         ASSERT_TRUE(driver->drag("gun", area, 0.25));
         driver->advance(0.4 + 1.0 + 0.3);  // the slide, the eye waters, the gun goes home
     }
     void doGun() {
         shoot("lieRect2");
-        EXPECT_EQ(work->getDropGuide(), "lieRect1") << "the second eye first keeps the guide on the first";
+        EXPECT_EQ(eyes->getDropGuide(), "lieRect1") << "the second eye first keeps the guide on the first";
         EXPECT_EQ(driver->findIncludingHidden("lieR")->getOpacity(), 255);
-        EXPECT_EQ(work->getStepCount(), 1);
+        EXPECT_EQ(eyes->getStepCount(), 1);
         shoot("lieRect1");
-        EXPECT_EQ(work->getDropGuide(), "lieRect2");
+        EXPECT_EQ(eyes->getDropGuide(), "lieRect2");
         driver->advance(0.7);  // the tissue's unlock pulse
     }
     void doTissue() {
@@ -54,20 +51,20 @@ protected:
         driver->advance(1.0);  // the white fade
         return game;
     }
-    void winLaser() { winNoseLaser(work); }
+    void winLaser() { winNoseLaser(eyes); }
     void doLaser() {
         ASSERT_NE(openLaser("jiguangRect1"), nullptr);
         winLaser();
-        EXPECT_EQ(work->getLaserWins(), 1);
+        EXPECT_EQ(eyes->getLaserWins(), 1);
         for (int spot = 1; spot <= 3; ++spot)
             EXPECT_FALSE(driver->findIncludingHidden("yjwt_sp_" + std::to_string(spot))->isVisible()) << spot;
         EXPECT_TRUE(driver->findIncludingHidden("yjwt_sp_4")->isVisible());
-        EXPECT_EQ(work->getLaserGuide(), "jiguangRect2");
-        EXPECT_EQ(work->getStepCount(), 3);
+        EXPECT_EQ(eyes->getLaserGuide(), "jiguangRect2");
+        EXPECT_EQ(eyes->getStepCount(), 3);
         driver->advance(0.5);
         ASSERT_NE(openLaser("jiguangRect2"), nullptr);
         winLaser();
-        EXPECT_EQ(work->getLaserWins(), 2);
+        EXPECT_EQ(eyes->getLaserWins(), 2);
         EXPECT_FALSE(driver->findIncludingHidden("yjwt_sp_6")->isVisible());
         driver->advance(0.7);
     }
@@ -100,7 +97,7 @@ protected:
     void doSucker() {
         ASSERT_TRUE(driver->drag("xichenqi", "xichenqiRect", 0.25));
         ASSERT_NE(waitFor<NoseSuckerScene>(), nullptr);
-        winNoseSucker(work);
+        winNoseSucker(eyes);
     }
     void expectEyeTest() {
         driver->advance(0.3 + 2.4);  // "next", then the curtain
@@ -115,8 +112,7 @@ protected:
         doXRay();
         doSucker();
     }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-    CureOldManFrontEyesScarScene* work = nullptr;
+    CureOldManFrontEyesScarScene* eyes = nullptr;
 };
 
 class CureOldManEyes : public OldManEyesPlay {
@@ -134,36 +130,36 @@ protected:
         engine::Scene* scene = CureOldManFrontEyesScarScene::scene(face);
         face->release();
         showScene(scene);
-        work = top<CureOldManFrontEyesScarScene>();
-        ASSERT_NE(work, nullptr);
+        eyes = top<CureOldManFrontEyesScarScene>();
+        ASSERT_NE(eyes, nullptr);
         driver->advance(0.5 + 0.65);  // "enter", then the gun's unlock pulse
     }
     void TearDown() override {
         data()->patientType = 0;
         data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
+        CaseRoadPlay::TearDown();
     }
 
     FrontEyesPatientNode* face = nullptr;
 };
 
 TEST_F(CureOldManEyes, PlayedFromTheHandOverToTheCurtainToHisEyeTest) {
-    EXPECT_EQ(work->getPatient(), face);
+    EXPECT_EQ(eyes->getPatient(), face);
     EXPECT_EQ(face->getParent(), driver->findIncludingHidden("CharactorPanel"));
-    ASSERT_EQ(work->getStepCount(), 1);
+    ASSERT_EQ(eyes->getStepCount(), 1);
     driver->advance(1.0);
-    EXPECT_TRUE(guideOn(work, "lieRect1")) << "the idle guide points the gun at the first eye";
+    EXPECT_TRUE(guideOn(eyes, "lieRect1")) << "the idle guide points the gun at the first eye";
 
     doGun();
-    EXPECT_EQ(work->getStepCount(), 2);
+    EXPECT_EQ(eyes->getStepCount(), 2);
     EXPECT_FALSE(driver->findIncludingHidden("showParticle")->isVisible());
     doTissue();
     EXPECT_FALSE(driver->findIncludingHidden("lieR")->isVisible());
-    EXPECT_EQ(work->getStepCount(), 3);
+    EXPECT_EQ(eyes->getStepCount(), 3);
     doLaser();
-    EXPECT_EQ(work->getStepCount(), 4);
+    EXPECT_EQ(eyes->getStepCount(), 4);
     doXRay();
-    EXPECT_EQ(work->getStepCount(), 5);
+    EXPECT_EQ(eyes->getStepCount(), 5);
     doSucker();
     expectEyeTest();
 }
@@ -177,70 +173,38 @@ TEST_F(CureOldManEyes, LeavingTheNoseLaserWithoutAWinLeavesThatAreaToDoAgain) {
     ASSERT_TRUE(game->leaveGame());
     waitForReturn();
     driver->advance(0.5);
-    EXPECT_EQ(work->getLaserWins(), 0);
-    EXPECT_FALSE(work->isLaserAreaDone(1));
+    EXPECT_EQ(eyes->getLaserWins(), 0);
+    EXPECT_FALSE(eyes->isLaserAreaDone(1));
     EXPECT_TRUE(driver->findIncludingHidden("yjwt_sp_1")->isVisible());
-    EXPECT_EQ(work->getLaserGuide(), "jiguangRect1");
-    DragToRectTool* laser = work->getTool(3);
+    EXPECT_EQ(eyes->getLaserGuide(), "jiguangRect1");
+    DragToRectTool* laser = eyes->getTool(3);
     EXPECT_TRUE(laser->getBEnable());
     EXPECT_FALSE(laser->bLocked);
 
     // The same area again, then the other: the step and the scene finish.
     doLaser();
-    EXPECT_EQ(work->getStepCount(), 4);
+    EXPECT_EQ(eyes->getStepCount(), 4);
     doXRay();
     doSucker();
     expectEyeTest();
 }
 
-constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
-
 class OldManCaseRoad : public OldManEyesPlay {
 protected:
-    void SetUp() override {
-        start();
-        data()->setEnterFromHandBook(false);
-        data()->pendingUnlock = false;
-        // The day's hospital with the old man's room next.
-        engine::UserDefault& store = driver->userDefaults();
-        store.setIntegerForKey("CurrentMainLevel", kHospital);
-        store.setIntegerForKey(GameDataService::subLevelKey(kHospital), GameDataService::RoomOldMan);
-        store.setBoolForKey(GameDataService::subLevelUnlockKey(kHospital), true);
-        store.setBoolForKey(GameDataService::newMiniGameKey(kHospital), false);
-        store.setBoolForKey(GameDataService::subLevelDirtyKey(kHospital), false);
-        store.flush();
-    }
-    void TearDown() override {
-        data()->patientType = 0;
-        ClinicPlay::TearDown();
-    }
+    // The day's hospital after the old woman's case and the task before the old man's room.
+    void SetUp() override { openFloorAt(GameDataService::RoomOldMan, kOldManTitle); }
 };
 
-TEST_F(OldManCaseRoad, FromHisRoomOnTheFloorThroughCheckInPliersAndTreatmentToHisEyeTest) {
-    showScene(WorkPlaceMapScene::scene());
-    auto* floor = top<WorkPlaceMapScene>();
-    ASSERT_NE(floor, nullptr);
-    driver->advance(3.0);
-    engine::ui::Button* room = floor->getRoomButton(GameDataService::RoomOldMan);
-    ASSERT_NE(room, nullptr);
-    engine::ui::ScrollView* plan = floor->getScrollView();
-    plan->stopAutoScroll();
-    const float low = plan->getContentSize().height - plan->getInnerContainerSize().height;
-    plan->setInnerContainerPosition(Vec2(0, std::clamp(plan->getContentSize().height / 2 - room->getPosition().y, low, 0.0f)));
-    driver->step();
-    driver->tap(host::Driver::centreOf(room));
-    driver->step();
-    ASSERT_NE(top<CommonInstructionScene>(), nullptr) << "his room's card";
-    driver->advance(1.0);
-    ASSERT_TRUE(driver->tap("Button_play"));
+TEST_F(OldManCaseRoad, FromHisRoomOnTheFloorThroughCheckInPliersAndTreatmentToTheNextTask) {
+    const int userLevel = data()->getUserLevel();
+    playRoomFromTheFloor(GameDataService::RoomOldMan, kOldManTitle);
     ASSERT_NE(waitFor<PreCureOldManScene>(), nullptr);
 
     // The check-in: the nose wiped, the needle pulled, the blood pressure pumped; the curtain to the pliers.
     driver->advance(0.5 + 0.65);
     ASSERT_TRUE(driver->drag("tissue", "nose", 0.25));
     driver->advance(1.7 + 0.7 + 1.1);
-    const auto aim = [&](const Vec2& p) { return p - Vec2(0, driver->findIncludingHidden("niezi")->getContentSize().height * 0.2f); };
-    fingerPath({at("niezi"), aim(at("needle1")), aim(at("tray"))});
+    fingerPath({at("niezi"), tweezersAim(at("needle1")), tweezersAim(at("tray"))});
     driver->advance(0.3 + 0.7);
     ASSERT_TRUE(driver->drag("pressure", "bloodPressureRect", 0.25));
     driver->advance(2.0);
@@ -253,22 +217,18 @@ TEST_F(OldManCaseRoad, FromHisRoomOnTheFloorThroughCheckInPliersAndTreatmentToHi
     EXPECT_EQ(data()->patientType, CureOldManFrontEyesScarScene::kPatientType);
     FrontEyesPatientNode* face = pliers->getPatient();
     driver->advance(0.6);
-    engine::Node* targets[4] = {face->getPlierOneEndNode(), face->getPlierOneBottom(), face->getPlierTwoTop(), face->getPlierTwoBottom()};
-    for (engine::Node* target : targets) {
-        driver->drag(at("plier1"), host::Driver::centreOf(target), 0.25);
-        driver->advance(0.5 + 0.3 + 0.4);
-    }
+    attachPliers(face);
 
-    // His own treatment, with the face the pliers handed over; then test 1.
-    work = waitFor<CureOldManFrontEyesScarScene>();
-    ASSERT_NE(work, nullptr);
-    EXPECT_EQ(work->getPatient(), face);
+    // His own treatment, with the face the pliers handed over; then test 1, whose next closes the case.
+    eyes = waitFor<CureOldManFrontEyesScarScene>();
+    ASSERT_NE(eyes, nullptr);
+    EXPECT_EQ(eyes->getPatient(), face);
     driver->advance(0.5 + 0.65);
     doGun();
     doTissue();
     treatFromTheLaser();
-    expectEyeTest();
-    EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
+    passEyeTestAndGoOn(CureOldManFrontEyesScarScene::kTestId);
+    expectTheNextTaskOnANewFloor(GameDataService::RoomOldMan, kOldManTitle, userLevel);
 }
 
 }  // namespace
