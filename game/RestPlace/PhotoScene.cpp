@@ -151,11 +151,6 @@ void PhotoScene::onEnter() {
     refreshBgShopList();
 }
 
-void PhotoScene::onEnterTransitionDidFinish() {
-    LXIAPScene::onEnterTransitionDidFinish();
-    setOnEnterTransitionDidFinishedFirstLoad(false);
-}
-
 void PhotoScene::firstEntry() {
     qp::QPUIHelper* ui = qp::Singleton<qp::QPUIHelper>::getInstance();
     for (const char* name : {"ui_bgsyp", "ui_bgsyp_0_8"})
@@ -210,7 +205,7 @@ void PhotoScene::firstEntry() {
 
     // Every item of both catalogues is available: level-tied ones are kept unlocked, and those above the
     // studio's level carry no "new" badge.
-    wardrobe()->setCurrentLevel(kStudioLevel);
+    wardrobe()->setCurrentLevel(kRoomLevel);
     const auto& types = dressTypes();
     for (int i = 0; i < kCategories; ++i) {
         typeButtonShown[i] = typeTried[i] = false;
@@ -226,12 +221,12 @@ void PhotoScene::firstEntry() {
         for (const DressUpItem& item : dressItems(i)) {
             if (item.unlockType != 1) continue;
             wardrobe()->setDressUpItemIsUnlock(item, true);
-            wardrobe()->setDressUpItemIsNew(item, item.unlockLevel > kStudioLevel ? false : wardrobe()->getDressUpItemIsNew(item));
+            wardrobe()->setDressUpItemIsNew(item, item.unlockLevel > kRoomLevel ? false : wardrobe()->getDressUpItemIsNew(item));
         }
     }
     typeButtonShown[0] = true;
 
-    backdrops()->setCurrentLevel(kStudioLevel);
+    backdrops()->setCurrentLevel(kRoomLevel);
     const std::vector<PhotoBgType> bgTypes = backdrops()->getAllPhotoBgTypes();
     engine::Node* bgPanel = getChildByName("PhotoBgButtonPanel");
     for (int j = 0; j < static_cast<int>(bgTypes.size()) && j < kBgCategories; ++j) {
@@ -244,7 +239,7 @@ void PhotoScene::firstEntry() {
         for (const PhotoBgItem& item : backdrops()->getAllPhotoBgItemsByType(bgTypes[j])) {
             if (item.unlockType != 1) continue;
             backdrops()->setPhotoBgItemIsUnlock(item, true);
-            backdrops()->setPhotoBgItemIsNew(item, item.unlockLevel > kStudioLevel ? false : backdrops()->getPhotoBgItemIsNew(item));
+            backdrops()->setPhotoBgItemIsNew(item, item.unlockLevel > kRoomLevel ? false : backdrops()->getPhotoBgItemIsNew(item));
         }
     }
     for (const char* mark : {"ui_mininew_21", "ui_mininew_22"}) show(find(mark), false);

@@ -24,27 +24,20 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
-#include "Framework/QPCcsCallbacks.h"
-#include "Framework/QPCcsFileInit.h"
-#include "UICommon/LXIAPScene.h"
+#include "RestPlace/CategoryRoomLayer.h"
 
 namespace engine {
+class Node;
 class Scene;
 class Sprite;
-namespace ui {
-class Button;
-class ScrollView;
-}  // namespace ui
 }  // namespace engine
 
-class CommonUILayer;
 class DressUpCharactorInterface;
 class PhotoBgInterface;
 class PhotoDressupShopListNode;
 
-class PhotoScene : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public LXIAPScene {
+class PhotoScene : public CategoryRoomLayer {
 public:
     static constexpr const char* kLayout = "Ccs/RestPlace/PhotoStudio/PhotoScene.csb";
     static constexpr const char* kSceneKey = "Dressup";
@@ -56,10 +49,7 @@ public:
     static constexpr int kGirlTag = 111;
     static constexpr int kBgCategoryTagBase = 20;
     static constexpr int kColourMarkTag = 1206;
-    static constexpr int kCategories = 5;
     static constexpr int kBgCategories = 2;
-    static constexpr int kStudioLevel = 10;
-    static constexpr float kMusicVolume = 0.3f;
     static constexpr const char* kColourMark = "Images/restplace/photo/ui_bgsl_15.png";
     static constexpr const char* kFrameLayout = "Ccs/RestPlace/PhotoStudio/PhotoFrameLayer.csb";
     /// The portrait cut out of the window-sized picture: its corner from the window's centre, its size.
@@ -72,12 +62,8 @@ public:
     static engine::Scene* scene();
 
     engine::layout::ClickCallback onLocateClickCallback(const std::string& name) override;
-    engine::layout::TouchCallback onLocateTouchCallback(const std::string&) override { return {}; }
-    engine::layout::EventCallback onLocateCallback(const std::string&) override { return {}; }
-
     bool init() override;
     void onEnter() override;
-    void onEnterTransitionDidFinish() override;
 
     virtual DressUpCharactorInterface* getDressUpCharactor() const { return _girl; }
     virtual void setDressUpCharactor(DressUpCharactorInterface* girl) { _girl = girl; }
@@ -130,9 +116,7 @@ public:
     void refreshBgShopList();
 
     int getStudioMode() const { return studioMode; }
-    int getCurrentTypeIndex() const { return currentTypeIndex; }
     int getCurrentBgTypeIndex() const { return currentBgTypeIndex; }
-    const std::vector<engine::ui::Button*>& getItemButtons() const { return itemButtons; }
 
 protected:
     PhotoScene() = default;
@@ -157,19 +141,9 @@ protected:
     void showFrame();
 
     int studioMode = 0;
-    int currentTypeIndex = -1;
-    int previousTypeIndex = -1;
     int currentBgTypeIndex = -1;
     int previousBgTypeIndex = -1;
-    std::map<int, int> selectedItemIndex;
     std::map<int, int> selectedBgItemIndex;
-    bool nextButtonShown = false;
-    bool typeButtonShown[kCategories] = {};
-    bool typeTried[kCategories] = {};
-    float itemCellWidth = 0;
-    engine::ui::ScrollView* itemScrollView = nullptr;  // in the tree
-    std::vector<engine::ui::Button*> itemButtons;      // children of the scroll view
-    CommonUILayer* commonBar = nullptr;                // in the tree
 
 private:
     DressUpCharactorInterface* _girl = nullptr;  // a child of "CharactorPanel"

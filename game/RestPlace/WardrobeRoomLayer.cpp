@@ -126,11 +126,6 @@ void WardrobeRoomLayer::onEnter() {
     refreshShopList();
 }
 
-void WardrobeRoomLayer::onEnterTransitionDidFinish() {
-    LXIAPScene::onEnterTransitionDidFinish();
-    setOnEnterTransitionDidFinishedFirstLoad(false);
-}
-
 // ---- the item bar -----------------------------------------------------------------------------------
 
 void WardrobeRoomLayer::placeItemButton(engine::ui::Button* button, const std::string& icon, int j) {

@@ -14,42 +14,29 @@
 // (the items), and the room's outfit summary list (ShopListNode, kept hidden). Timeline animations:
 // "typeButtonIn", "typeButtonOut" (on the layer), "showBottomBarUp", "showBottomBarDown" (on "BottomBarPanel"). Click callbacks: "leftCallback", "rightCallback" and the
 // room's category callback.
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "Framework/QPCcsCallbacks.h"
-#include "Framework/QPCcsFileInit.h"
-#include "UICommon/LXIAPScene.h"
+#include "RestPlace/CategoryRoomLayer.h"
 
 namespace engine {
+class Node;
 class Scene;
-namespace ui {
-class Button;
-class ScrollView;
-}  // namespace ui
 }  // namespace engine
 
-class CommonUILayer;
 class ShopListNode;
 
-class WardrobeRoomLayer : public engine::layout::CallbackProvider, public qp::QPCcsFileInit, public LXIAPScene {
+class WardrobeRoomLayer : public CategoryRoomLayer {
 public:
-    static constexpr int kCategories = 5;
     static constexpr int kBreathTag = 999;
     static constexpr float kTypeButtonDelay = 0.7f;
-    static constexpr float kMusicVolume = 0.3f;
-    static constexpr int kRoomLevel = 10;
     static constexpr const char* kTouchSound = "sound/touch.mp3";
     static constexpr const char* kArrowSound = "sound/sub_button.mp3";
 
     engine::layout::ClickCallback onLocateClickCallback(const std::string& name) override;
-    engine::layout::TouchCallback onLocateTouchCallback(const std::string&) override { return {}; }
-    engine::layout::EventCallback onLocateCallback(const std::string&) override { return {}; }
-
     bool init() override;
     void onEnter() override;
-    void onEnterTransitionDidFinish() override;
 
     // Button handlers.
     /// A category button (its tag is the category).
@@ -75,14 +62,12 @@ public:
     void reloadCharactor();
     void showDisplayLayer();
 
-    int getCurrentTypeIndex() const { return currentTypeIndex; }
     int getPreviousTypeIndex() const { return previousTypeIndex; }
     /// The item of category k worn (0 until one is chosen in this visit).
     int getSelectedItemIndex(int k) const;
     bool getNextButtonShown() const { return nextButtonShown; }
     bool isTypeTried(int k) const { return k >= 0 && k < kCategories && typeTried[k]; }
     engine::ui::ScrollView* getItemScrollView() const { return itemScrollView; }
-    const std::vector<engine::ui::Button*>& getItemButtons() const { return itemButtons; }
     /// Category k's button ("Button_<k + 1>"), or null.
     engine::ui::Button* getTypeButton(int k) const;
 
@@ -126,15 +111,4 @@ protected:
     engine::Node* find(const std::string& name) const;
     /// Plays `animation` of the room's layout on `target`, then `then` (if any).
     void playOnce(engine::Node* target, const char* animation, std::function<void()> then = {});
-
-    int currentTypeIndex = -1;
-    int previousTypeIndex = -1;
-    std::map<int, int> selectedItemIndex;
-    bool nextButtonShown = false;
-    bool typeButtonShown[kCategories] = {};
-    bool typeTried[kCategories] = {};
-    float itemCellWidth = 0;
-    engine::ui::ScrollView* itemScrollView = nullptr;  // in the tree
-    std::vector<engine::ui::Button*> itemButtons;      // children of the scroll view
-    CommonUILayer* commonBar = nullptr;                // in the tree
 };

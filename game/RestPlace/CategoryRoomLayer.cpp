@@ -1,0 +1,6 @@
+#include "RestPlace/CategoryRoomLayer.h"
+
+void CategoryRoomLayer::onEnterTransitionDidFinish() {
+    LXIAPScene::onEnterTransitionDidFinish();
+    setOnEnterTransitionDidFinishedFirstLoad(false);
+}
