@@ -15,14 +15,15 @@ namespace {
 
 DressUpDataService* wardrobe() { return qp::Singleton<DressUpDataService>::getInstance(); }
 
+constexpr WardrobeRoomLayer::Looks kLooks = {
+    "Ccs/RestPlace/Dressup/DressupScene.csb", "ui_bg_dressup_17", "dressTypeSelectedCallback", DressUpScene::kShopList,
+    "Dress up", 0.45f, /*doneSounds=*/true, /*selectedLooksDisabled=*/true};
+
 }  // namespace
 
-engine::Scene* DressUpScene::scene() { return scenelayout::sceneOfLayout<DressUpScene>(kLayout, "DressUpScene", 0, kLayerTag); }
+engine::Scene* DressUpScene::scene() { return scenelayout::sceneOfLayout<DressUpScene>(kLooks.layout, "DressUpScene", 0, kLayerTag); }
 
-engine::layout::ClickCallback DressUpScene::onLocateClickCallback(const std::string& name) {
-    if (name == "dressTypeSelectedCallback") return [this](engine::Ref* sender) { dressTypeSelectedCallback(sender); };
-    return WardrobeRoomLayer::onLocateClickCallback(name);
-}
+const WardrobeRoomLayer::Looks& DressUpScene::looks() const { return kLooks; }
 
 int DressUpScene::categoryCount() { return static_cast<int>(wardrobe()->getAllDressUpTypesDataOfScene(kSceneKey).size()); }
 
@@ -69,16 +70,8 @@ void DressUpScene::wearItem(int k, int j, bool animate) {
     refreshShopList();
 }
 
-ShopListNode* DressUpScene::getShopList() const { return dynamic_cast<DressupShopListNode*>(find(kShopList)); }
-
 void DressUpScene::refreshShopList() {
     if (auto* list = dynamic_cast<DressupShopListNode*>(getShopList())) list->changeShopListItem(wardrobe()->getUserDressUpItems(kSceneKey));
 }
 
 void DressUpScene::leaveToPlace() { engine::Director::getInstance()->replaceScene(ShopScene::scene()); }
-
-void DressUpScene::markSelected(engine::ui::Button* button) {
-    for (int k = 0; k < kCategories; ++k)
-        if (engine::ui::Button* other = getTypeButton(k)) other->setTouchEnabled(true);
-    if (button) button->setEnabled(false);
-}

@@ -14,14 +14,15 @@ namespace {
 
 MakeupDataService* makeup() { return qp::Singleton<MakeupDataService>::getInstance(); }
 
+constexpr WardrobeRoomLayer::Looks kLooks = {
+    "Ccs/RestPlace/Makeup/MakeupScene.csb", "ui_bg_makeup_2", "makeTypeSelectedCallback", MakeupScene::kShopList,
+    "Makeup", 0.5f, /*doneSounds=*/false, /*selectedLooksDisabled=*/false};
+
 }  // namespace
 
-engine::Scene* MakeupScene::scene() { return scenelayout::sceneOfLayout<MakeupScene>(kLayout, "MakeupScene", 0, kLayerTag); }
+engine::Scene* MakeupScene::scene() { return scenelayout::sceneOfLayout<MakeupScene>(kLooks.layout, "MakeupScene", 0, kLayerTag); }
 
-engine::layout::ClickCallback MakeupScene::onLocateClickCallback(const std::string& name) {
-    if (name == "makeTypeSelectedCallback") return [this](engine::Ref* sender) { makeTypeSelectedCallback(sender); };
-    return WardrobeRoomLayer::onLocateClickCallback(name);
-}
+const WardrobeRoomLayer::Looks& MakeupScene::looks() const { return kLooks; }
 
 int MakeupScene::categoryCount() { return static_cast<int>(makeup()->getAllMakeupTypesData().size()); }
 
@@ -63,8 +64,6 @@ void MakeupScene::wearItem(int k, int j, bool) {
     refreshShopList();
 }
 
-ShopListNode* MakeupScene::getShopList() const { return dynamic_cast<MakeupShopListNode*>(find(kShopList)); }
-
 void MakeupScene::refreshShopList() {
     if (auto* list = dynamic_cast<MakeupShopListNode*>(getShopList())) list->changeShopListItem(makeup()->getUserMakeupItems());
 }
@@ -73,10 +72,4 @@ void MakeupScene::leaveToPlace() {
     // Without a registered scene the room stays.
     if (sceneFactory next = makeup()->getNextSceneCreator())
         if (engine::Scene* scene = next()) engine::Director::getInstance()->replaceScene(scene);
-}
-
-void MakeupScene::markSelected(engine::ui::Button* button) {
-    for (int k = 0; k < kCategories; ++k)
-        if (engine::ui::Button* other = getTypeButton(k)) other->setTouchEnabled(true);
-    if (button) button->setTouchEnabled(false);
 }

@@ -30,9 +30,22 @@ std::string numbered(const char* prefix, int n) { return prefix + std::to_string
 }  // namespace
 
 engine::layout::ClickCallback WardrobeRoomLayer::onLocateClickCallback(const std::string& name) {
+    if (name == looks().typeCallback) return [this](engine::Ref* sender) { typeSelected(sender); };
     return qp::locateClickCallback(this, name,
                                    {{"leftCallback", &WardrobeRoomLayer::leftCallback},
                                     {"rightCallback", &WardrobeRoomLayer::rightCallback}});
+}
+
+ShopListNode* WardrobeRoomLayer::getShopList() const { return dynamic_cast<ShopListNode*>(find(looks().shopList)); }
+
+void WardrobeRoomLayer::markSelected(engine::ui::Button* button) {
+    for (int k = 0; k < kCategories; ++k)
+        if (engine::ui::Button* other = getTypeButton(k)) other->setTouchEnabled(true);
+    if (!button) return;
+    if (looks().selectedLooksDisabled)
+        button->setEnabled(false);
+    else
+        button->setTouchEnabled(false);
 }
 
 bool WardrobeRoomLayer::init() {
@@ -56,7 +69,7 @@ int WardrobeRoomLayer::getSelectedItemIndex(int k) const {
 }
 
 void WardrobeRoomLayer::playOnce(engine::Node* target, const char* animation, std::function<void()> then) {
-    roommotions::playOnce(target, layoutFile(), animation, std::move(then));
+    roommotions::playOnce(target, looks().layout, animation, std::move(then));
 }
 
 // ---- entry ------------------------------------------------------------------------------------------
@@ -68,7 +81,7 @@ void WardrobeRoomLayer::onEnter() {
     if (getOnEnterFirstLoad()) {
         setOnEnterFirstLoad(false);
         qp::QPUIHelper* ui = qp::Singleton<qp::QPUIHelper>::getInstance();
-        if (engine::Node* bg = find(backgroundName())) ui->fixNodeWithContentMode(bg, this, qp::QPUIHelper::ContentModeFill);
+        if (engine::Node* bg = find(looks().background)) ui->fixNodeWithContentMode(bg, this, qp::QPUIHelper::ContentModeFill);
         for (const char* name : {"nextButton", "moreButton", "miniButton"})
             if (engine::Node* node = find(name)) node->setVisible(false);
         commonBar = dynamic_cast<CommonUILayer*>(find("CommonUILayer"));
@@ -78,13 +91,13 @@ void WardrobeRoomLayer::onEnter() {
             if (engine::ui::Button* next = commonBar->getNextButton())
                 next->addClickEventListener([this](engine::Ref* sender) { doneCallback(sender); });
         } else {
-            engine::log("%s: no \"CommonUILayer\"", layoutFile());
+            engine::log("%s: no \"CommonUILayer\"", looks().layout);
         }
         if (auto* result = dynamic_cast<DisplayUILayer*>(find("DisplayUILayer"))) {
             if (engine::ui::Button* share = result->getShareButton())
                 share->addClickEventListener([this](engine::Ref* sender) { shareCallback(sender); });
         } else {
-            engine::log("%s: no result layer \"DisplayUILayer\"", layoutFile());
+            engine::log("%s: no result layer \"DisplayUILayer\"", looks().layout);
         }
         runAction(engine::Sequence::create(engine::DelayTime::create(kTypeButtonDelay), engine::CallFunc::create([this] {
                                                playOnce(this, "typeButtonIn");
@@ -96,7 +109,7 @@ void WardrobeRoomLayer::onEnter() {
             if (engine::ui::Button* cancel = list->getCancelButton())
                 cancel->addClickEventListener([this](engine::Ref* sender) { cancelCallback(sender); });
         } else {
-            engine::log("%s: no outfit summary list", layoutFile());
+            engine::log("%s: no outfit summary list", looks().layout);
         }
         createGirl(find("CharactorPanel"));
         prepareCatalogue();
@@ -119,7 +132,7 @@ void WardrobeRoomLayer::onEnter() {
         }
         if (engine::Node* bar = find("BottomBarPanel")) itemCellWidth = bar->getContentSize().width * 0.25f;
         itemScrollView = dynamic_cast<engine::ui::ScrollView*>(find("ScrollView_2"));
-        if (!itemScrollView) engine::log("%s: no item bar \"ScrollView_2\"", layoutFile());
+        if (!itemScrollView) engine::log("%s: no item bar \"ScrollView_2\"", looks().layout);
         buildItemBar(0);
     }
     reloadBottomBarItem();
@@ -139,7 +152,7 @@ void WardrobeRoomLayer::placeItemButton(engine::ui::Button* button, const std::s
     button->setTag(j);
     button->setColor(engine::Color3B::WHITE);
     const float height = itemScrollView ? itemScrollView->getContentSize().height : 0;
-    button->setPosition(engine::Vec2(itemCellWidth * (j + 0.5f), itemHeightPart() * height));
+    button->setPosition(engine::Vec2(itemCellWidth * (j + 0.5f), looks().itemHeightPart * height));
 }
 
 void WardrobeRoomLayer::buildItemBar(int k) {
@@ -282,7 +295,7 @@ void WardrobeRoomLayer::clearAndShowResult() {
 }
 
 void WardrobeRoomLayer::doneCallback(engine::Ref*) {
-    if (doneSounds()) playEffect(kTouchSound);
+    if (looks().doneSounds) playEffect(kTouchSound);
     clearAndShowResult();
 }
 
@@ -291,7 +304,7 @@ void WardrobeRoomLayer::showDisplayLayer() {
     if (auto* result = dynamic_cast<DisplayUILayer*>(find("DisplayUILayer")))
         result->showDisplayLayer();
     else
-        engine::log("%s: no result layer \"DisplayUILayer\"", layoutFile());
+        engine::log("%s: no result layer \"DisplayUILayer\"", looks().layout);
 }
 
 void WardrobeRoomLayer::backCallback(engine::Ref*) {
@@ -301,7 +314,7 @@ void WardrobeRoomLayer::backCallback(engine::Ref*) {
         return;
     }
     HandBookService* book = qp::Singleton<HandBookService>::getInstance();
-    book->setHandBookNodeUnlockAtNo(book->getDataByTitle(bookTitle()).no, true);
+    book->setHandBookNodeUnlockAtNo(book->getDataByTitle(looks().bookTitle).no, true);
     leaveToPlace();
 }
 

@@ -12,8 +12,8 @@
 // share button draws), "CommonUILayer", "DisplayUILayer", "Button_1".."Button_5" (categories, tagged 0..4),
 // "ui_mininew_1".."ui_mininew_5" (their "new" marks), "BottomBarPanel" (the sliding bar) and "ScrollView_2"
 // (the items), and the room's outfit summary list (ShopListNode, kept hidden). Timeline animations:
-// "typeButtonIn", "typeButtonOut" (on the layer), "showBottomBarUp", "showBottomBarDown" (on "BottomBarPanel"). Click callbacks: "leftCallback", "rightCallback" and the
-// room's category callback.
+// "typeButtonIn", "typeButtonOut" (on the layer), "showBottomBarUp", "showBottomBarDown" (on
+// "BottomBarPanel"). Click callbacks: "leftCallback", "rightCallback" and the room's category callback.
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +29,20 @@ class ShopListNode;
 
 class WardrobeRoomLayer : public CategoryRoomLayer {
 public:
+    static constexpr int kLayerTag = 1;
+    /// What sets a room apart besides its catalogue.
+    struct Looks {
+        const char* layout;          ///< the room's layout file
+        const char* background;      ///< its background node, scaled to cover the scene
+        const char* typeCallback;    ///< the layout's callback name of its category buttons
+        const char* shopList;        ///< its outfit summary list's node
+        const char* bookTitle;       ///< its collection-book entry
+        float itemHeightPart;        ///< where its item buttons stand in the bar, a part of the bar's height
+        bool doneSounds;             ///< the common bar's next button sounds
+        bool selectedLooksDisabled;  ///< the open category's button shows its disabled (selected) look;
+                                     ///< otherwise it only takes no touches
+    };
+
     static constexpr int kBreathTag = 999;
     static constexpr float kTypeButtonDelay = 0.7f;
     static constexpr const char* kTouchSound = "sound/touch.mp3";
@@ -74,9 +88,8 @@ public:
 protected:
     WardrobeRoomLayer() = default;
 
-    // What each room tells.
-    virtual const char* layoutFile() const = 0;
-    virtual const char* backgroundName() const = 0;
+    // What each room tells (declared in the room's class by WARDROBE_ROOM_HOOKS).
+    virtual const Looks& looks() const = 0;
     virtual int categoryCount() = 0;
     /// The category's pictures: normal, selected.
     virtual std::string categoryIcon(int k, bool selected) = 0;
@@ -87,20 +100,16 @@ protected:
     virtual void prepareCatalogue() = 0;
     /// Puts item j of category k on the girl (with what the room plays) and stores it.
     virtual void wearItem(int k, int j, bool animate) = 0;
-    /// The room's outfit summary list (hidden; its save and cancel buttons bound on first entry).
-    virtual ShopListNode* getShopList() const = 0;
     /// Fills the summary list with the stored choices.
     virtual void refreshShopList() = 0;
     /// Where back leads when the room was not opened from the collection book; the book entry is unlocked
     /// first.
     virtual void leaveToPlace() = 0;
-    virtual const char* bookTitle() const = 0;
-    virtual float itemHeightPart() const = 0;
-    /// The common bar's next button sounds.
-    virtual bool doneSounds() const = 0;
-    /// After a category's bar has come up: every category button touchable again, this one shown selected.
-    virtual void markSelected(engine::ui::Button* button) = 0;
 
+    /// The room's outfit summary list (hidden; its save and cancel buttons bound on first entry).
+    ShopListNode* getShopList() const;
+    /// After a category's bar has come up: every category button touchable again, this one shown selected.
+    void markSelected(engine::ui::Button* button);
     /// Lays out the bar's buttons for category k's items: one button per item, made or reused.
     void buildItemBar(int k);
     void placeItemButton(engine::ui::Button* button, const std::string& icon, int j);
@@ -112,3 +121,15 @@ protected:
     /// Plays `animation` of the room's layout on `target`, then `then` (if any).
     void playOnce(engine::Node* target, const char* animation, std::function<void()> then = {});
 };
+
+/// Declares in a room's class the hooks of WardrobeRoomLayer that every room defines in its source file.
+#define WARDROBE_ROOM_HOOKS                                  \
+    const Looks& looks() const override;                     \
+    int categoryCount() override;                            \
+    std::string categoryIcon(int k, bool selected) override; \
+    std::vector<std::string> itemIcons(int k) override;      \
+    void createGirl(engine::Node* panel) override;           \
+    void prepareCatalogue() override;                        \
+    void wearItem(int k, int j, bool animate) override;      \
+    void refreshShopList() override;                         \
+    void leaveToPlace() override
