@@ -5,7 +5,6 @@
 #include "Framework/QPUIHelper.h"
 #include "UICommon/SceneLayout.h"
 #include "engine/layout/Timeline.h"
-#include "engine/render/Sprite.h"
 
 QP_CCS_READER(FrontNosePatientNode);
 
@@ -36,20 +35,13 @@ void FrontNosePatientNode::onEnter() {
             timeline->gotoFrameAndPause(0);
         }
     }
-    _plierOne = dynamic_cast<engine::Sprite*>(find("plierOne"));
-    _plierOneCorner = dynamic_cast<engine::Sprite*>(find("plierOneCorner"));
-    _plierTwo = dynamic_cast<engine::Sprite*>(find("plierTwo"));
-    _plierTwoCorner = dynamic_cast<engine::Sprite*>(find("plierTwoCorner"));
+    _pliers.find(this);
 }
 
 void FrontNosePatientNode::sneeze() { playExpression("sneeze", false); }
 
 void FrontNosePatientNode::setPlierTexture(int which, const std::string& plier, const std::string& corner) {
-    if (plier.empty() || corner.empty()) return;
-    engine::Sprite* sprite = which == 1 ? _plierOne : which == 2 ? _plierTwo : nullptr;
-    engine::Sprite* piece = which == 1 ? _plierOneCorner : which == 2 ? _plierTwoCorner : nullptr;
-    if (sprite) sprite->setTexture(plier);
-    if (piece) piece->setTexture(corner);
+    _pliers.setTexture(which, plier, corner);
 }
 
 engine::Node* FrontNosePatientNode::getPlierOneEndNode() { return find("plierOneEndNode"); }

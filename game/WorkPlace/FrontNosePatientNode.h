@@ -14,6 +14,7 @@
 #include "Framework/QPCcsCallbacks.h"
 #include "Framework/QPCcsFileInit.h"
 #include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/PatientPliers.h"
 
 namespace engine {
 class Sprite;
@@ -41,10 +42,10 @@ public:
     /// Plier 1 or 2: the plier shows `plier` and its corner piece `corner`, when both names are given;
     /// anything else changes nothing.
     void setPlierTexture(int which, const std::string& plier, const std::string& corner);
-    engine::Sprite* getPlierOne() const { return _plierOne; }
-    engine::Sprite* getPlierOneCorner() const { return _plierOneCorner; }
-    engine::Sprite* getPlierTwo() const { return _plierTwo; }
-    engine::Sprite* getPlierTwoCorner() const { return _plierTwoCorner; }
+    engine::Sprite* getPlierOne() const { return _pliers.one; }
+    engine::Sprite* getPlierOneCorner() const { return _pliers.oneCorner; }
+    engine::Sprite* getPlierTwo() const { return _pliers.two; }
+    engine::Sprite* getPlierTwoCorner() const { return _pliers.twoCorner; }
     /// Where plier one / plier two go (looked up on each call).
     engine::Node* getPlierOneEndNode();
     engine::Node* getPlierTwoEndNode();
@@ -59,8 +60,5 @@ protected:
     FrontNosePatientNode() = default;
     engine::Node* find(const std::string& name);
 
-    engine::Sprite* _plierOne = nullptr;
-    engine::Sprite* _plierOneCorner = nullptr;
-    engine::Sprite* _plierTwo = nullptr;
-    engine::Sprite* _plierTwoCorner = nullptr;
+    PatientPliers _pliers;
 };
