@@ -44,6 +44,7 @@ protected:
     ~AdModuleTest() override {
         play::clearOverlay();
         driver.reset();
+        AppConfigAux::getInstance()->reset();  // the switches a test configured go with it
     }
 
     /// The remote configuration's switches as the tests need them.

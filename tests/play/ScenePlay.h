@@ -72,8 +72,8 @@ protected:
         return nullptr;
     }
 
-    /// What a test left on the overlay (popovers, pop-ups) and in the collection book's registry goes with
-    /// it; the app's scenes go with the driver.
+    /// What a test left on the overlay (popovers, pop-ups), in the collection book's registry and in the
+    /// configuration service goes with it; the app's scenes go with the driver.
     ~ScenePlay() override {
         // A white fade still on the screen ends first: the next test's pushes and pops would be refused.
         TransitionFadeWithWhite* fade = qp::Singleton<TransitionFadeWithWhite>::getInstance();
@@ -81,6 +81,7 @@ protected:
         play::clearOverlay();
         qp::Singleton<HandBookService>::getInstance()->clearSceneFuns();
         driver.reset();
+        AppConfigAux::getInstance()->reset();  // the remote configuration a test read or set goes with it
     }
 
     std::unique_ptr<host::Driver> driver;
