@@ -133,7 +133,7 @@ TEST_F(LaneRace, ARaceFromTheCountDownThroughLanesAStarAndACrashToTheResultPage)
     EXPECT_EQ(driver->find("gameOverPanel"), nullptr) << "the panel waits 3 s";
     driver->advance(3.5);
     ASSERT_TRUE(driver->tap("okButton"));
-    driver->advance(1.0);
+    driver->advance(2.0);
     MiniGameResult* page = nullptr;
     for (engine::Node* child : running()->getChildren())
         for (engine::Node* inner : child->getChildren())
@@ -142,6 +142,9 @@ TEST_F(LaneRace, ARaceFromTheCountDownThroughLanesAStarAndACrashToTheResultPage)
     EXPECT_FALSE(page->isReached());
     EXPECT_EQ(page->getPayout(), 0) << "the race pays no coins";
     EXPECT_EQ(driver->userDefaults().getIntegerForKey(MiniGameParkourScene::kHighScoreKey, -1), 1);
+    ASSERT_TRUE(driver->tap("quitButton"));
+    driver->step(2);
+    EXPECT_EQ(running(), opener) << "quit leaves the race";
 }
 
 TEST_F(LaneRace, SwipesOfTenPointsChangeOneLaneAndTurnsQueueUntilTheEdgeDropsThem) {
@@ -273,6 +276,26 @@ TEST_F(LaneRace, TheHeadUpLayerCountsTheSceneryChunksAsTheLevel) {
     // city (scenery 1), bridge 2, beach (scenery 2), bridge 3
     EXPECT_EQ(levels, (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(race->getMapNode()->getChunkLayers()[2]->isVisible(), true) << "the beach after the city";
+}
+
+TEST_F(LaneRace, RestartPutsTheCarAndTheRoadBackAndWaitsKeepingTheScore) {
+    countDown();
+    swipe(-30);
+    driver->advance(6.0);  // past the first scenery chunk
+    race->AddGameScore();
+    const int score = race->getGameScore();
+    ASSERT_GT(race->getChunkCount(), 0);
+    race->restart(nullptr);
+    EXPECT_EQ(race->getState(), MiniGameParkourScene::StateWaiting);
+    EXPECT_EQ(race->getLevel(), 0);
+    EXPECT_EQ(race->getChunkCount(), 0);
+    EXPECT_EQ(race->getGameScore(), score);
+    EXPECT_EQ(hero->getBlood(), 3);
+    EXPECT_EQ(hero->getRoadId(), 2);
+    EXPECT_EQ(currentAnimation(), "Animation_wait");
+    EXPECT_EQ(race->getMapNode()->getMapsHeight(), race->getMapNode()->getChunkLayers()[0]->getContentSize().height);
+    driver->advance(1.0);
+    EXPECT_EQ(race->getMapNode()->getPositionY(), 0) << "nothing starts the race again";
 }
 
 }  // namespace

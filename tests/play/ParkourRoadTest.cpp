@@ -2,6 +2,7 @@
 // groups on its chunk (against the maps' own numbers), the distance markers and the restart, for the
 // park's hover-board race and the arcade's lane race; the seamless tiles, the side test and the camera.
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct RoadCase {
     int (*sceneryType)(int scenery);  ///< the type of the scenery chunk laid after `scenery` others
     bool arcade;                      ///< whether its objects are the arcade's obstacles and pickups
 };
+void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.name; }
 
 const RoadCase kHoverBoardRoad = {
     "HoverBoard", [] { return MapNode::create(0); }, MapNode::kMapFiles, [](int t) { return t % 4 + 1; }, false};
