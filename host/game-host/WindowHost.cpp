@@ -111,7 +111,6 @@ bool runInWindow(HostSession& session, const std::string& screenshotPath) {
     });
 
     host::Driver& driver = session.driver();
-    engine::EventDispatcher* dispatcher = director->getEventDispatcher();
     const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
     Uint64 nextFrame = SDL_GetPerformanceCounter();
     bool fingerDown = false, closed = false;
@@ -131,22 +130,21 @@ bool runInWindow(HostSession& session, const std::string& screenshotPath) {
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT && !fingerDown) {
                         fingerDown = true;
-                        driver.touchDownInView(engine::Vec2(float(e.button.x), float(e.button.y)));
+                        session.touchInView(host::TouchPhase::Began, engine::Vec2(float(e.button.x), float(e.button.y)));
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (fingerDown) driver.touchMoveInView(engine::Vec2(float(e.motion.x), float(e.motion.y)));
+                    if (fingerDown) session.touchInView(host::TouchPhase::Moved, engine::Vec2(float(e.motion.x), float(e.motion.y)));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT && fingerDown) {
                         fingerDown = false;
-                        driver.touchUpInView(engine::Vec2(float(e.button.x), float(e.button.y)));
+                        session.touchInView(host::TouchPhase::Ended, engine::Vec2(float(e.button.x), float(e.button.y)));
                     }
                     break;
-                case SDL_KEYDOWN:
                 case SDL_KEYUP:
-                    if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat)
-                        dispatcher->dispatchKeyEvent(engine::EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+                    // The back key, pressed and released as the key comes up (as a script replays it).
+                    if (e.key.keysym.sym == SDLK_ESCAPE) session.backKey();
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) driver.pause();

@@ -5,7 +5,8 @@
 //
 //   game-host --seconds 3 --screenshot shot.png     3 s headless, then the last frame as a PNG
 //   game-host --script route.txt                    taps, drags and waits by node name, to the end
-//   game-host --window                              a window until it is closed
+//   game-host --window --record play.txt            a window until it is closed; what was played, as a script
+//   game-host --script play.txt --marks out/        the same again, with a frame and the store at each mark
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
 
     host::DriverOptions driverOptions;
     driverOptions.frameSize = kScreen;
+    // The script's settings fix the wall clock and the random numbers; a recording keeps what the run had.
+    host::ScriptSettings settings;
+    if (script) settings = script->settings;
+    if (settings.clock) driverOptions.startTime = *settings.clock;
+    settings.clock = driverOptions.startTime;
     if (const char* folder = std::getenv("ND_WRITABLE_PATH"); folder && *folder) driverOptions.writableFolder = folder;
     driverOptions.drawEveryFrame = window;
     host::Driver driver(driverOptions);
@@ -83,19 +89,32 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(assetRoot && *assetRoot ? assetRoot : ND_ASSET_ROOT);
     const char* configServer = std::getenv("ND_CONFIG_SERVER");
     AppConfigAux::setServerAddress(configServer ? configServer : "");
+    settings.applySeed();
     const bool launched = options.demo ? driver.launch<gamehost::DemoApp>() : driver.launch<GameApplication>();
     if (!launched) {
         std::fprintf(stderr, "%s: the game did not launch\n", program.c_str());
         return 1;
     }
 
-    gamehost::HostSession session(driver, options, std::move(script), window);
+    gamehost::HostSession session(driver, options, std::move(script), window, settings);
     bool ok = true;
     if (window) {
         ok = gamehost::runInWindow(session, options.screenshot);
     } else {
         while (!session.done()) session.frame();
         if (!options.screenshot.empty()) ok = driver.saveScreenshot(options.screenshot);
+    }
+
+    if (const auto recording = session.recording()) {
+        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
+        out << *recording;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot write the recording %s\n", program.c_str(), options.record.c_str());
+            ok = false;
+        } else {
+            std::printf("%s: recording written to %s\n", program.c_str(), options.record.c_str());
+        }
     }
 
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();

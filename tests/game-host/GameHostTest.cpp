@@ -114,7 +114,8 @@ TEST(GameHost, FollowsAScriptThroughTheDemoByNodeNameAndReportsWhatItCouldNotFin
 TEST(GameHost, HelpAndBadArguments) {
     HostRun r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* flag : {"--seconds", "--screenshot", "--script", "--window", "--demo", "--help"})
+    for (const char* flag : {"--seconds", "--screenshot", "--script", "--record", "--marks", "--window", "--demo", "--help",
+                             "waitfor", "mark", "frames", "down X Y", "clock", "seed"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     r = run("--seconds soon");
     EXPECT_EQ(r.status, 2);
@@ -145,6 +146,20 @@ TEST(GameHost, InAWindowOnAVirtualDisplayShowsTheSameFrame) {
     ASSERT_EQ(a->getWidth(), b->getWidth());
     ASSERT_EQ(a->getHeight(), b->getHeight());
     EXPECT_EQ(a->toRGBA8888(), b->toRGBA8888());
+
+    // A window session records what it was given as a headless one does.
+    const std::string script = path("route.txt"), inWindow = path("window-rec.txt"), headlessRec = path("headless-rec.txt");
+    std::ofstream(script) << "tap PlayButton\ndrag Heart Bed 0.5\n";
+    r = run("--demo --script '" + script + "' --record '" + headlessRec + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = run("--demo --window --script '" + script + "' --record '" + inWindow + "'",
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream w(inWindow), h(headlessRec);
+    const std::string windowText((std::istreambuf_iterator<char>(w)), std::istreambuf_iterator<char>());
+    const std::string headlessText((std::istreambuf_iterator<char>(h)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(windowText.empty());
+    EXPECT_EQ(windowText, headlessText);
 }
 
 TEST(GameHost, AScriptFromAFreshStartLandsOnTheMapsCalendarThenTheFingerOnTheHospital) {
@@ -191,4 +206,37 @@ TEST(GameHost, AScriptPlaysTheClinicTaskGameInTargetModeAndTheWinOpensTheMansRoo
     EXPECT_NE(store.find("<key>1NewMiniGame</key>\n\t\t<false />"), std::string::npos) << store;
     EXPECT_NE(store.find("<key>GAME_ONE_HIGHSCORE</key>"), std::string::npos) << "the game was played\n" << store;
     EXPECT_TRUE(load(shot));
+}
+
+namespace {
+std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST(GameHost, RecordsASessionAsAScriptThatReplaysItFrameForFrame) {
+    // A session played by node name, recorded: the touches by position and the frames between them.
+    const std::string script = path("route.txt"), recording = path("recording.txt"), again = path("again.txt");
+    std::ofstream(script) << "seed 5\ntap PlayButton\ndrag Heart Bed 0.5\nwait 0.25\n";
+    const std::string shot = path("played.png"), replayShot = path("replayed.png");
+    HostRun r = run("--demo --script '" + script + "' --record '" + recording + "' --screenshot '" + shot + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("recording written to " + recording), std::string::npos) << r.output;
+    const std::string recorded = readFile(recording);
+    EXPECT_EQ(recorded.rfind("# recorded by game-host: 48 frames\nclock 1718445600\nseed 5\ndown ", 0), 0u) << recorded;
+    EXPECT_EQ(recorded.find("tap"), std::string::npos) << recorded;
+
+    // Replayed (and recorded again): the same frames, the same picture, the same recording.
+    r = run("--demo --script '" + recording + "' --record '" + again + "' --screenshot '" + replayShot + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the heart is on the bed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ran 49 frames"), std::string::npos) << "the launch frame and the 48 recorded\n" << r.output;
+    EXPECT_EQ(readFile(again), recorded);
+    EXPECT_EQ(readFile(replayShot), readFile(shot));
+
+    // A recording that cannot be written fails the run.
+    r = run("--demo --seconds 0.1 --record '" + path("no-such-folder/rec.txt") + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("cannot write the recording"), std::string::npos) << r.output;
 }

@@ -146,3 +146,141 @@ TEST(ScriptPlayer, ADragFollowsItsWayWithOffsetsEachLegAnEqualShare) {
     EXPECT_NEAR(points[3].y, 30, 1e-3);
     EXPECT_EQ(points.back(), engine::Vec2(120, -30));
 }
+
+TEST(HostScript, ReadsSettingsAndStepsByPositionAndRefusesWhatItCannotRead) {
+    HostScript s = HostScript::parse(
+        "clock 1718445600\nseed 7\nwaitfor Button_next 5\nwaitfor Panel\nmark day-1.clinic\nframes 3\ndown 270 480.5\n"
+        "move -2 1e2\nup 270 400\nback\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_TRUE(s.settings.clock && s.settings.seed);
+    EXPECT_EQ(*s.settings.clock, 1718445600);
+    EXPECT_EQ(*s.settings.seed, 7u);
+    ASSERT_EQ(s.steps.size(), 8u);
+    EXPECT_EQ(s.steps[0].kind, ScriptStep::Kind::WaitFor);
+    EXPECT_EQ(s.steps[0].node, "Button_next");
+    EXPECT_DOUBLE_EQ(s.steps[0].seconds, 5);
+    EXPECT_DOUBLE_EQ(s.steps[1].seconds, 30);
+    EXPECT_EQ(s.steps[2].kind, ScriptStep::Kind::Mark);
+    EXPECT_EQ(s.steps[2].node, "day-1.clinic");
+    EXPECT_EQ(s.steps[3].frames, 3);
+    EXPECT_EQ(s.steps[4].kind, ScriptStep::Kind::Down);
+    EXPECT_EQ(s.steps[4].point, engine::Vec2(270, 480.5f));
+    EXPECT_EQ(s.steps[5].point, engine::Vec2(-2, 100));
+    EXPECT_EQ(s.steps[6].kind, ScriptStep::Kind::Up);
+    EXPECT_EQ(s.steps[7].kind, ScriptStep::Kind::Back);
+    EXPECT_FALSE(HostScript::parse("tap A\n").settings.clock);
+
+    for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
+             {"tap A\nseed 3\n", "script line 2: seed is a setting"},
+             {"clock soon\n", "script line 1: clock wants"},
+             {"clock -5\n", "script line 1: clock wants"},
+             {"seed 1.5\n", "script line 1: seed wants"},
+             {"seed 99999999999\n", "script line 1: seed wants"},
+             {"frames -1\n", "script line 1: frames wants"},
+             {"frames 2.5\n", "script line 1: frames wants"},
+             {"down 3\n", "script line 1: down wants"},
+             {"move x 3\n", "script line 1: move wants"},
+             {"up 1 inf\n", "script line 1: up wants"},
+             {"back now\n", "script line 1: back stands alone"},
+             {"waitfor\n", "script line 1: waitfor wants"},
+             {"waitfor A soon\n", "script line 1: waitfor wants"},
+             {"mark ../store\n", "script line 1: mark wants"},
+             {"mark a/b\n", "script line 1: mark wants"},
+             {"mark\n", "script line 1: mark wants"},
+         }) {
+        HostScript bad = HostScript::parse(text);
+        EXPECT_NE(bad.error.find(error), std::string::npos) << text << " -> " << bad.error;
+        EXPECT_TRUE(bad.steps.empty());
+    }
+}
+
+TEST(ScriptPlayer, WaitsForANodeMarksAndPlaysTouchesByPositionFrameByFrame) {
+    engine::RefPtr<engine::Scene> scene(engine::Scene::create());
+    struct Input { std::string what; int frame; };
+    std::vector<Input> inputs;
+    int frame = 0;
+    ScriptPlayer::Sinks sinks;
+    sinks.touch = [&](TouchPhase, const engine::Vec2&) { inputs.push_back({"tap", frame}); };
+    sinks.viewTouch = [&](TouchPhase p, const engine::Vec2& at) {
+        inputs.push_back({std::string(p == TouchPhase::Began ? "down" : p == TouchPhase::Moved ? "move" : "up") + " " +
+                              std::to_string(int(at.x)) + "," + std::to_string(int(at.y)),
+                          frame});
+    };
+    sinks.back = [&] { inputs.push_back({"back", frame}); };
+    sinks.mark = [&](const std::string& name) { inputs.push_back({"mark " + name, frame}); };
+    ScriptPlayer player(HostScript::parse("waitfor Late 1\ntap Late\nmark here\ndown 10 20\nframes 2\nmove 11 21\nup 11 21\n"
+                                          "frames 0\nback\nwaitfor Never 0.05\nframes 1\n"),
+                        sinks);
+    for (frame = 0; frame < 40 && !player.finished(); ++frame) {
+        if (frame == 5) {  // the node comes on frame 5: the tap begins at once
+            auto* late = engine::Node::create();
+            late->setName("Late");
+            scene->addChild(late);
+        }
+        player.advance(1.f / 60, scene.get());
+    }
+    EXPECT_TRUE(player.finished());
+    ASSERT_EQ(player.problems().size(), 1u);
+    EXPECT_EQ(player.problems()[0], "script line 10: no visible node named \"Never\" within 0.05 s");
+    const std::vector<std::pair<std::string, int>> expected{{"tap", 5},      {"tap", 6},       {"mark here", 7},
+                                                            {"down 10,20", 7}, {"move 11,21", 9}, {"up 11,21", 9},
+                                                            {"back", 9}};
+    ASSERT_EQ(inputs.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(inputs[i].what, expected[i].first) << i;
+        EXPECT_EQ(inputs[i].frame, expected[i].second) << i;
+    }
+    // "waitfor Never" spends frames 9..11 (0.05 s), then "frames 1" frame 12.
+    EXPECT_EQ(frame, 13);
+}
+
+TEST(ScriptRecorder, WritesASessionAsAScriptThatPlaysTheSameInputOnTheSameFrames) {
+    ScriptSettings settings;
+    settings.clock = 1718445600;
+    settings.seed = 11;
+    ScriptRecorder recorder(settings);
+    // Frame 0 and 1 pass; a touch goes down before frame 2, moves twice before frame 4 and comes up
+    // before frame 5; the back key before frame 9; then three frames to the end.
+    struct Event { int frame; std::string what; engine::Vec2 at; };
+    const std::vector<Event> events{{2, "down", {270.25f, 480.f}}, {4, "move", {1.f / 3, 2.f / 3}},
+                                    {4, "move", {100, 200}},      {5, "up", {100, 200}},
+                                    {9, "back", {}}};
+    size_t e = 0;
+    for (int f = 0; f < 12; ++f) {
+        for (; e < events.size() && events[e].frame == f; ++e) {
+            if (events[e].what == "back")
+                recorder.back();
+            else
+                recorder.touch(events[e].what == "down" ? TouchPhase::Began : events[e].what == "move" ? TouchPhase::Moved
+                                                                                                      : TouchPhase::Ended,
+                               events[e].at);
+        }
+        recorder.frame();
+    }
+    EXPECT_EQ(recorder.frames(), 12u);
+    const std::string text = recorder.text();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "# recorded by game-host: 12 frames");
+    EXPECT_NE(text.find("clock 1718445600\nseed 11\nframes 2\ndown 270.25 480\nframes 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("back\nframes 3\n"), std::string::npos) << text;
+
+    HostScript replay = HostScript::parse(text);
+    ASSERT_EQ(replay.error, "");
+    EXPECT_EQ(*replay.settings.clock, 1718445600);
+    EXPECT_EQ(*replay.settings.seed, 11u);
+    std::vector<Event> played;
+    int frame = 0;
+    ScriptPlayer::Sinks sinks;
+    sinks.viewTouch = [&](TouchPhase p, const engine::Vec2& at) {
+        played.push_back({frame, p == TouchPhase::Began ? "down" : p == TouchPhase::Moved ? "move" : "up", at});
+    };
+    sinks.back = [&] { played.push_back({frame, "back", {}}); };
+    ScriptPlayer player(replay, sinks);
+    for (frame = 0; !player.finished() && frame < 100; ++frame) player.advance(1.f / 60, static_cast<engine::Node*>(nullptr));
+    EXPECT_EQ(frame, 12) << "the same number of frames";
+    ASSERT_EQ(played.size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(played[i].frame, events[i].frame) << i;
+        EXPECT_EQ(played[i].what, events[i].what) << i;
+        EXPECT_EQ(played[i].at, events[i].at) << i << ": the very same float";
+    }
+}

@@ -257,9 +257,13 @@ void Driver::drag(const Vec2& from, const Vec2& to, double seconds) {
 }
 
 void Driver::back() {
+    backKey();
+    frame();
+}
+
+void Driver::backKey() {
     dispatcher()->dispatchKeyEvent(engine::EventKeyboard::KeyCode::KEY_BACK, true);
     dispatcher()->dispatchKeyEvent(engine::EventKeyboard::KeyCode::KEY_BACK, false);
-    frame();
 }
 
 void Driver::tilt(double x, double y, double z) {
@@ -278,15 +282,30 @@ void Driver::holdTilt(double x, double y, double z, double seconds) {
     }
 }
 
-std::vector<std::string> Driver::play(const HostScript& script) {
-    if (!script.error.empty()) return {script.error};
-    ScriptPlayer player(script, [this](TouchPhase phase, const Vec2& at) {
+ScriptPlayer::Sinks Driver::scriptSinks(std::function<void(const std::string&)> onMark) {
+    ScriptPlayer::Sinks sinks;
+    sinks.touch = [this](TouchPhase phase, const Vec2& at) {
         switch (phase) {
             case TouchPhase::Began: touchDown(at); break;
             case TouchPhase::Moved: touchMove(at); break;
             case TouchPhase::Ended: touchUp(at); break;
         }
-    });
+    };
+    sinks.viewTouch = [this](TouchPhase phase, const Vec2& at) {
+        switch (phase) {
+            case TouchPhase::Began: touchDownInView(at); break;
+            case TouchPhase::Moved: touchMoveInView(at); break;
+            case TouchPhase::Ended: touchUpInView(at); break;
+        }
+    };
+    sinks.back = [this] { backKey(); };
+    sinks.mark = std::move(onMark);
+    return sinks;
+}
+
+std::vector<std::string> Driver::play(const HostScript& script, std::function<void(const std::string&)> onMark) {
+    if (!script.error.empty()) return {script.error};
+    ScriptPlayer player(script, scriptSinks(std::move(onMark)));
     auto finder = [this](const std::string& name) { return find(name); };
     while (!player.finished()) {
         if (!_launched || _paused) {

@@ -37,14 +37,14 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
                 o.seconds = s;
                 o.secondsSet = true;
             }
-        } else if (arg == "--screenshot" || arg == "--script") {
+        } else if (arg == "--screenshot" || arg == "--script" || arg == "--record" || arg == "--marks") {
             const char* v = value(i, arg);
             if (!v) break;
             if (!*v) {
-                o.error = arg + " needs a file name";
+                o.error = arg + (arg == "--marks" ? " needs a folder name" : " needs a file name");
                 break;
             }
-            (arg == "--screenshot" ? o.screenshot : o.script) = v;
+            (arg == "--screenshot" ? o.screenshot : arg == "--script" ? o.script : arg == "--record" ? o.record : o.marks) = v;
         } else {
             o.error = "unknown argument \"" + arg + "\"";
         }
@@ -54,12 +54,28 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
 
 std::string HostOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--seconds N] [--screenshot FILE] [--script FILE] [--window] [--demo] [--help]\n"
+           " [--seconds N] [--screenshot FILE] [--script FILE] [--record FILE] [--marks DIR] [--window] [--demo]"
+           " [--help]\n"
            "  --seconds N        run N seconds of game time at 60 frames per second (default 5;\n"
            "                     with a script, until it ends; with a window, until it is closed)\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
-           "  --script FILE      play a script of taps, drags and waits by node name:\n"
+           "  --script FILE      play a script, one step a line ('#' starts a comment):\n"
            "                       wait SECONDS | tap NODE | drag NODE TO_NODE [SECONDS]\n"
+           "                         (a node is NAME or NAME@DX,DY, moved by design points; TO_NODE may be\n"
+           "                         a way A>B>C that the finger follows)\n"
+           "                       waitfor NODE [SECONDS]  until a visible node of that name is there\n"
+           "                                               (at most SECONDS, default 30)\n"
+           "                       mark NAME     a named point of the run (see --marks)\n"
+           "                       frames N      N frames pass\n"
+           "                       down X Y | move X Y | up X Y   a touch in view pixels (origin top left)\n"
+           "                       back          the back key\n"
+           "                     settings, before the first step:\n"
+           "                       clock SECONDS  the wall clock at launch (seconds since 1970, UTC)\n"
+           "                       seed N         every random generator seeded with N\n"
+           "  --record FILE      write the session's touches, back keys and frames (headless or in a\n"
+           "                     window) as a script that --script replays frame for frame\n"
+           "  --marks DIR        at each mark NAME of the script, write the frame as DIR/NAME.png and\n"
+           "                     the game's store as DIR/NAME.xml\n"
            "  --window           show the frames in a window (mouse = touches, Escape = back)\n"
            "  --demo             the engine's demo ward in place of the game\n"
            "  --help             this text\n"

@@ -23,6 +23,7 @@
 // runs in its own process under CTest).
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,12 +142,18 @@ public:
     void touchUpInView(const engine::Vec2& viewPoint, int id = 0);
     /// The Android back key: pressed and released, then a frame.
     void back();
+    /// The same without the frame (as a script's step, or a window's key).
+    void backKey();
     /// One accelerometer sample now (g on each axis; heard when the game turned the accelerometer on).
     void tilt(double x, double y, double z = -1.0);
     /// Holds a tilt for `seconds`: a sample before every frame.
     void holdTilt(double x, double y, double z, double seconds);
     /// Plays a script of taps, drags and waits to its end; the problems met (missing nodes), if any.
-    std::vector<std::string> play(const HostScript& script);
+    /// `onMark` hears each mark the script passes (the frame of the mark has not run yet).
+    std::vector<std::string> play(const HostScript& script, std::function<void(const std::string&)> onMark = {});
+    /// Where a script player's input goes in this driver: touches at world points and in view pixels,
+    /// the back key (no frames run by them); marks go to `onMark`.
+    ScriptPlayer::Sinks scriptSinks(std::function<void(const std::string&)> onMark = {});
 
     // ---- what the game left behind ---------------------------------------------------------------
     engine::AudioEngine& audio() const;

@@ -3,6 +3,8 @@
 //   --seconds N        run N seconds of game time at 60 frames per second (default 5), then stop
 //   --screenshot FILE  write the last frame as a PNG
 //   --script FILE      play a script of taps, drags and waits (see HostScript.h)
+//   --record FILE      write the session's touches and frames as a script that replays it
+//   --marks DIR        at each mark of the script, the frame (DIR/NAME.png) and the store (DIR/NAME.xml)
 //   --window           show the frames in a window (needs a display); mouse = touches, Escape = back
 //   --demo             the engine's demo ward in place of the game
 //   --help             list the flags
@@ -16,6 +18,8 @@ struct HostOptions {
     bool secondsSet = false;
     std::string screenshot;
     std::string script;
+    std::string record;
+    std::string marks;
     bool window = false;
     bool demo = false;
     bool help = false;
