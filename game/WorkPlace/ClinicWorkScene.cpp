@@ -16,6 +16,7 @@
 #include "UICommon/SceneLayout.h"
 #include "UICommon/TrasitionCurtainEffectInL.h"
 #include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/RedPointsScarNode.h"
 #include "WorkPlace/CureFrontEyesScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
@@ -508,34 +509,31 @@ void ClinicWorkScene::moveTissue(int no, TearTraces& tears, engine::Node* sparkl
         tool->bLocked = true;
         playSound("sound/noseSniffle.mp3");
         if (!trace) continue;
-        const float s = sizeScale;
-        const engine::Vec2 onTrace = tissue->getParent()->convertToNodeSpace(worldPosition(trace)) -
+                const engine::Vec2 onTrace = tissue->getParent()->convertToNodeSpace(worldPosition(trace)) -
                                      engine::Vec2(0, tissue->getContentSize().height / 2);
         engine::RefPtr<DragToRectTool> keepTool(tool);
         engine::RefPtr<engine::Node> keepSparkle(sparkle);
         TearTraces* state = &tears;  // a member of this scene, which the tissue's action does not outlive
-        tissue->runAction(engine::Sequence::create(std::vector<engine::FiniteTimeAction*>{
-             engine::MoveTo::create(0.2f, onTrace), engine::EaseSineInOut::create(engine::MoveBy::create(0.2f, {12.5f * s, 0})),
-             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})),
-             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {25 * s, 0})),
-             engine::EaseSineInOut::create(engine::MoveBy::create(0.4f, {-25 * s, 0})), engine::CallFunc::create([this, keepTool, keepSparkle] {
-                 keepTool->backToOrigin();
-                 if (keepTool->getBaseNode()) keepTool->getBaseNode()->setRotation(0);
-                 playParticle(keepSparkle.get());
-             }),
-             engine::DelayTime::create(0.3f), engine::CallFunc::create([this, keepTool, state] {
-                 if (keepTool->getBaseNode()) keepTool->getBaseNode()->setOpacity(0);
-                 if (!state->done[0]) state->guide = "tear1";
-                 if (!state->done[1]) state->guide = "tear2";
-                 if (state->done[0] && state->done[1]) {
-                     unlockNextTool();
-                 } else {
-                     keepTool->bLocked = false;  // the other trace
-                     keepTool->bDragEnded = true;
-                 }
-                 armHint();
-                 resetPatientEyes();
-             })}));
+        rubTissue(
+            tissue, onTrace,
+            [this, keepTool, keepSparkle] {
+                keepTool->backToOrigin();
+                if (keepTool->getBaseNode()) keepTool->getBaseNode()->setRotation(0);
+                playParticle(keepSparkle.get());
+            },
+            [this, keepTool, state] {
+                if (keepTool->getBaseNode()) keepTool->getBaseNode()->setOpacity(0);
+                if (!state->done[0]) state->guide = "tear1";
+                if (!state->done[1]) state->guide = "tear2";
+                if (state->done[0] && state->done[1]) {
+                    unlockNextTool();
+                } else {
+                    keepTool->bLocked = false;  // the other trace
+                    keepTool->bDragEnded = true;
+                }
+                armHint();
+                resetPatientEyes();
+            });
         trace->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeOut::create(1.5f), engine::Hide::create()));
     }
 }
@@ -747,4 +745,75 @@ void ClinicWorkScene::swabDirtToTray(int toolNo, engine::Node* tray, int index, 
         })));
     });
     sceneTimeline->play("pop", false);
+}
+
+void ClinicWorkScene::rubTissue(engine::Node* tissue, engine::Vec2 to, std::function<void()> rubbed, std::function<void()> after) {
+    if (!tissue) return;
+    const float s = sizeScale;
+    auto rub = [s](float seconds, float dx) { return engine::EaseSineInOut::create(engine::MoveBy::create(seconds, engine::Vec2(dx * s, 0))); };
+    tissue->runAction(engine::Sequence::create(std::vector<engine::FiniteTimeAction*>{
+        engine::MoveTo::create(0.2f, to), rub(0.2f, 12.5f), rub(0.4f, -25), rub(0.4f, 25), rub(0.4f, -25),
+        engine::CallFunc::create(std::move(rubbed)), engine::DelayTime::create(0.3f), engine::CallFunc::create(std::move(after))}));
+}
+
+void ClinicWorkScene::heartHeard(int no) {
+    playAnimation("backHeartWave");
+    if (DragToRectTool* tool = getTool(no)) tool->backToOrigin();
+    if (_seatedPatient) _seatedPatient->happy();
+    playParticle(_seatedPatient);
+    armHint();
+    unlockNextTool();
+    playSound(kGoodSound);
+    resetPatientEyes();
+}
+
+// ---- ointment on red spots, rubbed in by the finger ----------------------------------------------------
+
+void ClinicWorkScene::initRedPoints(int no) {
+    _rubbingRedPoints = false;
+    if (auto* spots = dynamic_cast<RedPointsScarNode*>(find("redPoints"))) {
+        spots->initOnTransitionEnd();
+        addScar("redPoints", spots, no);
+    }
+}
+
+RedPointsScarNode* ClinicWorkScene::getRedPoints() const {
+    auto it = _scars.find("redPoints");
+    return it == _scars.end() ? nullptr : dynamic_cast<RedPointsScarNode*>(it->second);
+}
+
+void ClinicWorkScene::addRedPointGuides(GameGuideLayer* guides, engine::Node* tube) {
+    if (!guides || !tube) return;
+    const engine::Vec2 rub(25 * sizeScale, 0);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string spotName = numbered("redPoint%d", k);
+        engine::Node* spot = find(spotName);
+        if (!spot) continue;
+        const engine::Vec2 p = worldPosition(spot);
+        guides->showMoveGuide(worldPosition(tube), p, spotName);
+        guides->showMoveGuide(p - rub, p + rub, numbered("greenPoint%d", k));
+    }
+}
+
+void ClinicWorkScene::rubRedPoints(const engine::Vec2& worldPoint) {
+    if (!_rubbingRedPoints) return;
+    if (RedPointsScarNode* spots = getRedPoints()) spots->fadePointsInRect(worldPoint);
+    disarmHint();
+}
+
+bool ClinicWorkScene::redPointsReported(DragToRectTool* tube) {
+    if (!tube) return false;
+    armHint();
+    if (!tube->bLocked) {
+        // Ointment on all three spots: the tube is put away and the finger rubs.
+        tube->bLocked = true;
+        tube->backToOrigin();
+        _rubbingRedPoints = true;
+        playParticle(tube->getBaseNode());
+        return false;
+    }
+    _rubbingRedPoints = false;
+    if (engine::Node* spots = find("redPoints")) spots->setVisible(false);
+    resetPatientEyes();
+    return true;
 }

@@ -50,6 +50,7 @@ class Timeline;
 class BasePatientNode;
 class FrontEyesPatientNode;
 class GameGuideLayer;
+class RedPointsScarNode;
 
 class ClinicWorkScene : public engine::layout::CallbackProvider,
                         public qp::QPCcsFileInit,
@@ -232,6 +233,9 @@ public:
     /// The guide that belongs to the current step (empty: none).
     virtual std::string guideNameForStep(int step);
 
+    /// The red spots of the ointment step, or null; whether the finger rubs them (after the ointment).
+    RedPointsScarNode* getRedPoints() const;
+    bool isRubbingRedPoints() const { return _rubbingRedPoints; }
     /// A node of the layer's tree by name (depth first), or null.
     engine::Node* find(const std::string& name);
     /// A node's position in world points.
@@ -321,6 +325,24 @@ protected:
     /// The check-ins' stethoscope (tool `no`), arrived: it is locked, "sound/heartBeat.mp3", it moves onto
     /// "heart" in 0.2 s and the layout's "playHeartWave" plays (whose end the scene hears).
     void listenToHeart(int no);
+    /// The end of the stethoscope's step (tool `no`), when "playHeartWave" ends: the wave goes back, the
+    /// stethoscope slides home, the patient is happy, the sparkle on the patient, the next tool,
+    /// "sound/good.mp3".
+    void heartHeard(int no);
+    /// A tissue's rub at `to` (its parent's space): there in 0.2 s, then eased from side to side (12.5,
+    /// -25, 25, -25 x sizeScale) in 1.4 s; then `rubbed`, and 0.3 s later `after`.
+    static void rubTissue(engine::Node* tissue, engine::Vec2 to, std::function<void()> rubbed, std::function<void()> after);
+    /// The red spots of an ointment step ("redPoints", a RedPointsScarNode reporting `no`), collected.
+    void initRedPoints(int no);
+    /// The tube's guide to each spot "redPoint<k>" and the finger's across each mark "greenPoint<k>".
+    void addRedPointGuides(GameGuideLayer* guides, engine::Node* tube);
+    /// The finger rubs the marks under it (after the ointment phase): the idle guide goes.
+    void rubRedPoints(const engine::Vec2& worldPoint);
+    /// What a report of the red spots means for the ointment `tube`: the first (all spots dabbed) puts the
+    /// tube away, locked, with its sparkle, and the finger rubs from now on (false); the second (all
+    /// rubbed) ends the rubbing and hides the spots, the patient's eyes at rest (true: the scene ends the
+    /// step). The hint is armed again in both.
+    bool redPointsReported(DragToRectTool* tube);
     /// Plays an animation of the scene's timeline once, when the layout has it.
     void playAnimation(const char* name);
     /// Something a tool carried goes into `tray` where it is now, under `tag`, and jumps (0.3 s, 50 x
@@ -380,6 +402,7 @@ protected:
     engine::EventListenerTouchOneByOne* _eyesListener = nullptr;  // held by the dispatcher
     engine::Node* _targetRoot = nullptr;
     bool _leaving = false;
+    bool _rubbingRedPoints = false;
 
     /// A new scene holding the layout `path` at the window size when its root passes `isRoot` (an empty
     /// scene, logged, otherwise); `prepare` gets the root before the scene enters.

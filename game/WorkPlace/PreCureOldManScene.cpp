@@ -100,13 +100,8 @@ void PreCureOldManScene::wipeNose() {
     engine::Node* nose = find("nose");
     playSound("sound/noseSniffle.mp3");
     const engine::Vec2 to = nose && tissue->getParent() ? tissue->getParent()->convertToNodeSpace(worldPosition(nose)) : tissue->getPosition();
-    const float s = sizeScale;
-    auto rub = [s](float seconds, float dx) { return engine::EaseSineInOut::create(engine::MoveBy::create(seconds, engine::Vec2(dx * s, 0))); };
     engine::RefPtr<engine::Node> keep(tissue);
-    tissue->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, to), rub(0.2f, 12.5f), rub(0.4f, -25), rub(0.4f, 25),
-                                               rub(0.4f, -25), engine::CallFunc::create([this] { tissueDone(); }),
-                                               engine::DelayTime::create(0.3f),
-                                               engine::CallFunc::create([keep] { keep->setOpacity(0); })));
+    rubTissue(tissue, to, [this] { tissueDone(); }, [keep] { keep->setOpacity(0); });
 }
 
 void PreCureOldManScene::tissueDone() {

@@ -25,42 +25,22 @@ const ClinicWorkScene::Frame& PreCureOldWomanScene::frame() const {
     return oldWoman;
 }
 
-RedPointsScarNode* PreCureOldWomanScene::getRedPoints() const {
-    auto it = _scars.find("redPoints");
-    return it == _scars.end() ? nullptr : dynamic_cast<RedPointsScarNode*>(it->second);
-}
-
 void PreCureOldWomanScene::setTube(const char* file) {
     DragToRectTool* tool = getTool(3);
     if (auto* tube = dynamic_cast<engine::Sprite*>(tool ? tool->getBaseNode() : nullptr)) tube->setTexture(file);
 }
 
 void PreCureOldWomanScene::onFirstEntry() {
-    _rubbing = false;
-    if (sceneTimeline) sceneTimeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(); });
+    if (sceneTimeline) sceneTimeline->setAnimationEndCallFunc("playHeartWave", [this] { heartHeard(2); });
     if (_seatedPatient) _seatedPatient->sad();
 }
 
 void PreCureOldWomanScene::initScars() {
-    if (auto* spots = dynamic_cast<RedPointsScarNode*>(find("redPoints"))) {
-        spots->initOnTransitionEnd();
-        addScar("redPoints", spots, 3);
-    }
+    initRedPoints(3);
 }
 
 void PreCureOldWomanScene::addGuides(GameGuideLayer* guides) {
-    engine::Node* tube = getTool(3) ? getTool(3)->getBaseNode() : nullptr;
-    const engine::Vec2 rub(25 * sizeScale, 0);
-    for (int k = 1; k <= 3; ++k) {
-        char name[32];
-        std::snprintf(name, sizeof name, "redPoint%d", k);
-        engine::Node* spot = find(name);
-        if (!spot || !tube) continue;
-        const engine::Vec2 p = worldPosition(spot);
-        guides->showMoveGuide(worldPosition(tube), p, name);
-        std::snprintf(name, sizeof name, "greenPoint%d", k);
-        guides->showMoveGuide(p - rub, p + rub, name);
-    }
+    addRedPointGuides(guides, toolNode(3));
 }
 
 std::string PreCureOldWomanScene::guideNameForStep(int step) {
@@ -71,15 +51,13 @@ std::string PreCureOldWomanScene::guideNameForStep(int step) {
 // ---- the finger rubs the ointment in ---------------------------------------------------------------
 
 bool PreCureOldWomanScene::onPatientTouchBegan(engine::Touch* touch, engine::Event* event) {
-    if (_rubbing) playSound(kTouchSound);
+    if (isRubbingRedPoints()) playSound(kTouchSound);
     return ClinicWorkScene::onPatientTouchBegan(touch, event);
 }
 
 void PreCureOldWomanScene::onPatientTouchMoved(engine::Touch* touch, engine::Event* event) {
     ClinicWorkScene::onPatientTouchMoved(touch, event);
-    if (!_rubbing) return;
-    if (RedPointsScarNode* spots = getRedPoints()) spots->fadePointsInRect(touch->getLocation());
-    disarmHint();
+    rubRedPoints(touch->getLocation());
 }
 
 // ---- the tools -------------------------------------------------------------------------------------
@@ -102,34 +80,10 @@ void PreCureOldWomanScene::moveTube() {
     if (RedPointsScarNode* spots = getRedPoints()) spots->fadePointsInRect(tip);
 }
 
-void PreCureOldWomanScene::heartHeard() {
-    playAnimation("backHeartWave");
-    if (DragToRectTool* tool = getTool(2)) tool->backToOrigin();
-    if (_seatedPatient) _seatedPatient->happy();
-    playParticle(_seatedPatient);
-    armHint();
-    unlockNextTool();
-    playSound(kGoodSound);
-    resetPatientEyes();
-}
-
 void PreCureOldWomanScene::onScarFinished(int no) {
     DragToRectTool* tube = getTool(3);
     if (no != 3 || !tube) return;
-    if (!tube->bLocked) {
-        // Ointment on all three spots: the tube is put away and the finger rubs.
-        tube->bLocked = true;
-        tube->backToOrigin();
-        armHint();
-        _rubbing = true;
-        setTube(kTubeClosed);
-        playParticle(tube->getBaseNode());
-        return;
-    }
-    armHint();
-    _rubbing = false;
+    if (!redPointsReported(tube)) return setTube(kTubeClosed);
     unlockNextTool();
-    if (engine::Node* spots = find("redPoints")) spots->setVisible(false);
-    resetPatientEyes();
     closeCheckIn();
 }

@@ -30,8 +30,7 @@ public:
     void onPatientTouchMoved(engine::Touch* touch, engine::Event* event) override;
 
     /// The finger rubs the marks (between the third spot's ointment and the last mark).
-    bool isRubbing() const { return _rubbing; }
-    RedPointsScarNode* getRedPoints() const;
+    bool isRubbing() const { return isRubbingRedPoints(); }
 
 protected:
     PreCureOldWomanScene() = default;
@@ -42,10 +41,7 @@ protected:
     void onScarFinished(int no) override;
 
 private:
-    void heartHeard();
     /// The ointment on each spot its tip passes over.
     void moveTube();
     void setTube(const char* file);
-
-    bool _rubbing = false;
 };

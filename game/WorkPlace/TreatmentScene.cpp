@@ -1,6 +1,11 @@
 #include "WorkPlace/TreatmentScene.h"
 
+#include "App/JSBCommonFunctions.h"
+#include "Extension/HandBookService.h"
 #include "UICommon/SceneLayout.h"
+#include "engine/core/ActionsComposite.h"
+#include "engine/core/ActionsInstant.h"
+#include "engine/core/ActionsInterval.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -24,6 +29,16 @@ TreatmentScene::TreatmentFrame TreatmentScene::frameOf(Kind kind, const std::str
         f.ownOpening = true;
     }
     f.tools = std::move(tools);
+    return f;
+}
+
+TreatmentScene::TreatmentFrame TreatmentScene::singleCaseFrame(const std::string& layout, const std::string& patientLayout,
+                                                              std::vector<ToolSpec> tools) {
+    TreatmentFrame f = frameOf(Kind::SingleCase, layout, std::move(tools));
+    f.shelf = "plat";
+    f.targetRoot.clear();
+    f.patientLayout = patientLayout;
+    f.eyesFollowTouch = true;
     return f;
 }
 
@@ -109,4 +124,23 @@ void TreatmentScene::retryCallback(engine::Ref* sender) {
     if (_leaving || !f.checkIn) return;
     _leaving = true;
     restartCase(f.checkIn());
+}
+
+// ---- helpers of the cases in one scene -------------------------------------------------------------
+
+void TreatmentScene::glideTo(engine::Node* node, float seconds, const engine::Vec2& worldPoint, std::function<void()> then) {
+    if (!node) return;
+    const engine::Vec2 to = node->getParent() ? node->getParent()->convertToNodeSpace(worldPoint) : worldPoint;
+    node->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, to), engine::CallFunc::create(std::move(then))));
+}
+
+void TreatmentScene::endSingleCase(const std::string& bookTitle) {
+    showResultLayer();
+    if (engine::Node* buttons = find("BottomButtonPanel")) buttons->setVisible(false);
+    if (engine::Node* guides = find("GameGuideLayer")) guides->setVisible(false);
+    if (!bookTitle.empty()) {
+        HandBookService* book = qp::Singleton<HandBookService>::getInstance();
+        book->setHandBookNodeUnlockAtNo(book->getDataByTitle(bookTitle).no, true);
+    }
+    JSBCommonFunctions::getInstance()->setMopubBanner(false);
 }

@@ -60,6 +60,9 @@ public:
     /// mini-games; intros and tests find their patient ("FrontFacePatientNode", "patient"); tests have no
     /// idle guide and set their tools up after an opening of their own.
     static TreatmentFrame frameOf(Kind kind, const std::string& layout, std::vector<ToolSpec> tools);
+    /// The frame of a case in one scene: its tools on "plat", its targets anywhere in the layout, the
+    /// patient built from `patientLayout`, whose eyes follow the finger anywhere.
+    static TreatmentFrame singleCaseFrame(const std::string& layout, const std::string& patientLayout, std::vector<ToolSpec> tools);
 
     Kind getKind() const { return treatment().kind; }
     /// The patient the scene works with (handed over, built or found; retained), or null.
@@ -91,6 +94,14 @@ protected:
     void onPatientTouchMoved(engine::Touch* touch, engine::Event* event) override;
     bool reportsQuit() const override;
     void initToolColor() override;
+
+    // ---- helpers of the cases in one scene ----
+    /// `node` glides in `seconds` to a world point (converted into its parent's space); then `then`.
+    static void glideTo(engine::Node* node, float seconds, const engine::Vec2& worldPoint, std::function<void()> then);
+    /// The end of a case in one scene: the result layer shows, the common bar, the bottom buttons
+    /// ("BottomButtonPanel") and the guides go, the case's collection-book entry `bookTitle` is unlocked
+    /// (none for an empty title) and the banner stays hidden.
+    void endSingleCase(const std::string& bookTitle);
 
     engine::Node* _patientNode = nullptr;  // retained
 };

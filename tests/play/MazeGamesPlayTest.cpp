@@ -8,6 +8,7 @@
 #include "GamePlay/MazeGames.h"
 #include "GamePlay/PuzzleGames.h"
 #include "GamePlay/TestMenu.h"
+#include "MazePaths.h"
 #include "MiniGamePlay.h"
 #include "engine/physics/PhysicsNode.h"
 #include "engine/render/Label.h"
@@ -16,23 +17,9 @@ namespace {
 
 using engine::Vec2;
 
-/// Where the finger goes through each maze's corridor, from the ball's start to over its goal.
-const std::vector<Vec2> kBowelPath = {{50, 137}, {270, 137}, {270, 284}, {50, 284}, {50, 430}, {260, 430}};
-const std::vector<Vec2> kNosePath = {{270, 137}, {50, 137}, {50, 284}, {270, 284}, {270, 430}, {60, 430}};
-
-/// Holds the ball, waits for its lift, then moves the finger along `path` a few points a frame.
-void dragAlong(host::Driver& driver, const std::vector<Vec2>& path) {
-    driver.touchDown(path.front());
-    driver.advance(0.3);
-    for (size_t i = 1; i < path.size(); ++i) {
-        const Vec2 from = path[i - 1], to = path[i];
-        const int steps = static_cast<int>((to - from).length() / 3) + 1;
-        for (int s = 1; s <= steps; ++s) {
-            driver.touchMove(from + (to - from) * (static_cast<float>(s) / steps));
-            driver.step();
-        }
-    }
-}
+using mazepaths::dragAlong;
+using mazepaths::kBowelPath;
+using mazepaths::kNosePath;
 
 class MazeGames : public MiniGamePlay {
 protected:
