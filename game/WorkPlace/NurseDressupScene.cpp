@@ -81,6 +81,7 @@ void NurseDressupScene::initTools() {
     const float s = sizeScale;
     headArea = engine::LayerColor::create(engine::Color4B(100, 100, 100, 0), 100 * s, 50 * s);
     headArea->setPosition(engine::Vec2(-37.5f * s, 140 * s));
+    headArea->setName("headArea");  // the comb's and the caps' target, by name for scripts
     girl->addChild(headArea);
 
     tools.assign(kItems, nullptr);

@@ -7,6 +7,8 @@
 //   game-host --script route.txt                    taps, drags and waits by node name, to the end
 //   game-host --window --record play.txt            a window until it is closed; what was played, as a script
 //   game-host --script play.txt --marks out/        the same again, with a frame and the store at each mark
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
         const auto where = std::filesystem::absolute(options.screenshot, ec);
         std::printf("%s: screenshot written to %s\n", program.c_str(), (ec ? options.screenshot : where.string()).c_str());
     }
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_SELF, &usage) == 0)
+        std::printf("%s: peak memory %.1f MB\n", program.c_str(), static_cast<double>(usage.ru_maxrss) / 1024.0);
     for (const std::string& problem : session.problems()) std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
     if (session.scriptUnfinished()) std::fprintf(stderr, "%s: the script had not ended when the run did\n", program.c_str());
     if (!ok) return 1;

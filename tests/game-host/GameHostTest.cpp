@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "HostRun.h"
 #include "TestSupport.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
@@ -19,24 +20,6 @@ using engine::Image;
 using engine::RefPtr;
 
 namespace {
-
-struct HostRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-HostRun run(const std::string& arguments, const std::string& prefix = "") {
-    HostRun r;
-    const std::string command = prefix + "'" GAME_HOST "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 RefPtr<Image> load(const std::string& path) {
     RefPtr<Image> image(Image::create());

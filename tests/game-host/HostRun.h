@@ -1,0 +1,29 @@
+#pragma once
+// game-host run as a program from a test: its exit status and everything it printed.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+HostRun run(const std::string& arguments, const std::string& prefix = "") {
+    HostRun r;
+    const std::string command = prefix + "'" GAME_HOST "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace

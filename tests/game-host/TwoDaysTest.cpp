@@ -1,0 +1,121 @@
+// Two game days played from a fresh store by game-host, as the script in tests/play/data/ gives them:
+// the store at each place's end (day, main level, sub-levels, user level, the collection book's unlocked
+// entries, the wallet), and the same script run twice gives the same frames and the same stores.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "HostRun.h"
+#include "TestSupport.h"
+#include "engine/core/Plist.h"
+#include "engine/core/Value.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScript = ND_SOURCE_DIR "/tests/play/data/two-days.txt";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// What the store says of the day at a mark.
+struct DayState {
+    int day = 1;
+    int mainLevel = 0;
+    std::map<int, int> subLevels;  // place -> sub-level, the places not listed at 0
+    int userLevel = 0;
+    std::set<int> unlockedEntries;  // the collection book's entries by number
+    int diamonds = 20;
+};
+
+DayState readState(const fs::path& storeFile) {
+    engine::Value root;
+    std::string error;
+    DayState s;
+    if (!engine::plist::parse(readFile(storeFile), root, &error) || root.getType() != engine::Value::Type::MAP) {
+        ADD_FAILURE() << storeFile << ": " << error;
+        return s;
+    }
+    const engine::ValueMap& store = root.asValueMap();
+    auto integer = [&](const std::string& key, int fallback) {
+        auto it = store.find(key);
+        return it == store.end() ? fallback : it->second.asInt();
+    };
+    s.day = integer("CurrentDay", 1);
+    s.mainLevel = integer("CurrentMainLevel", 0);
+    for (int place = 0; place < 6; ++place)
+        if (int sub = integer(std::to_string(place) + "SubLevel", 0)) s.subLevels[place] = sub;
+    s.userLevel = integer("UserLevel", 0);
+    s.diamonds = integer("PROJECT_GAME_DIAMOND", 20);
+    const std::string unlock = "HandBookNodeUnlock";
+    for (const auto& [key, value] : store)
+        if (key.size() > unlock.size() && key.compare(key.size() - unlock.size(), unlock.size(), unlock) == 0 &&
+            value.asBool())
+            s.unlockedEntries.insert(std::stoi(key.substr(0, key.size() - unlock.size())));
+    return s;
+}
+
+std::string describe(const DayState& s) {
+    std::string out = "day " + std::to_string(s.day) + ", main level " + std::to_string(s.mainLevel) + ", sub-levels {";
+    for (const auto& [place, sub] : s.subLevels) out += " " + std::to_string(place) + ":" + std::to_string(sub);
+    out += " }, user level " + std::to_string(s.userLevel) + ", entries {";
+    for (int e : s.unlockedEntries) out += " " + std::to_string(e);
+    return out + " }, " + std::to_string(s.diamonds) + " diamonds";
+}
+
+/// One run of the script in a fresh writable folder, with the marks kept in `folder`/marks.
+HostRun playTheDays(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder / "store");
+    return run("--script '" + std::string(kScript) + "' --marks '" + (folder / "marks").string() + "'",
+               "ND_WRITABLE_PATH='" + (folder / "store").string() + "' ");
+}
+
+}  // namespace
+
+TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsTheSameFrameForFrame) {
+    const fs::path first = ndtest::testFolder() / "first", second = ndtest::testFolder() / "second";
+    const HostRun a = playTheDays(first);
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(a.output.find("script line"), std::string::npos) << "every step found its node\n" << a.output;
+    // The run's peak memory, for the record (not a measure of anything here).
+    const size_t peak = a.output.find("peak memory");
+    std::printf("two days: %s\n", peak == std::string::npos ? "no peak memory reported"
+                                                            : a.output.substr(peak, a.output.find('\n', peak) - peak).c_str());
+
+    // The store at each place's end.
+    struct Mark { const char* name; DayState state; };
+    const Mark marks[] = {
+        {"day1-map", {1, 1, {}, 0, {}, 20}},
+        {"day1-clinic-floor", {1, 1, {}, 0, {}, 20}},
+        {"day1-dressing-room", {1, 1, {{1, 1}}, 1, {2}, 20}},
+    };
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.name);
+        const fs::path store = first / "marks" / (std::string(m.name) + ".xml");
+        ASSERT_TRUE(fs::exists(store));
+        EXPECT_EQ(describe(readState(store)), describe(m.state));
+    }
+
+    // The same script again, in another fresh folder: byte for byte the same pictures and stores.
+    const HostRun b = playTheDays(second);
+    ASSERT_EQ(b.status, 0) << b.output;
+    size_t compared = 0;
+    for (const auto& entry : fs::directory_iterator(first / "marks")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const fs::path twin = second / "marks" / entry.path().filename();
+        ASSERT_TRUE(fs::exists(twin));
+        EXPECT_TRUE(readFile(entry.path()) == readFile(twin)) << "the second run differs";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2 * std::size(marks)) << "a picture and a store at each mark";
+    EXPECT_TRUE(readFile(first / "store" / "UserDefault.xml") == readFile(second / "store" / "UserDefault.xml"));
+}
