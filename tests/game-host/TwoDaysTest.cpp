@@ -97,6 +97,7 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-map", {1, 1, {}, 0, {}, 20}},
         {"day1-clinic-floor", {1, 1, {}, 0, {}, 20}},
         {"day1-dressing-room", {1, 1, {{1, 1}}, 1, {2}, 20}},
+        {"day1-woman", {1, 1, {{1, 2}}, 2, {2, 3}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
