@@ -98,6 +98,8 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-clinic-floor", {1, 1, {}, 0, {}, 20}},
         {"day1-dressing-room", {1, 1, {{1, 1}}, 1, {2}, 20}},
         {"day1-woman", {1, 1, {{1, 2}}, 2, {2, 3}, 20}},
+        {"day1-task-before-man", {1, 1, {{1, 2}}, 3, {2, 3}, 20}},
+        {"day1-man", {1, 1, {{1, 3}}, 4, {2, 3, 4}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
