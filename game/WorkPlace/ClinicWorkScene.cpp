@@ -105,11 +105,15 @@ void ClinicWorkScene::playSound(const char* file) { engine::AudioEngine::getInst
 
 // ---- entry -----------------------------------------------------------------------------------------
 
-void ClinicWorkScene::onEnter() {
-    LXIAPScene::onEnter();
+void ClinicWorkScene::hideBannerAndSoftenMusic() {
     BXAD::showAD(false, true, 0);
     JSBCommonFunctions::getInstance()->setMopubBanner(false);
     engine::AudioEngine::getInstance()->setMusicVolume(kMusicVolume);
+}
+
+void ClinicWorkScene::onEnter() {
+    LXIAPScene::onEnter();
+    hideBannerAndSoftenMusic();
     if (!getOnEnterFirstLoad()) {
         // Back from a pushed mini-game: its report is read a moment after the scene is on top again.
         if (frame().pushesMiniGames)
@@ -550,6 +554,11 @@ void ClinicWorkScene::completeStep(int no, engine::Node* particleAt, bool happy)
 void ClinicWorkScene::playParticle(engine::Node* node) {
     if (!node) return;
     if (frame().soundWithParticle) playSound(kGoodSound);
+    starsAt(node);
+}
+
+void ClinicWorkScene::starsAt(engine::Node* node) {
+    if (!node) return;
     if (engine::ParticleSystem* stars = engine::ParticleSystem::create(kStarsParticle)) {
         stars->setAutoRemoveOnFinish(true);
         const engine::Size size = node->getContentSize();
@@ -654,7 +663,7 @@ void ClinicWorkScene::retryCallback(engine::Ref*) {
 
 void ClinicWorkScene::shareCallback(engine::Ref* sender) { sharePanel(this, sender); }
 
-void ClinicWorkScene::sharePanel(engine::Node* root, engine::Ref* sender) {
+void ClinicWorkScene::sharePanel(engine::Node* root, engine::Ref* sender, std::initializer_list<const char*> over) {
     engine::Node* panel = root ? ui()->seekNodeByName(root, "BgPanel") : nullptr;
     const engine::Size size = root ? root->getContentSize() : engine::Size();
     if (!panel || size.width < 1 || size.height < 1) {
@@ -665,6 +674,8 @@ void ClinicWorkScene::sharePanel(engine::Node* root, engine::Ref* sender) {
     if (!picture) return;
     picture->beginWithClear(1, 1, 1, 1);
     picture->visitNode(panel);
+    for (const char* name : over)
+        if (engine::Node* more = ui()->seekNodeByName(root, name)) picture->visitNode(more);
     picture->end();
     ui()->shareImage(picture, dynamic_cast<engine::Node*>(sender));
 }

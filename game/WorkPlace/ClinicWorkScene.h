@@ -27,6 +27,7 @@
 // from the tool to the target, or a tap guide on the tool). The idle guide is armed on entry and again
 // once the tools are in place, so the first hint comes whatever the length of "enter".
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -182,8 +183,15 @@ public:
     /// Replaces the running scene by the collection book (when the case was opened from it) or by
     /// `floor`; then, with `reportQuit`, the mission is reported failed with "quit".
     static void leaveCase(engine::Scene* floor, bool reportQuit);
-    /// The picture of `root`'s "BgPanel" on white, at `root`'s size, shared from the pressed button.
-    static void sharePanel(engine::Node* root, engine::Ref* sender);
+    /// The picture of `root`'s "BgPanel" (with the panels named in `over` drawn on it) on white, at
+    /// `root`'s size, shared from the pressed button.
+    static void sharePanel(engine::Node* root, engine::Ref* sender, std::initializer_list<const char*> over = {});
+    /// What every clinic scene does on each entry besides the scene base's: the banner hidden, the music
+    /// at kMusicVolume.
+    static void hideBannerAndSoftenMusic();
+    /// "Particles/StarsMagic.plist" at the centre of `node`, as its child, gone when it ends; nothing for a
+    /// null node.
+    static void starsAt(engine::Node* node);
     /// The end of a case that its test passed: "sound/touch.mp3", the mission reported completed; then the
     /// collection book when the case was opened from it, else the case's book entry `title` unlocked, the
     /// hospital's sub-level of clinic room `room` raised and a new clinic floor (an empty title unlocks and

@@ -51,13 +51,8 @@ std::string CureNoseSmellTestScene::samplePicture(int sample, int index) {
 }
 
 const TreatmentScene::TreatmentFrame& CureNoseSmellTestScene::treatment() const {
-    static const TreatmentFrame frames[kTests] = {
-        testFrame(kSmellTests[0], {{"xiujuePanel1", "biziPanel"}, {"xiujuePanel2", "biziPanel"}}),
-        testFrame(kSmellTests[1], {{"xiujuePanel1", "biziPanel"}, {"xiujuePanel2", "biziPanel"}}),
-        testFrame(kSmellTests[2], {{"xiujuePanel1", "biziPanel"}, {"xiujuePanel2", "biziPanel"}}),
-        testFrame(kSmellTests[3], {{"xiujuePanel1", "biziPanel"}, {"xiujuePanel2", "biziPanel"}}),
-    };
-    return frames[_sceneId >= 0 && _sceneId < kTests ? _sceneId : 0];
+    return testFrameOf<CureNoseSmellTestScene>(
+        kSmellTests, [] { return std::vector<ToolSpec>{{"xiujuePanel1", "biziPanel"}, {"xiujuePanel2", "biziPanel"}}; });
 }
 
 void CureNoseSmellTestScene::onFirstEntry() {

@@ -51,6 +51,14 @@ protected:
                          });
     }
     static engine::Scene* unknownTest(int id);
+    /// The frame of this scene's test (its scene id; test 0's for an id outside 0 to 3) among `tests`, each
+    /// with the tools that `tools()` gives: made once for each scene class T.
+    template <class T, class Tools>
+    const TreatmentFrame& testFrameOf(const Case (&tests)[kTests], Tools tools) const {
+        static const TreatmentFrame frames[kTests] = {testFrame(tests[0], tools()), testFrame(tests[1], tools()),
+                                                      testFrame(tests[2], tools()), testFrame(tests[3], tools())};
+        return frames[_sceneId >= 0 && _sceneId < kTests ? _sceneId : 0];
+    }
 
     TreatmentTestScene(const char* opening, std::string firstHint, std::string secondHint)
         : _opening(opening), _hints{std::move(firstHint), std::move(secondHint)} {}
