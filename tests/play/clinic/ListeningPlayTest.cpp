@@ -380,3 +380,39 @@ TEST_F(Listening, RestartBeginsTheCaseAtItsCheckInBackReportsQuitAndTheShareShow
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Listening, TheNursesDialogueShowsItsWordsOrItsTargetAndWaitsInALoop) {
+    auto* layer = NRListeningGameGuideLayer::layerWithCSLoader();
+    ASSERT_NE(layer, nullptr);
+    showNode(layer);
+    ASSERT_NE(layer->getNextButton(), nullptr) << "the next button is found on entry";
+    EXPECT_EQ(layer->getNextButton()->getName(), "secenButton");
+
+    layer->showCongratulationDiolague();
+    layer->setBlockWords("Well heard!");
+    EXPECT_TRUE(shown("congratulations"));
+    EXPECT_TRUE(shown("covershade"));
+    EXPECT_TRUE(shown("body_0_0"));
+    EXPECT_FALSE(shown("body_0"));
+    EXPECT_TRUE(shown("hair_1"));
+    EXPECT_FALSE(shown("hair"));
+    EXPECT_TRUE(shown("makeup_mz_5"));
+    EXPECT_FALSE(shown("dialogue"));
+    EXPECT_FALSE(shown("targetScore"));
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(driver->findIncludingHidden("congratulations"))->getString(), "Well heard!");
+
+    layer->setTargetNum(42);
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(driver->findIncludingHidden("targetScore"))->getString(), "42");
+    engine::Node* nurse = driver->findIncludingHidden("nurse");
+    const engine::Vec2 rest = nurse->getPosition();
+    layer->showTargetDiolague();
+    driver->advance(0.6);
+    driver->advance(0.25);
+    EXPECT_NE(nurse->getPosition(), rest) << "after \"animation\", the nurse waits in \"runLoop\"";
+    driver->advance(3.0);
+    EXPECT_GT(layer->getNumberOfRunningActions(), 0u) << "still looping";
+}
+
+}  // namespace
