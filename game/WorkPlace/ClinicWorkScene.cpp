@@ -465,6 +465,13 @@ void ClinicWorkScene::stopEyesFollowingTouch() {
     _eyesListener = nullptr;
 }
 
+void ClinicWorkScene::slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then) {
+    engine::Node* node = toolNode(no);
+    if (!node || !node->getParent()) return;
+    node->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, node->getParent()->convertToNodeSpace(world)),
+                                             engine::CallFunc::create(std::move(then))));
+}
+
 void ClinicWorkScene::addScar(const std::string& name, BaseScarNode* scar, int no) {
     if (!scar) {
         engine::log("clinic scene %s: no scar node \"%s\"", frame().layout.c_str(), name.c_str());
@@ -696,6 +703,15 @@ void ClinicWorkScene::combHair(int no, const std::vector<Stroke>& strokes) {
 
 void ClinicWorkScene::playAnimation(const char* name) {
     if (sceneTimeline && sceneTimeline->isAnimationInfoExists(name)) sceneTimeline->play(name, false);
+}
+
+void ClinicWorkScene::playAnimationThen(const char* name, std::function<void()> then) {
+    if (!sceneTimeline || !sceneTimeline->isAnimationInfoExists(name)) {
+        if (then) then();
+        return;
+    }
+    sceneTimeline->setAnimationEndCallFunc(name, std::move(then));
+    sceneTimeline->play(name, false);
 }
 
 void ClinicWorkScene::listenToHeart(int no) {

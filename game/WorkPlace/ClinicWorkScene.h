@@ -353,6 +353,9 @@ protected:
     bool redPointsReported(DragToRectTool* tube);
     /// Plays an animation of the scene's timeline once, when the layout has it.
     void playAnimation(const char* name);
+    /// Plays an animation of the scene's timeline once and, when it ends, `then` (at once when the layout
+    /// has no such animation).
+    void playAnimationThen(const char* name, std::function<void()> then);
     /// Something a tool carried goes into `tray` where it is now, under `tag`, and jumps (0.3 s, 50 x
     /// sizeScale high) to `landing` (tray space; where it is when `aim` is false) turning by `angle`;
     /// then `landed`.
@@ -377,6 +380,8 @@ protected:
     /// The swab's dirt (its child tagged `index`) into `tray`: the layout's "pop" plays, the swab goes over
     /// the tray and the dirt jumps to the tray's place `index` (tagged index + 100); then `done`.
     void swabDirtToTray(int toolNo, engine::Node* tray, int index, std::function<void()> done);
+    /// The tool slides to a world point in `seconds`, then `then`.
+    void slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
     /// Keeps a scar node under `name` (it hears this scene and reports `no`).
     void addScar(const std::string& name, BaseScarNode* scar, int no);
     /// The target of a tool: under frame().targetRoot, else anywhere in the layer.

@@ -245,12 +245,7 @@ void CureFrontEyesScene::plierBack(int no) {
 // ---- the eyes open, and the face goes on -----------------------------------------------------------
 
 void CureFrontEyesScene::showPullAction() {
-    if (!sceneTimeline || !sceneTimeline->isAnimationInfoExists("openEyes")) {
-        scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene");
-        return;
-    }
-    sceneTimeline->setAnimationEndCallFunc("openEyes", [this] { scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene"); });
-    sceneTimeline->play("openEyes", false);
+    playAnimationThen("openEyes", [this] { scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene"); });
 }
 
 void CureFrontEyesScene::gotoNextScene() {

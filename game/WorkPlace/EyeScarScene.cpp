@@ -24,13 +24,6 @@ void EyeScarScene::onFirstEntry() {
 
 // ---- helpers -----------------------------------------------------------------------------------------
 
-void EyeScarScene::slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then) {
-    engine::Node* node = toolNode(no);
-    if (!node || !node->getParent()) return;
-    node->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, node->getParent()->convertToNodeSpace(world)),
-                                             engine::CallFunc::create(std::move(then))));
-}
-
 void EyeScarScene::initAreas(const char* format, engine::Node* guideFrom, std::vector<engine::Node*>& areas, std::vector<bool>& done) {
     GameGuideLayer* guides = getGuideLayer();
     areas.clear();

@@ -71,8 +71,6 @@ protected:
     void onFirstEntry() override;
 
     // ---- helpers ----
-    /// The tool slides to a world point in `seconds`, then `then`.
-    void slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
     /// The areas named by `format` with 1 and 2 under the targets, a cleared done flag each, each with a drag
     /// guide of its name from `guideFrom`.
     void initAreas(const char* format, engine::Node* guideFrom, std::vector<engine::Node*>& areas, std::vector<bool>& done);

@@ -74,23 +74,7 @@ protected:
         EXPECT_EQ(top<NoseXRayScene>(), nullptr) << "the x-ray animation plays first";
         EXPECT_GT(driver->findIncludingHidden("xrayFlash")->getOpacity(), 0);
         ASSERT_NE(waitFor<NoseXRayScene>(), nullptr);
-        driver->advance(0.8);
-        for (int i = 1; i <= 5; ++i) {
-            driver->drag(at("tool" + std::to_string(i)), at("bone" + std::to_string(i)), 0.3);
-            driver->advance(0.7);
-        }
-        driver->advance(0.6);
-        Vec2 finger = at("toolGlue");
-        driver->touchDown(finger);
-        driver->step();
-        for (int j = 1; j <= 5; ++j) {
-            finger = at("glue" + std::to_string(j));
-            driver->touchMove(finger);
-            driver->step();
-        }
-        driver->advance(1.1);
-        driver->touchUp(finger);
-        waitForReturn();
+        winNoseXRay(eyes);
         EXPECT_FLOAT_EQ(driver->findIncludingHidden("xray")->getScale(), 0.3f);
         driver->advance(0.7);
     }

@@ -78,6 +78,27 @@ protected:
         driver->touchUp(finger);
         waitForReturnTo(treatment);
     }
+    /// The nose x-ray: the five bones each taken by its tool, then the glue over the five spots.
+    template <class T>
+    void winNoseXRay(T* treatment) {
+        driver->advance(0.8);
+        for (int i = 1; i <= 5; ++i) {
+            driver->drag(at("tool" + std::to_string(i)), at("bone" + std::to_string(i)), 0.3);
+            driver->advance(0.7);
+        }
+        driver->advance(0.6);
+        Vec2 finger = at("toolGlue");
+        driver->touchDown(finger);
+        driver->step();
+        for (int j = 1; j <= 5; ++j) {
+            finger = at("glue" + std::to_string(j));
+            driver->touchMove(finger);
+            driver->step();
+        }
+        driver->advance(1.1);
+        driver->touchUp(finger);
+        waitForReturnTo(treatment);
+    }
     /// The mouth laser: a tap on each of the three germs.
     template <class T>
     void winMouthLaser(T* treatment) {

@@ -1,0 +1,163 @@
+#pragma once
+// What the four nose treatments share, over the treatment frame: the patient's face handed over by the
+// nose pliers, the way on to the patient's smell test, and the tools that more than one patient uses:
+//
+//   - the tissue that wipes a spot under the nose: onto the spot, four strokes from side to side, home
+//     again, and a moment later it is put away (made transparent);
+//   - the shaving knife held over the two tufts of nose hair ("bimao1", "bimao2", tags 1 and 2): each
+//     tuft owns two of the four hair pieces ("bimaoLayout"'s children tagged 1 to 4); a piece goes after
+//     0.4 s of contact and a 0.6 s fade, with a burst of hair ("Particles/VibrissaDrops.plist") on the
+//     first shave of each piece;
+//   - the injector that treats pus spots, one injection per pick-up: the syringe ("InjectorNode", whose
+//     timeline "Ccs/WorkPlace/ScarNode/InjectorNode.csb" plays "shot" and "empty") takes the injector's
+//     place, glides onto the spot, shoots while the pus fades, and flies away;
+//   - the medicine dropper that the medicine maker fills: empty it opens the maker, filled it shows the
+//     full picture and tilts, and over an open spot it drips ("Ccs/WorkPlace/ScarNode/DropMedicineNode.csb"
+//     on "dropMedicineNode").
+//
+// Like spots form a group (Spots): their nodes in order, a done flag each, and the name of the guide
+// that points at the next one. A hint never points at a spot that is done: it names the first one open.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WorkPlace/FrontNosePatientNode.h"
+#include "WorkPlace/TreatmentScene.h"
+
+class NoseTreatmentScene : public TreatmentSceneOf<FrontNosePatientNode> {
+public:
+    static constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
+    static constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
+    static constexpr const char* kDropLayout = "Ccs/WorkPlace/ScarNode/DropMedicineNode.csb";
+    static constexpr const char* kInjectorLayout = "Ccs/WorkPlace/ScarNode/InjectorNode.csb";
+    static constexpr const char* kHairParticle = "Particles/VibrissaDrops.plist";
+    static constexpr float kShaveSeconds = 0.4f;
+    static constexpr float kPieceFadeSeconds = 0.6f;
+    static constexpr int kHairPieces = 4;
+
+    /// A group of like spots: the nodes in order, a done flag each, and the guide naming the next one.
+    struct Spots {
+        std::vector<engine::Node*> nodes;
+        std::vector<bool> done;
+        std::string guide;
+        /// The first spot (index) not done whose world box holds `world`, or -1.
+        int openAt(const engine::Vec2& world) const;
+        /// The first spot not done (index), or -1.
+        int firstOpen() const;
+        int doneCount() const;
+        bool allDone() const { return !nodes.empty() && doneCount() == static_cast<int>(nodes.size()); }
+        bool isDone(int index) const { return index >= 0 && index < static_cast<int>(done.size()) && done[static_cast<size_t>(index)]; }
+        /// The guide names the first spot not done (it stays as it is when all are).
+        void pointAtFirstOpen();
+    };
+
+    // ---- reading the scene's state ----
+    const std::string& getHairGuide() const { return _tufts.guide; }
+    /// Whether hair piece `n` (1 to 4) is still there.
+    bool isHairPieceLeft(int n) const;
+
+protected:
+    NoseTreatmentScene() = default;
+
+    /// The frame of a nose treatment: the chain treatment of `patientType` on `layout`, with its
+    /// background, its tools in order and whether the success sparkle sounds.
+    static TreatmentFrame noseFrame(const std::string& layout, int patientType, const char* background, bool soundWithParticle,
+                                    std::vector<ToolSpec> tools);
+    /// The patient's smell test that follows (0 man, 1 old man, 2 old woman, 3 woman).
+    virtual int smellTestId() const = 0;
+    engine::Scene* nextScene() override;
+
+    // ---- helpers ----
+    /// The sparkle with "sound/good.mp3", whether or not the scene's sparkles sound by themselves.
+    void sparkleWithSound(engine::Node* node);
+    /// The spots named `format` with 1 to `count` (under the targets, else in the layer), each with a drag
+    /// guide of its name from `guideFrom` (moved by `fromOffset`, world points) to the spot (moved by
+    /// `toOffset`, in fractions of the spot's size); the guide names the first.
+    void collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
+                      const engine::Vec2& fromOffset = engine::Vec2::ZERO, const engine::Vec2& toOffset = engine::Vec2::ZERO);
+    /// A timeline of `layout` run on `node`, playing `animation` once; `atEnd` at its last frame (at once
+    /// when there is no node or no such layout).
+    engine::layout::Timeline* playOn(engine::Node* node, const char* layout, const char* animation,
+                                     std::function<void()> atEnd = nullptr);
+
+    // ---- the tissue (tool `no`) ----
+    /// How a tissue wipes: how far below the spot it rubs (its height times `lower`), its first stroke
+    /// and its swing (design units).
+    struct Wipe {
+        float lower;
+        float firstStroke;
+        float swing;
+    };
+    /// The tissue, locked, rubs `spot`, "sound/noseSniffle.mp3"; once home again `wiped`, then 0.3 s
+    /// later it is put away and `after`.
+    void wipeSpot(int no, engine::Node* spot, const Wipe& wipe, std::function<void()> wiped, std::function<void()> after);
+
+    // ---- the shaving knife (tool `no`) ----
+    /// The two tufts and four hair pieces, each tuft with a drag guide from the knife.
+    void initShaver();
+    void pickKnife(int no);
+    /// Over a tuft, its first piece left is shaved; with none left the step ends (the sparkle on
+    /// `sparkleAt`, the next tool).
+    void moveKnife(int no, engine::Node* sparkleAt);
+    void releaseKnife(int no);
+    /// Every 0.02 s: the piece under the knife goes after its time of contact.
+    void shaveTheBeard(float dt);
+    /// A burst of hair at the centre of `node`.
+    void playHuziParticle(engine::Node* node);
+    int getCurrentHairPiece() const { return _currentPiece; }
+
+    // ---- the injector (tool `no`) ----
+    /// How the syringe goes onto a pus spot: where (the spot's world position less these fractions of
+    /// its size) and how long after the shot begins the pus starts to fade.
+    struct Injection {
+        float left;
+        float down;
+        float pusDelay;
+    };
+    /// Over an open pus spot of `pus` (with no injection under way) the syringe treats it; when it
+    /// starts to fly away `flying(last)` (`last`: no spot is left). The pus pictures are named `pusFormat`.
+    void inject(int no, Spots& pus, const char* pusFormat, const Injection& how, std::function<void(bool)> flying);
+    /// Picked up: full size, and a new injection may begin.
+    void pickInjector(int no);
+    bool isInjecting() const { return _injecting; }
+
+    // ---- the medicine dropper (tool `no`) ----
+    /// Picked up: filled (`made`) it shows the medicine and tilts; empty it opens the medicine maker.
+    void pickDropper(int no, bool made, MakeMedicineSceneDelegate* opener);
+    /// Let go: once home (`duration`), the empty picture, straight again.
+    void resetDropper(int no, float duration);
+    /// Over the first open spot of `spots` holding the dropper (none dripping): the spot is done, the
+    /// dropper (disabled) glides above it (by `above`, fractions of the dropper's size) and drips;
+    /// `dripping(index)` as the drop falls; when the drop is over the dropper goes home, 0.3 s later it is
+    /// empty again and `dropped(left)` (`left`: a spot is still open).
+    void dropOnSpot(int no, Spots& spots, const engine::Vec2& above, std::function<void(int)> dripping,
+                    std::function<void(bool)> dropped);
+    bool isDropping() const { return _dropping; }
+
+    /// Finds the sparkle's place and the nose ("liziNode", "noseRect") and, for a scene with the knife,
+    /// starts the shaving timer.
+    void onFirstEntry() override;
+    /// Back from a game: the hint armed again, the current tool enabled again, then the scene's
+    /// onBackFromMiniGame() (which may disarm the hint).
+    void delayToolBack(float dt) override;
+    /// Whether the scene has the shaving knife (its timer runs every 0.02 s).
+    virtual bool shaves() const { return false; }
+
+    engine::Node* _sparkle = nullptr;   // "liziNode"
+    engine::Node* _noseRect = nullptr;  // "noseRect"
+    Spots _tufts;                       // "bimao1", "bimao2"
+    std::vector<engine::Node*> _hairPieces;  // "bzwt_bm_1" .. "bzwt_bm_4"
+
+private:
+    engine::Node* hairPiece(int n) const;
+
+    bool _shaveContact = false;
+    float _shaveCountdown = kShaveSeconds;
+    int _currentPiece = 1;
+    bool _newPiece = true;
+    bool _knifeReleased = false;
+    bool _pieceFading = false;
+    bool _shaved = false;
+    bool _injecting = false;
+    bool _dropping = false;
+};
