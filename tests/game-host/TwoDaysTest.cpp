@@ -100,6 +100,8 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-woman", {1, 1, {{1, 2}}, 2, {2, 3}, 20}},
         {"day1-task-before-man", {1, 1, {{1, 2}}, 3, {2, 3}, 20}},
         {"day1-man", {1, 1, {{1, 3}}, 4, {2, 3, 4}, 20}},
+        {"day1-task-before-old-woman", {1, 1, {{1, 3}}, 5, {2, 3, 4}, 20}},
+        {"day1-old-woman", {1, 1, {{1, 4}}, 6, {2, 3, 4, 5}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
