@@ -11,6 +11,7 @@
 #include "UICommon/GameGuideLayer.h"
 #include "WorkPlace/CureOldManFrontNoseScene.h"
 #include "WorkPlace/CureWhiteManFrontNoseScene.h"
+#include "WorkPlace/CureWhiteWomanFrontNoseScene.h"
 #include "engine/core/ActionsComposite.h"
 #include "engine/core/ActionsInstant.h"
 #include "engine/core/ActionsInterval.h"
@@ -59,6 +60,7 @@ std::string CureFrontFaceScene::plierCorner(int plier) {
 
 engine::Scene* CureFrontFaceScene::treatmentFor(int patientType, FrontNosePatientNode* patient) {
     switch (patientType) {
+        case 0: return CureWhiteWomanFrontNoseScene::scene(patient);
         case 1: return CureWhiteManFrontNoseScene::scene(patient);
         case 3: return CureOldManFrontNoseScene::scene(patient);
         default: return nullptr;

@@ -10,12 +10,6 @@
 
 QP_CCS_READER(CureOldManFrontNoseScene);
 
-engine::Scene* CureOldManFrontNoseScene::scene() { return scene(nullptr); }
-
-engine::Scene* CureOldManFrontNoseScene::scene(FrontNosePatientNode* patient) {
-    return sceneWith<CureOldManFrontNoseScene>(kLayout, patient);
-}
-
 const TreatmentScene::TreatmentFrame& CureOldManFrontNoseScene::treatment() const {
     static const TreatmentFrame frame = noseFrame(kLayout, 3, "bg", false,
                                                   {{"tissue", "noseRect", true},
@@ -27,16 +21,11 @@ const TreatmentScene::TreatmentFrame& CureOldManFrontNoseScene::treatment() cons
 }
 
 void CureOldManFrontNoseScene::onFirstEntry() {
-    NoseTreatmentScene::onFirstEntry();
+    NoseTreatmentSceneOf::onFirstEntry();
     _bloodIndex = 1;
     _xrayDone = _xraySkipped = _suckerDone = _suckerSkipped = false;
-    if (engine::Node* scar = find("scarNode"); scar && !_scarTimeline) {
-        _scarTimeline = scenelayout::timeline(kScarLayout);
-        if (_scarTimeline) {
-            scar->runAction(_scarTimeline);
-            _scarTimeline->play("bloodOut", false);
-        }
-    }
+    if (!_scarTimeline) _scarTimeline = timelineOn(findTarget("scarNode"), kScarLayout);
+    if (_scarTimeline) _scarTimeline->play("bloodOut", false);
 }
 
 void CureOldManFrontNoseScene::initScars() {
@@ -47,7 +36,7 @@ void CureOldManFrontNoseScene::initScars() {
 }
 
 void CureOldManFrontNoseScene::initTools() {
-    NoseTreatmentScene::initTools();
+    NoseTreatmentSceneOf::initTools();
     if (_scarTimeline) _scarTimeline->play("bloodScale", true);
 }
 
@@ -71,7 +60,7 @@ void CureOldManFrontNoseScene::toolMove(int no) {
 }
 
 void CureOldManFrontNoseScene::resetTool(int no, float duration) {
-    if (no != kInjector) return NoseTreatmentScene::resetTool(no, duration);
+    if (no != kInjector) return NoseTreatmentSceneOf::resetTool(no, duration);
     // Let go of the injector: the hint comes back only with the next injection.
     playSound(kReleaseSound);
     resetPatientEyes();
@@ -81,11 +70,7 @@ void CureOldManFrontNoseScene::onToolReset(int no, float) {
     engine::Node* node = toolNode(no);
     if (!node) return;
     switch (no) {
-        case kTissue:
-            scheduleOnce([this](float) {
-                if (engine::Node* tissue = toolNode(kTissue)) tissue->setOpacity(0);
-            }, 0.3f, "delayBack1");
-            break;
+        case kTissue: putTissueAway(no); break;
         case kKnife: releaseKnife(no); break;
         case kXRay: node->setScale(0.3f); break;
         default: break;

@@ -19,16 +19,15 @@
 #include "GamePlay/MiniGameDelegates.h"
 #include "WorkPlace/NoseTreatmentScene.h"
 
-class CureOldManFrontNoseScene : public NoseTreatmentScene, public NoseSuckerSceneDelegate, public NoseXRaySceneDelegate {
+class CureOldManFrontNoseScene : public NoseTreatmentSceneOf<CureOldManFrontNoseScene>, public NoseSuckerSceneDelegate, public NoseXRaySceneDelegate {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureOldManScene/CureOldManFrontNoseScene.csb";
+    static constexpr int kSmellTest = 1;
     static constexpr const char* kScarLayout = "Ccs/WorkPlace/CureOldManScene/CureOldManFrontNoseScarLayer.csb";
     static constexpr int kTissue = 1, kKnife = 2, kInjector = 3, kXRay = 4, kSucker = 5;
     static constexpr float kIdleAfterInjection = 5.0f;
 
     ENGINE_CREATE_FUNC(CureOldManFrontNoseScene)
-    static engine::Scene* scene();
-    static engine::Scene* scene(FrontNosePatientNode* patient);
 
     void NoseXRayComplete() override { _xrayDone = true; }
     void NoseXRaySkip() override { _xraySkipped = true; }
@@ -47,7 +46,6 @@ public:
 protected:
     CureOldManFrontNoseScene() = default;
     const TreatmentFrame& treatment() const override;
-    int smellTestId() const override { return 1; }
     bool shaves() const override { return true; }
 
     void initScars() override;

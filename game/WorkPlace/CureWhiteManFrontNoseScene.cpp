@@ -21,14 +21,8 @@ constexpr int kFirstMark[2] = {1, 4};
 constexpr int kLastMark[2] = {3, 5};
 }  // namespace
 
-engine::Scene* CureWhiteManFrontNoseScene::scene() { return scene(nullptr); }
-
-engine::Scene* CureWhiteManFrontNoseScene::scene(FrontNosePatientNode* patient) {
-    return sceneWith<CureWhiteManFrontNoseScene>(kLayout, patient);
-}
-
 bool CureWhiteManFrontNoseScene::init() {
-    if (!NoseTreatmentScene::init()) return false;
+    if (!NoseTreatmentSceneOf::init()) return false;
     _drops.guide = "Panel_1";
     _blood.guide = "blood1";
     _tufts.guide = "bimao1";
@@ -50,7 +44,7 @@ const TreatmentScene::TreatmentFrame& CureWhiteManFrontNoseScene::treatment() co
 }
 
 void CureWhiteManFrontNoseScene::onFirstEntry() {
-    NoseTreatmentScene::onFirstEntry();
+    NoseTreatmentSceneOf::onFirstEntry();
     _medicineMade = _medicineSkipped = _suckerDone = _suckerSkipped = false;
     _swabLoaded = false;
     _currentLump = 1;
@@ -64,16 +58,14 @@ void CureWhiteManFrontNoseScene::initScars() {
 }
 
 void CureWhiteManFrontNoseScene::initTools() {
-    NoseTreatmentScene::initTools();
+    NoseTreatmentSceneOf::initTools();
     startBleeding("bloodL", "Ccs/WorkPlace/ScarNode/NoseBloodLeftNode.csb");
     startBleeding("bloodR", "Ccs/WorkPlace/ScarNode/NoseBloodRightNode.csb");
 }
 
 void CureWhiteManFrontNoseScene::startBleeding(const char* node, const char* layout) {
-    engine::Node* blood = findTarget(node);
-    engine::layout::Timeline* flow = blood ? scenelayout::timeline(layout) : nullptr;
+    engine::layout::Timeline* flow = timelineOn(findTarget(node), layout);
     if (!flow) return;
-    blood->runAction(flow);
     flow->setAnimationEndCallFunc("animation0", [flow] { flow->play("animation1", true); });
     flow->play("animation0", false);
 }
@@ -182,13 +174,7 @@ void CureWhiteManFrontNoseScene::onToolMatched(int no) {
                                    drip->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeTo::create(0.3f, 180),
                                                                             engine::FadeTo::create(0.3f, 110), engine::FadeOut::create(0.3f)));
                        },
-                       [this, no](bool left) {
-                           if (left) {
-                               if (DragToRectTool* dropper = getTool(no)) dropper->setBEnable(true);
-                               armHint();
-                               return;
-                           }
-                           lockTool(no);
+                       [this] {
                            playParticle(_sparkle);
                            finishLastStep(1.5f, "delayComplete");
                        });

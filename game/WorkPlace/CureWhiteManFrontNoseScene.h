@@ -17,14 +17,13 @@
 #include "GamePlay/MiniGameDelegates.h"
 #include "WorkPlace/NoseTreatmentScene.h"
 
-class CureWhiteManFrontNoseScene : public NoseTreatmentScene, public MakeMedicineSceneDelegate, public NoseSuckerSceneDelegate {
+class CureWhiteManFrontNoseScene : public NoseTreatmentSceneOf<CureWhiteManFrontNoseScene>, public MakeMedicineSceneDelegate, public NoseSuckerSceneDelegate {
 public:
     static constexpr const char* kLayout = "Ccs/WorkPlace/CureManScene/CureWhiteManFrontNoseScene.csb";
+    static constexpr int kSmellTest = 0;
     static constexpr int kTissue = 1, kSwab = 2, kKnife = 3, kSucker = 4, kMedicine = 5;
 
     ENGINE_CREATE_FUNC(CureWhiteManFrontNoseScene)
-    static engine::Scene* scene();
-    static engine::Scene* scene(FrontNosePatientNode* patient);
 
     bool init() override;
 
@@ -47,7 +46,6 @@ public:
 protected:
     CureWhiteManFrontNoseScene() = default;
     const TreatmentFrame& treatment() const override;
-    int smellTestId() const override { return 0; }
     bool shaves() const override { return true; }
 
     void initScars() override;

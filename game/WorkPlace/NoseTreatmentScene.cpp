@@ -95,14 +95,19 @@ void NoseTreatmentScene::collectSpots(Spots& spots, const char* format, int coun
     spots.pointAtFirstOpen();
 }
 
+engine::layout::Timeline* NoseTreatmentScene::timelineOn(engine::Node* node, const char* layout) {
+    engine::layout::Timeline* timeline = node ? scenelayout::timeline(layout) : nullptr;
+    if (timeline) node->runAction(timeline);
+    return timeline;
+}
+
 engine::layout::Timeline* NoseTreatmentScene::playOn(engine::Node* node, const char* layout, const char* animation,
                                                      std::function<void()> atEnd) {
-    engine::layout::Timeline* timeline = node ? scenelayout::timeline(layout) : nullptr;
+    engine::layout::Timeline* timeline = timelineOn(node, layout);
     if (!timeline) {  // nothing to wait for
         if (atEnd) atEnd();
         return nullptr;
     }
-    node->runAction(timeline);
     if (atEnd) timeline->setAnimationEndCallFunc(animation, std::move(atEnd));
     timeline->play(animation, false);
     return timeline;
@@ -132,6 +137,12 @@ void NoseTreatmentScene::wipeSpot(int no, engine::Node* spot, const Wipe& wipe, 
             if (keep->getBaseNode()) keep->getBaseNode()->setOpacity(0);
             if (after) after();
         })}));
+}
+
+void NoseTreatmentScene::putTissueAway(int no) {
+    scheduleOnce([this, no](float) {
+        if (engine::Node* tissue = toolNode(no)) tissue->setOpacity(0);
+    }, 0.3f, "delayBack1");
 }
 
 // ---- the shaving knife -----------------------------------------------------------------------------
@@ -330,7 +341,7 @@ void NoseTreatmentScene::resetDropper(int no, float duration) {
 }
 
 void NoseTreatmentScene::dropOnSpot(int no, Spots& spots, const engine::Vec2& above, std::function<void(int)> dripping,
-                                    std::function<void(bool)> dropped) {
+                                    std::function<void()> allDropped) {
     DragToRectTool* tool = getTool(no);
     engine::Node* dropper = toolNode(no);
     if (_dropping || !tool || !dropper) return;
@@ -343,16 +354,21 @@ void NoseTreatmentScene::dropOnSpot(int no, Spots& spots, const engine::Vec2& ab
     const engine::Vec2 over = worldPosition(spots.nodes[static_cast<size_t>(index)]) + engine::Vec2(size.width * above.x, size.height * above.y);
     Spots* group = &spots;  // a member of this scene, which the dropper's actions do not outlive
     engine::RefPtr<DragToRectTool> keep(tool);
-    slideTo(no, over, 0.6f, [this, keep, index, group, dripping, dropped] {
+    slideTo(no, over, 0.6f, [this, keep, index, group, dripping, allDropped] {
         playSound("sound/drop.mp3");
-        playOn(find("dropMedicineNode"), kDropLayout, "drop", [this, keep, group, dropped] {
+        playOn(find("dropMedicineNode"), kDropLayout, "drop", [this, keep, group, allDropped] {
             keep->backToOrigin();
-            scheduleOnce([keep, group, dropped](float) {
+            scheduleOnce([this, keep, group, allDropped](float) {
                 if (auto* sprite = dynamic_cast<engine::Sprite*>(keep->getBaseNode())) sprite->setTexture(kDropperEmpty);
                 if (keep->getBaseNode()) keep->getBaseNode()->setRotation(0);
-                const bool left = !group->allDone();
-                if (left) group->pointAtFirstOpen();
-                if (dropped) dropped(left);
+                if (!group->allDone()) {
+                    group->pointAtFirstOpen();
+                    keep->setBEnable(true);
+                    armHint();
+                    return;
+                }
+                keep->bLocked = true;
+                if (allDropped) allDropped();
             }, 0.3f, "dropperEmpty");
         });
         if (dripping) dripping(index);

@@ -75,6 +75,8 @@ protected:
     /// `toOffset`, in fractions of the spot's size); the guide names the first.
     void collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
                       const engine::Vec2& fromOffset = engine::Vec2::ZERO, const engine::Vec2& toOffset = engine::Vec2::ZERO);
+    /// A timeline of `layout` running on `node` (nothing played yet), or null.
+    static engine::layout::Timeline* timelineOn(engine::Node* node, const char* layout);
     /// A timeline of `layout` run on `node`, playing `animation` once; `atEnd` at its last frame (at once
     /// when there is no node or no such layout).
     engine::layout::Timeline* playOn(engine::Node* node, const char* layout, const char* animation,
@@ -91,6 +93,9 @@ protected:
     /// The tissue, locked, rubs `spot`, "sound/noseSniffle.mp3"; once home again `wiped`, then 0.3 s
     /// later it is put away and `after`.
     void wipeSpot(int no, engine::Node* spot, const Wipe& wipe, std::function<void()> wiped, std::function<void()> after);
+
+    /// Let go, the tissue (tool `no`) is put away 0.3 s later (one-shot "delayBack1").
+    void putTissueAway(int no);
 
     // ---- the shaving knife (tool `no`) ----
     /// The two tufts and four hair pieces, each tuft with a drag guide from the knife.
@@ -128,10 +133,11 @@ protected:
     void resetDropper(int no, float duration);
     /// Over the first open spot of `spots` holding the dropper (none dripping): the spot is done, the
     /// dropper (disabled) glides above it (by `above`, fractions of the dropper's size) and drips;
-    /// `dripping(index)` as the drop falls; when the drop is over the dropper goes home, 0.3 s later it is
-    /// empty again and `dropped(left)` (`left`: a spot is still open).
+    /// `dripping(index)` as the drop falls; when the drop is over the dropper goes home and 0.3 s later it
+    /// is empty again: with a spot still open the guide names it, the dropper answers again and the hint
+    /// is armed; with none it stays locked and `allDropped()`.
     void dropOnSpot(int no, Spots& spots, const engine::Vec2& above, std::function<void(int)> dripping,
-                    std::function<void(bool)> dropped);
+                    std::function<void()> allDropped);
     bool isDropping() const { return _dropping; }
 
     /// Finds the sparkle's place and the nose ("liziNode", "noseRect") and, for a scene with the knife,
@@ -160,4 +166,17 @@ private:
     bool _shaved = false;
     bool _injecting = false;
     bool _dropping = false;
+};
+
+/// A patient's nose treatment (Self has kLayout and kSmellTest, the id of the smell test that follows).
+template <class Self>
+class NoseTreatmentSceneOf : public NoseTreatmentScene {
+public:
+    /// The scene with the face handed over by the nose pliers (retained by the scene).
+    static engine::Scene* scene(FrontNosePatientNode* patient) { return sceneWith<Self>(Self::kLayout, patient); }
+    /// The scene on its own: no face, the tools still work.
+    static engine::Scene* scene() { return scene(nullptr); }
+
+protected:
+    int smellTestId() const override { return Self::kSmellTest; }
 };

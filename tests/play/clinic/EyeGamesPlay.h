@@ -3,7 +3,9 @@
 // to be back on top with the game's report read.
 #include <string>
 
+#include "../MazePaths.h"
 #include "ClinicPlay.h"
+#include "GamePlay/MazeGames.h"
 #include "GamePlay/MakeMedicineScene.h"
 
 class EyeGamesPlay : public ClinicPlay {
@@ -22,6 +24,33 @@ protected:
         ASSERT_EQ(top<T>(), treatment);
         driver->advance(0.3);
     }
+    /// The pushed game `Game` once it is on top and its white fade is over.
+    template <class Game>
+    Game* gameOnTop() {
+        Game* game = waitFor<Game>();
+        driver->advance(1.0);
+        return game;
+    }
+    /// The game on top left without a win: it pops, and the treatment reads its report.
+    template <class Game, class T>
+    void leaveUnwon(T* treatment) {
+        Game* game = gameOnTop<Game>();
+        ASSERT_NE(game, nullptr);
+        EXPECT_TRUE(game->leaveGame());
+        waitForReturnTo(treatment);
+    }
+    /// A maze (NoseMazeGameScene, BowelMazeGameScene): the ball along its corridor `path`.
+    template <class Maze, class T>
+    void winMaze(const std::vector<engine::Vec2>& path, T* treatment) {
+        ASSERT_NE(gameOnTop<Maze>(), nullptr);
+        mazepaths::dragAlong(*driver, path);
+        driver->touchUp(path.back());
+        waitForReturnTo(treatment);
+    }
+    template <class T>
+    void winNoseMaze(T* treatment) { winMaze<NoseMazeGameScene>(mazepaths::kNosePath, treatment); }
+    template <class T>
+    void winBowelMaze(T* treatment) { winMaze<BowelMazeGameScene>(mazepaths::kBowelPath, treatment); }
     /// Picks the empty dropper ("medicine_2") up: the maker opens over the scene.
     MakeMedicineScene* openMaker() {
         const Vec2 dropper = at("medicine_2");

@@ -27,6 +27,7 @@ protected:
         data()->patientType = 0;
         data()->setEnterFromHandBook(false);
         ClinicPlay::TearDown();
+        PEShapeCache::destroyInstance();  // the nose maze's shapes
     }
     /// The nose pliers of `patientType`, past "enter"; the face is held by the test too (`face`).
     void openPliers(int patientType) {
