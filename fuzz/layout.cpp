@@ -10,6 +10,7 @@
 #include "engine/layout/LayoutInfo.h"
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
+#include "engine/ui/LayoutComponent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::RefPtr<Timeline> tl(Loader::createTimelineFromData(data + 1, size - 1, format, "fuzz"));
         if (root) {
             root->setContentSize(engine::Size(480, 320));
-            doLayout(root.get());
+            engine::ui::Helper::doLayout(root.get());
         }
         if (root && tl) {
             tl->startWithTarget(root.get());

@@ -3,8 +3,8 @@
 #include "Framework/QPCcsFileInit.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
-#include "engine/layout/LayoutInfo.h"
 #include "engine/layout/Loader.h"
+#include "engine/ui/LayoutComponent.h"
 
 namespace qp {
 
@@ -23,7 +23,7 @@ engine::Node* sizedAndHooked(engine::Node* root, const engine::Size& size) {
     if (!root) return nullptr;
     if (!(size == engine::Size::ZERO)) {
         root->setContentSize(size);
-        engine::layout::doLayout(root);
+        engine::ui::Helper::doLayout(root);
     }
     QPCcsFileInit::runAfterLoadHooks(root);
     return root;
@@ -44,7 +44,7 @@ engine::Node* QPCSLoader::createNodeWithVisibleSize(const std::string& path) {
     if (!root) return nullptr;
     // Sized even when the visible size is zero (no view yet): the root then has no area, as the view.
     root->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::layout::doLayout(root);
+    engine::ui::Helper::doLayout(root);
     QPCcsFileInit::runAfterLoadHooks(root);
     return root;
 }

@@ -3,7 +3,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Widgets.h"
 #include "engine/core/Node.h"
 
 namespace engine::layout {
@@ -49,27 +48,6 @@ Node* findNodeByActionTag(Node* root, int actionTag) {
     for (Node* child : root->getChildren())
         if (Node* found = findNodeByActionTag(child, actionTag)) return found;
     return nullptr;
-}
-
-namespace {
-void layoutChildren(Node* parent) {
-    const Size& size = parent->getContentSize();
-    for (Node* child : parent->getChildren()) {
-        if (detail::refreshPlacement(child)) {
-            // placed by its layout component (the UI layout pass)
-        } else if (const NodeLayoutInfo* info = getLayoutInfo(child)) {
-            if (info->hasPercentSize)
-                child->setContentSize(Size(size.width * info->percentSize.x, size.height * info->percentSize.y));
-            if (info->hasPercentPosition)
-                child->setPosition(Vec2(size.width * info->percentPosition.x, size.height * info->percentPosition.y));
-        }
-        layoutChildren(child);
-    }
-}
-}  // namespace
-
-void doLayout(Node* root) {
-    if (root) layoutChildren(root);
 }
 
 void visitPostOrder(Node* root, const std::function<void(Node*)>& visit) {

@@ -14,6 +14,7 @@
 #include "engine/layout/LayoutInfo.h"
 #include "engine/layout/NodeReader.h"
 #include "engine/layout/Timeline.h"
+#include "engine/ui/LayoutComponent.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -320,7 +321,7 @@ Node* Loader::createNode(const std::string& path, const Size& size) {
     Node* node = createNode(path);
     if (node && !(size == Size::ZERO)) {
         node->setContentSize(size);
-        doLayout(node);
+        ui::Helper::doLayout(node);
     }
     return node;
 }

@@ -4,8 +4,47 @@
 #include "Widgets.h"
 #include "engine/core/Node.h"
 #include "engine/layout/LayoutInfo.h"
+#include "engine/ui/LayoutComponent.h"
 
 namespace engine::layout {
+
+namespace {
+
+using ui::LayoutComponent;
+
+// The file's placement goes to the node's layout component, the one place the layout pass reads it from;
+// a node the file does not place gets none (a nested root keeps what its own file gave it).
+void applyPlacement(Node* node, const fb::NodeTree* tree) {
+    const fb::Vec2f* pp = tree->percent_position();
+    const fb::Vec2f* ps = tree->percent_size();
+    const fb::Placement* place = tree->placement();
+    if (!pp && !ps && !place) return;
+    LayoutComponent* c = LayoutComponent::bind(node);
+    if (pp) {
+        c->setPositionPercentXEnabled(true);
+        c->setPositionPercentYEnabled(true);
+        c->setPositionPercentX(pp->x());
+        c->setPositionPercentY(pp->y());
+    }
+    if (ps) {
+        c->setPercentWidthEnabled(true);
+        c->setPercentHeightEnabled(true);
+        c->setPercentWidth(ps->x());
+        c->setPercentHeight(ps->y());
+    }
+    if (place) {
+        c->setHorizontalEdge(static_cast<LayoutComponent::HorizontalEdge>(place->h_edge()));
+        c->setVerticalEdge(static_cast<LayoutComponent::VerticalEdge>(place->v_edge()));
+        c->setLeftMargin(place->left());
+        c->setRightMargin(place->right());
+        c->setTopMargin(place->top());
+        c->setBottomMargin(place->bottom());
+        c->setStretchWidthEnabled(place->stretch_width());
+        c->setStretchHeightEnabled(place->stretch_height());
+    }
+}
+
+}  // namespace
 
 Node* NodeReader::createNodeWithFlatBuffers(const fb::NodeTree* tree) {
     Node* node = Node::create();
@@ -42,14 +81,7 @@ void NodeReader::applyCommonProperties(Node* node, const fb::NodeTree* tree) {
         info.callbackName = tree->callback_name()->str();
         info.callbackType = static_cast<CallbackType>(tree->callback_type());
     }
-    if (auto* p = tree->percent_position()) {
-        info.hasPercentPosition = true;
-        info.percentPosition = Vec2(p->x(), p->y());
-    }
-    if (auto* p = tree->percent_size()) {
-        info.hasPercentSize = true;
-        info.percentSize = Vec2(p->x(), p->y());
-    }
+    applyPlacement(node, tree);
     detail::applyUiCommon(node, tree);
 }
 

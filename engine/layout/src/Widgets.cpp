@@ -5,25 +5,20 @@
 #include "engine/core/Node.h"
 #include "engine/layout/NodeReader.h"
 
-#if ND_LAYOUT_HAVE_UI
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutComponent.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#endif
 
 namespace engine::layout::detail {
 
 bool isWidgetKind(fb::NodeKind kind) { return kind >= fb::NodeKind::Panel && kind <= fb::NodeKind::PageView; }
-
-#if ND_LAYOUT_HAVE_UI
 
 namespace {
 
@@ -311,33 +306,6 @@ void applyUiCommon(Node* node, const fb::NodeTree* tree) {
             }
         }
     }
-    const fb::Vec2f* pp = tree->percent_position();
-    const fb::Vec2f* ps = tree->percent_size();
-    const fb::Placement* place = tree->placement();
-    if (!pp && !ps && !place) return;
-    LayoutComponent* c = LayoutComponent::bind(node);
-    if (pp) {
-        c->setPositionPercentXEnabled(true);
-        c->setPositionPercentYEnabled(true);
-        c->setPositionPercentX(pp->x());
-        c->setPositionPercentY(pp->y());
-    }
-    if (ps) {
-        c->setPercentWidthEnabled(true);
-        c->setPercentHeightEnabled(true);
-        c->setPercentWidth(ps->x());
-        c->setPercentHeight(ps->y());
-    }
-    if (place) {
-        c->setHorizontalEdge(static_cast<LayoutComponent::HorizontalEdge>(place->h_edge()));
-        c->setVerticalEdge(static_cast<LayoutComponent::VerticalEdge>(place->v_edge()));
-        c->setLeftMargin(place->left());
-        c->setRightMargin(place->right());
-        c->setTopMargin(place->top());
-        c->setBottomMargin(place->bottom());
-        c->setStretchWidthEnabled(place->stretch_width());
-        c->setStretchHeightEnabled(place->stretch_height());
-    }
 }
 
 bool bindWidgetCallback(Node* node, const LayoutCallback& cb, const std::string& where) {
@@ -370,23 +338,5 @@ void addLayoutChild(Node* parent, Node* child) {
     }
     parent->addChild(child, child->getLocalZOrder());
 }
-
-bool refreshPlacement(Node* node) {
-    LayoutComponent* c = LayoutComponent::find(node);
-    if (!c) return false;
-    c->refreshLayout();
-    return true;
-}
-
-#else  // no UI module
-
-Node* createWidget(const fb::NodeTree*, const std::string&) { return nullptr; }
-bool applyWidgetOptions(Node*, const fb::NodeTree*, const std::string&) { return false; }
-void applyUiCommon(Node*, const fb::NodeTree*) {}
-bool bindWidgetCallback(Node*, const LayoutCallback&, const std::string&) { return false; }
-void addLayoutChild(Node* parent, Node* child) { parent->addChild(child, child->getLocalZOrder()); }
-bool refreshPlacement(Node*) { return false; }
-
-#endif
 
 }  // namespace engine::layout::detail

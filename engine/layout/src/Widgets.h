@@ -1,5 +1,5 @@
 #pragma once
-// The widget kinds of layouts (engine::ui). Without the UI module these make nothing and bind nothing.
+// The widget kinds of layouts (engine::ui).
 #include <string>
 
 #include "engine/layout/CallbackProvider.h"
@@ -15,7 +15,7 @@ namespace engine::layout::detail {
 bool isWidgetKind(fb::NodeKind kind);
 
 /// A new widget of the tree's kind with its options and common properties applied, or nullptr when
-/// the kind is not a widget kind (or there is no UI module).
+/// the kind is not a widget kind.
 Node* createWidget(const fb::NodeTree* tree, const std::string& where);
 
 /// The kind's options on a node a custom reader made, when the node is of that kind's widget class;
@@ -23,8 +23,7 @@ Node* createWidget(const fb::NodeTree* tree, const std::string& where);
 bool applyWidgetOptions(Node* node, const fb::NodeTree* tree, const std::string& where);
 
 /// Part of the common-property step: the callback's name and type and the action tag on a widget
-/// (setCallbackName, setCallbackType, setActionTag), and on any node its percent placement, edges,
-/// margins and stretching as a layout component (engine::ui::LayoutComponent) of the UI layout pass.
+/// (setCallbackName, setCallbackType, setActionTag).
 void applyUiCommon(Node* node, const fb::NodeTree* tree);
 
 /// Gives the resolved handler to a widget: a click to addClickEventListener, a touch to
@@ -34,8 +33,5 @@ bool bindWidgetCallback(Node* node, const LayoutCallback& callback, const std::s
 
 /// Adds a child as the layout file lists it: a widget in a list or page view becomes its next item.
 void addLayoutChild(Node* parent, Node* child);
-
-/// Places a node by its layout component; false when it has none (or there is no UI module).
-bool refreshPlacement(Node* node);
 
 }  // namespace engine::layout::detail

@@ -9,6 +9,7 @@
 #include "engine/layout/LayoutInfo.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/LayoutComponent.h"
 
 using namespace engine;
 using namespace engine::layout;
@@ -153,7 +154,7 @@ TEST_F(LayoutTest, NodePropertiesKindsAndSizing) {
     // percent placement waits for the layout pass, which sizing the root runs
     Node* pct = root->getChildByName("pct");
     EXPECT_EQ(pct->getContentSize(), Size(0, 0));
-    doLayout(root.get());
+    ui::Helper::doLayout(root.get());
     EXPECT_EQ(pct->getContentSize(), Size(100, 25));
     EXPECT_EQ(pct->getPosition(), Vec2(200, 50));
     ASSERT_TRUE(spec.writeFile(folder + "Sized.csb"));

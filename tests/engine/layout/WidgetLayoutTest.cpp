@@ -239,6 +239,73 @@ TEST_F(WidgetLayoutTest, SizedLoadPlacesWidgetsAtTheirPercentPositions) {
     EXPECT_EQ(find(unsized, "panel")->getPosition(), Vec2::ZERO);
 }
 
+// Where a file places a node is kept in one place, the node's layout component: the loader writes it there,
+// the layout pass reads only that, and a widget's own view of its fractions agrees with it after each pass.
+TEST_F(WidgetLayoutTest, AFilesPlacementLivesInTheLayoutComponentThatThePassFollows) {
+    LayoutSpec spec(
+        NodeSpec("root", "Panel").size(100, 100)
+            .add(NodeSpec("panel", "Panel").anchor(0, 0).percentSize(0.5f, 0.25f).percentPosition(0.5f, 0.5f)
+                     .add(NodeSpec("corner", "Button").anchor(1, 0).percentPosition(1, 0)
+                              .options("ButtonOptions", "{\"normal\": " + picture("button.png") + "}")))
+            .add(NodeSpec("bar", "ImageView").anchor(0, 0).size(5, 5)
+                     .field("placement", "{\"stretch_width\": true, \"left\": 4, \"right\": 6}")
+                     .options("ImageViewOptions", "{\"picture\": " + picture("box.png") + "}"))
+            .add(NodeSpec("free", "Panel").position(7, 9).size(3, 3)));
+    ASSERT_TRUE(spec.writeFile(folder + "Placed.csb"));
+    Node* root = Loader::createNode("Placed.csb", Size(800, 600));
+    ASSERT_NE(root, nullptr);
+    auto* panel = findAs<ui::Layout>(root, "panel");
+    auto* corner = findAs<ui::Button>(root, "corner");
+    Node* bar = find(root, "bar");
+    ASSERT_TRUE(panel && corner && bar);
+
+    // what the file said, read back through the UI module; nodes the file does not place have no component
+    ui::LayoutComponent* placed = ui::LayoutComponent::find(panel);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getPositionPercent(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(placed->getSizePercent(), Vec2(0.5f, 0.25f));
+    EXPECT_EQ(ui::LayoutComponent::find(find(root, "free")), nullptr);
+    EXPECT_EQ(ui::LayoutComponent::find(root), nullptr);
+
+    // The parent changes size, and later the placement itself: each pass places from the component's
+    // numbers, and the widget's own fractions of its parent come out the same.
+    struct Step {
+        Size rootSize;
+        float percentX;  // the panel's percent x, set through the component before the pass
+    };
+    for (const Step& step : {Step{Size(400, 200), 0.5f}, Step{Size(1000, 40), 0.5f}, Step{Size(1000, 40), 0.25f},
+                             Step{Size(800, 600), 0.75f}}) {
+        SCOPED_TRACE(testing::Message() << step.rootSize.width << "x" << step.rootSize.height << " at " << step.percentX);
+        placed->setPositionPercentX(step.percentX);
+        root->setContentSize(step.rootSize);
+        ui::Helper::doLayout(root);
+        const Size want(step.rootSize.width * 0.5f, step.rootSize.height * 0.25f);
+        EXPECT_EQ(panel->getContentSize(), want);
+        EXPECT_EQ(panel->getPosition(), Vec2(step.rootSize.width * step.percentX, step.rootSize.height * 0.5f));
+        EXPECT_EQ(panel->getSizePercent(), placed->getSizePercent());
+        EXPECT_EQ(panel->getPositionPercent(), placed->getPositionPercent());
+        EXPECT_EQ(corner->getPosition(), Vec2(want.width, 0));  // against the panel's new size
+        EXPECT_EQ(corner->getPositionPercent(), ui::LayoutComponent::find(corner)->getPositionPercent());
+        EXPECT_EQ(bar->getContentSize().width, step.rootSize.width - 10);
+        EXPECT_EQ(find(root, "free")->getPosition(), Vec2(7, 9));
+    }
+
+    // the loader's sized load is the same pass: an unsized load sized and laid out by hand matches it
+    auto placement = [](Node* tree) {
+        return describeTree(tree, [](Node* n, std::ostream& out) {
+            out << n->getName() << " " << n->getPosition().x << "," << n->getPosition().y << " "
+                << n->getContentSize().width << "x" << n->getContentSize().height;
+        });
+    };
+    Node* sized = Loader::createNode("Placed.csb", Size(640, 360));
+    Node* byHand = Loader::createNode("Placed.csb");
+    ASSERT_TRUE(sized && byHand);
+    byHand->setContentSize(Size(640, 360));
+    ui::Helper::doLayout(byHand);
+    EXPECT_EQ(placement(byHand), placement(sized));
+    EXPECT_EQ(find(sized, "panel")->getPosition(), Vec2(320, 180));
+}
+
 namespace {
 
 // Every widget kind with most of its options.

@@ -1,12 +1,15 @@
 #pragma once
 // What a layout file says about a node beyond the node's own properties: its action tag (timelines find
-// their nodes by it), the custom class it was made as, its named callback, percent placement, and whether
-// it is the root of a nested layout file. Kept beside the node (and dropped when the node is destroyed),
-// so any node class can come from a layout.
+// their nodes by it), the custom class it was made as, its named callback, and whether it is the root of a
+// nested layout file. Kept beside the node (and dropped when the node is destroyed), so any node class can
+// come from a layout.
+//
+// Where the file places a node relative to its parent (percent position and size, edges, margins,
+// stretching) is not kept here: the loader hands it to the node's engine::ui::LayoutComponent, its one
+// home, and the layout pass is the UI module's (engine::ui::Helper::doLayout).
+#include <cstdint>
 #include <functional>
 #include <string>
-
-#include "engine/core/Math.h"
 
 namespace engine {
 class Node;
@@ -27,10 +30,6 @@ struct NodeLayoutInfo {
     std::string customProperty;
     std::string callbackName;
     CallbackType callbackType = CallbackType::None;
-    bool hasPercentPosition = false;
-    Vec2 percentPosition;
-    bool hasPercentSize = false;
-    Vec2 percentSize;
 };
 
 /// The node's layout information, or nullptr for a node that did not come from a layout.
@@ -44,10 +43,6 @@ void setActionTag(Node* node, int tag);
 
 /// Depth-first, parent first: the first node under `root` (root included) with this action tag.
 Node* findNodeByActionTag(Node* root, int actionTag);
-
-/// The layout pass: top down from `root`, nodes with a percent size get parent size x percent and
-/// nodes with a percent position get parent size x percent as their position (the root keeps its own).
-void doLayout(Node* root);
 
 /// Visits the tree children first (each child's whole subtree in child order, then the node itself), the
 /// walk the game's after-load hooks need. Every node is kept alive during the walk, and the walk goes

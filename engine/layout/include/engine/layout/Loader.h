@@ -37,8 +37,8 @@ public:
 
     /// The tree of a layout file (autoreleased), or nullptr.
     static Node* createNode(const std::string& path);
-    /// As above, then the root's content size is set to `size` and the layout pass runs (doLayout);
-    /// a zero size skips both.
+    /// As above, then the root's content size is set to `size` and the layout pass runs
+    /// (engine::ui::Helper::doLayout, which places every node the file placed); a zero size skips both.
     static Node* createNode(const std::string& path, const Size& size);
     /// From bytes already read; `name` is used for log lines and to find nested files relative to nothing
     /// (nested names go through the search paths as usual).

@@ -3,9 +3,15 @@
 // either absolute or as fractions of the parent's content size, an edge the node keeps its margin to
 // (left/right/centre, bottom/top/centre), and stretching between both margins.
 //
+// This is the one place a node's placement is kept: the layout loader writes what a file says here,
+// code may read and change it here, and the layout pass reads nothing else.
+//
 // A component is bound to one node (LayoutComponent::bind) and lives as long as the node. Nothing
-// moves until refreshLayout() runs: Helper::doLayout(root) refreshes every bound node under root,
-// parents before children, as a layout loader does after sizing the root.
+// moves until refreshLayout() runs: Helper::doLayout(root), the layout pass, refreshes every bound node
+// under root, parents before children; the layout loader runs it after sizing a root.
+//
+// Apart from this, a widget can follow its parent by itself (Widget::setPositionType/setSizeType with
+// PERCENT: placed whenever it enters or its parent widget is resized); layout files never switch that on.
 #include "engine/core/Node.h"
 
 namespace engine::ui {
@@ -67,7 +73,8 @@ private:
 };
 
 struct Helper {
-    /// Refreshes the layout components of every node under `root` (not root itself), parents first.
+    /// The layout pass: refreshes the layout components of every node under `root` (not root itself),
+    /// parents first, so each node is placed against its parent's new size.
     static void doLayout(Node* root);
     /// The first node named `name` in the tree under root (root included), depth first.
     static Node* seekNodeByName(Node* root, const std::string& name);

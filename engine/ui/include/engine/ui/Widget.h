@@ -19,9 +19,10 @@
 // its disabled picture, or its normal one in grey); a widget with touch disabled keeps its normal look
 // and lets touches through to what lies below.
 //
-// Layout pass. Positions and sizes may be absolute or a fraction of the parent's content size
+// Following the parent. Positions and sizes may be absolute or a fraction of the parent's content size
 // (setPositionType / setSizeType); the widget is placed when it enters and whenever the parent
 // widget's size changes. Layout containers (Layout) also place their children by LayoutParameter.
+// Placement from layout files is a LayoutComponent's (LayoutComponent.h), placed by the layout pass.
 #include <cstdint>
 #include <functional>
 #include <string>
