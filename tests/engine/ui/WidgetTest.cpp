@@ -414,6 +414,14 @@ TEST_F(UiTest, LayoutComponentPinsEdgesAndStretches) {
     Helper::doLayout(root);
     EXPECT_EQ(pinned->getPosition(), Vec2(580, 390));
     EXPECT_EQ(band->getContentSize(), Size(560, 200));
+
+    // an inactive component leaves its node where the last pass put it
+    bc->setActiveEnabled(false);
+    root->setContentSize(Size(300, 200));
+    Helper::doLayout(root);
+    EXPECT_EQ(pinned->getPosition(), Vec2(280, 190));
+    EXPECT_EQ(band->getContentSize(), Size(560, 200));
+    EXPECT_EQ(band->getPosition(), Vec2(10, 100));
 }
 
 TEST_F(UiTest, ImageViewAndPanelDraw) {
