@@ -48,8 +48,7 @@ public:
 
 protected:
     HeroSprite();
-    template <class T, class... Args>
-    friend T* engine::createObject(Args&&... args);
+    friend struct engine::ObjectFactory;
     ~HeroSprite() override;
 
     void showWait() override { play("animation_wait", true); }

@@ -90,8 +90,7 @@ public:
 
 protected:
     ParkourScene() = default;
-    template <class T, class... Args>
-    friend T* engine::createObject(Args&&... args);
+    friend struct engine::ObjectFactory;
 
 private:
     void initTapLayer();

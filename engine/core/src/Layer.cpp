@@ -8,15 +8,7 @@
 
 namespace engine {
 
-Layer* Layer::create() {
-    auto* l = new Layer();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
-}
+Layer* Layer::create() { return createObject<Layer>(); }
 
 Layer::Layer() {
     _ignoreAnchorPointForPosition = true;
@@ -162,34 +154,14 @@ void Layer::onAcceleration(Acceleration*, Event*) {}
 LayerColor::LayerColor() = default;
 LayerColor::~LayerColor() = default;
 
-LayerColor* LayerColor::create() {
-    auto* l = new LayerColor();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
-}
+LayerColor* LayerColor::create() { return createObject<LayerColor>(); }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* l = new LayerColor();
-    if (l->initWithColor(color)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createObject<LayerColor>([&](LayerColor& l) { return l.initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* l = new LayerColor();
-    if (l->initWithColor(color, width, height)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createObject<LayerColor>([&](LayerColor& l) { return l.initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }

@@ -27,15 +27,7 @@ void notifyObservers(F&& f) {
 }
 }  // namespace
 
-Node* Node::create() {
-    Node* n = new Node();
-    if (n->init()) {
-        n->autorelease();
-        return n;
-    }
-    delete n;
-    return nullptr;
-}
+Node* Node::create() { return createObject<Node>(); }
 
 Node::Node() {
     Director* d = Director::getInstance();

@@ -21,13 +21,7 @@ TransitionScene::~TransitionScene() {
 }
 
 TransitionScene* TransitionScene::create(float duration, Scene* inScene) {
-    auto* t = new TransitionScene();
-    if (t->initWithDuration(duration, inScene)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createObject<TransitionScene>([&](TransitionScene& t) { return t.initWithDuration(duration, inScene); });
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
@@ -138,14 +132,11 @@ void TimedTransition::update(float dt) {
 // ---- fade ----------------------------------------------------------------------------------------
 
 TransitionFade* TransitionFade::create(float duration, Scene* inScene, const Color3B& color) {
-    auto* t = new TransitionFade();
-    if (t->initWithDuration(duration, inScene)) {
-        t->_color = color;
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createObject<TransitionFade>([&](TransitionFade& t) {
+        if (!t.initWithDuration(duration, inScene)) return false;
+        t._color = color;
+        return true;
+    });
 }
 
 void TransitionFade::startTransition() {
@@ -187,25 +178,19 @@ void TransitionSlideIn::progress(float t) {
 }
 
 TransitionSlideInL* TransitionSlideInL::create(float duration, Scene* inScene) {
-    auto* t = new TransitionSlideInL();
-    if (t->initWithDuration(duration, inScene)) {
-        t->_from = From::LEFT;
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createObject<TransitionSlideInL>([&](TransitionSlideInL& t) {
+        if (!t.initWithDuration(duration, inScene)) return false;
+        t._from = From::LEFT;
+        return true;
+    });
 }
 
 TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* inScene) {
-    auto* t = new TransitionSlideInR();
-    if (t->initWithDuration(duration, inScene)) {
-        t->_from = From::RIGHT;
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createObject<TransitionSlideInR>([&](TransitionSlideInR& t) {
+        if (!t.initWithDuration(duration, inScene)) return false;
+        t._from = From::RIGHT;
+        return true;
+    });
 }
 
 }  // namespace engine

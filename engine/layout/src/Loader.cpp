@@ -106,13 +106,9 @@ void applyTextOptions(Label* label, const fb::TextOptions* o) {
 }
 
 Node* createLabel(const fb::TextOptions* o) {
-    auto* label = new Label();
-    if (!label->initWithDefinition(o ? str(o->text()) : std::string(), o ? fontDefinition(o) : FontDefinition())) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createObject<Label>([&](Label& label) {
+        return label.initWithDefinition(o ? str(o->text()) : std::string(), o ? fontDefinition(o) : FontDefinition());
+    });
 }
 
 Node* createSkeleton(const fb::SkeletonOptions* o, const std::string& name) {

@@ -47,12 +47,7 @@ PhysicsBody::~PhysicsBody() {
     if (_cp) cpBodyFree(_cp);
 }
 
-PhysicsBody* PhysicsBody::create() {
-    auto* body = new PhysicsBody();
-    body->init();
-    body->autorelease();
-    return body;
-}
+PhysicsBody* PhysicsBody::create() { return createObject<PhysicsBody>(); }
 
 PhysicsBody* PhysicsBody::create(float mass, float moment) {
     PhysicsBody* body = create();

@@ -166,15 +166,7 @@ void PhysicsBodyNodeLink::forgetListener(PhysicsContactListener* listener) {
 
 // --- PhysicsScene
 
-PhysicsScene* PhysicsScene::create() {
-    auto* s = new PhysicsScene();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
+PhysicsScene* PhysicsScene::create() { return createObject<PhysicsScene>(); }
 
 bool PhysicsScene::init() {
     if (!Scene::init()) return false;

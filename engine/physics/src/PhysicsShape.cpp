@@ -40,13 +40,7 @@ std::vector<cpVect> hullOf(const std::vector<Vec2>& points) {
 
 template <class T, class... Args>
 T* make(Args&&... args) {
-    T* s = new T();
-    if (s->init(std::forward<Args>(args)...)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return createObject<T>(std::forward<Args>(args)...);
 }
 
 }  // namespace

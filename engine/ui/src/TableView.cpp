@@ -7,15 +7,12 @@
 namespace engine::ext {
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize, Node* container) {
-    auto* t = new TableView();
-    t->_dataSource = dataSource;
-    if (t->initWithViewSize(viewSize, container)) {
-        t->autorelease();
-        t->reloadData();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    TableView* t = createObject<TableView>([&](TableView& view) {
+        view._dataSource = dataSource;
+        return view.initWithViewSize(viewSize, container);
+    });
+    if (t) t->reloadData();
+    return t;
 }
 
 TableView::~TableView() {

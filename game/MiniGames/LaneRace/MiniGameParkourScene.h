@@ -76,8 +76,7 @@ public:
 
 protected:
     MiniGameParkourScene() = default;
-    template <class T, class... Args>
-    friend T* engine::createObject(Args&&... args);
+    friend struct engine::ObjectFactory;
 
 private:
     /// Lays the next chunk once the top of the road has come down to 960 x sizeScale.

@@ -45,8 +45,7 @@ public:
 
 protected:
     MiniHeroSprite();
-    template <class T, class... Args>
-    friend T* engine::createObject(Args&&... args);
+    friend struct engine::ObjectFactory;
     ~MiniHeroSprite() override = default;
 
     void onActionsStopped() override;

@@ -67,6 +67,7 @@ public:
     EventListener* getAccelerationListener() const { return _accelerationListener.get(); }
 
 protected:
+    friend struct ObjectFactory;
     Layer();
     ~Layer() override;
 
@@ -110,6 +111,7 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
+    friend struct ObjectFactory;
     LayerColor();
     ~LayerColor() override;
 };

@@ -260,6 +260,7 @@ public:
     static uint64_t getTreeVersion();
 
 protected:
+    friend struct ObjectFactory;
     Node();
     ~Node() override;
 

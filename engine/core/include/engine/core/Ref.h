@@ -77,15 +77,26 @@ private:
     T* _p = nullptr;
 };
 
+/// How createObject builds, initialises and, when init fails, drops an object. A class whose constructor,
+/// init or destructor is not public names it a friend: `friend struct engine::ObjectFactory;`.
+struct ObjectFactory {
+    template <class T>
+    static T* make() { return new T(); }
+    template <class T, class... Args>
+    static bool init(T* obj, Args&&... args) { return obj->init(std::forward<Args>(args)...); }
+    template <class T>
+    static void drop(T* obj) { delete obj; }
+};
+
 /// Makes an autoreleased object: new T, then init(args...); nullptr when init fails.
 template <class T, class... Args>
 T* createObject(Args&&... args) {
-    T* obj = new T();
-    if (obj->init(std::forward<Args>(args)...)) {
+    T* obj = ObjectFactory::make<T>();
+    if (ObjectFactory::init(obj, std::forward<Args>(args)...)) {
         obj->autorelease();
         return obj;
     }
-    delete obj;
+    ObjectFactory::drop(obj);
     return nullptr;
 }
 
@@ -93,25 +104,19 @@ T* createObject(Args&&... args) {
 template <class T, class Init>
     requires std::is_invocable_r_v<bool, Init, T&>
 T* createObject(Init&& init) {
-    T* obj = new T();
+    T* obj = ObjectFactory::make<T>();
     if (init(*obj)) {
         obj->autorelease();
         return obj;
     }
-    delete obj;
+    ObjectFactory::drop(obj);
     return nullptr;
 }
 
 }  // namespace engine
 
-/// Inside a class body: `static T* create()` = new T, init(), autorelease; nullptr when init fails.
-#define ENGINE_CREATE_FUNC(T)                  \
-    static T* create() {                       \
-        T* obj = new T();                      \
-        if (obj->init()) {                     \
-            obj->autorelease();                \
-            return obj;                        \
-        }                                      \
-        delete obj;                            \
-        return nullptr;                        \
-    }
+/// Inside a class body: `static T* create()` = new T, init(), autorelease; nullptr when init fails. The class
+/// may keep its constructor protected.
+#define ENGINE_CREATE_FUNC(T)                   \
+    friend struct ::engine::ObjectFactory;      \
+    static T* create() { return ::engine::createObject<T>(); }

@@ -11,6 +11,7 @@ public:
     bool init() override;
 
 protected:
+    friend struct ObjectFactory;
     Scene();
     ~Scene() override;
 };

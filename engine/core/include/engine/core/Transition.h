@@ -41,6 +41,7 @@ public:
     void completeSwitch();
 
 protected:
+    friend struct ObjectFactory;
     TransitionScene();
     ~TransitionScene() override;
     /// Whether the new scene is drawn above the old one (default true).

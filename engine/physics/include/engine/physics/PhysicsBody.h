@@ -126,6 +126,7 @@ private:
     friend class PhysicsJoint;
     friend class PhysicsBodyNodeLink;
     friend struct PhysicsCallbacks;
+    friend struct ObjectFactory;
     PhysicsBody() = default;
     void applyMassAndMoment();
     void applyType();

@@ -29,6 +29,7 @@ public:
     void stepPhysics(float dt);
 
 protected:
+    friend struct ObjectFactory;
     PhysicsScene() = default;
     ~PhysicsScene() override;
 
