@@ -102,6 +102,8 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-man", {1, 1, {{1, 3}}, 4, {2, 3, 4}, 20}},
         {"day1-task-before-old-woman", {1, 1, {{1, 3}}, 5, {2, 3, 4}, 20}},
         {"day1-old-woman", {1, 1, {{1, 4}}, 6, {2, 3, 4, 5}, 20}},
+        {"day1-task-before-old-man", {1, 1, {{1, 4}}, 7, {2, 3, 4, 5}, 20}},
+        {"day1-old-man", {1, 1, {{1, 5}}, 8, {2, 3, 4, 5, 6}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);

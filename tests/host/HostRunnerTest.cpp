@@ -208,7 +208,7 @@ TEST(ScriptPlayer, WaitsForANodeMarksAndPlaysTouchesByPositionFrameByFrame) {
     };
     sinks.back = [&] { inputs.push_back({"back", frame}); };
     sinks.mark = [&](const std::string& name) { inputs.push_back({"mark " + name, frame}); };
-    ScriptPlayer player(HostScript::parse("waitfor Late 1\ntap Late\nmark here\ndown 10 20\nframes 2\nmove 11 21\nup 11 21\n"
+    ScriptPlayer player(HostScript::parse("waitfor Nobody|Late 1\ntap Nobody|Late\nmark here\ndown 10 20\nframes 2\nmove 11 21\nup 11 21\n"
                                           "frames 0\nback\nwaitfor Never 0.05\nframes 1\n"),
                         sinks);
     for (frame = 0; frame < 40 && !player.finished(); ++frame) {

@@ -252,7 +252,18 @@ void ScriptPlayer::advance(float dt, engine::Node* scene) {
 }
 
 void ScriptPlayer::advance(float dt, const NodeFinder& finder) {
-    auto findByName = [&finder](const std::string& name) -> engine::Node* { return finder ? finder(name) : nullptr; };
+    // "A|B|C": the first of the names that has a visible node.
+    auto findByName = [&finder](const std::string& names) -> engine::Node* {
+        if (!finder) return nullptr;
+        size_t from = 0;
+        while (true) {
+            const size_t bar = names.find('|', from);
+            if (engine::Node* node = finder(names.substr(from, bar == std::string::npos ? std::string::npos : bar - from)))
+                return node;
+            if (bar == std::string::npos) return nullptr;
+            from = bar + 1;
+        }
+    };
     bool spent = false;  // a step that touched or waited this frame ends the frame
     while (!finished() && !spent) {
         const ScriptStep& step = _script.steps[_index];

@@ -8,6 +8,7 @@
 //   drag Tweezers Splinter>Tray 1     (a way through nodes, each leg an equal share of the time)
 //   drag Plier Eye@0,-24              (a node's centre moved by design points: x right, y up)
 //   waitfor Button_next 10            (until a visible node of that name is there, at most 10 s; default 30)
+//   tap coin1|coin2|coin3             (names joined by '|': the first of them with a visible node)
 //   mark clinic                       (a named point of the run: the host may save the frame and the store)
 //
 // Steps by position, as game-host --record writes them (points in view pixels of the screen, origin top
