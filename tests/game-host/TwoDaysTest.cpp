@@ -104,6 +104,8 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-old-woman", {1, 1, {{1, 4}}, 6, {2, 3, 4, 5}, 20}},
         {"day1-task-before-old-man", {1, 1, {{1, 4}}, 7, {2, 3, 4, 5}, 20}},
         {"day1-old-man", {1, 1, {{1, 5}}, 8, {2, 3, 4, 5, 6}, 20}},
+        {"day1-task-before-pharmacy", {1, 1, {{1, 5}}, 9, {2, 3, 4, 5, 6}, 20}},
+        {"day1-hospital", {1, 2, {{1, 6}}, 10, {2, 3, 4, 5, 6, 7}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
