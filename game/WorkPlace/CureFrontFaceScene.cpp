@@ -10,6 +10,7 @@
 #include "UICommon/CommonUILayer.h"
 #include "UICommon/GameGuideLayer.h"
 #include "WorkPlace/CureOldManFrontNoseScene.h"
+#include "WorkPlace/CureOldWomanFrontNoseScene.h"
 #include "WorkPlace/CureWhiteManFrontNoseScene.h"
 #include "WorkPlace/CureWhiteWomanFrontNoseScene.h"
 #include "engine/core/ActionsComposite.h"
@@ -62,6 +63,7 @@ engine::Scene* CureFrontFaceScene::treatmentFor(int patientType, FrontNosePatien
     switch (patientType) {
         case 0: return CureWhiteWomanFrontNoseScene::scene(patient);
         case 1: return CureWhiteManFrontNoseScene::scene(patient);
+        case 2: return CureOldWomanFrontNoseScene::scene(patient);
         case 3: return CureOldManFrontNoseScene::scene(patient);
         default: return nullptr;
     }

@@ -45,17 +45,11 @@ public:
 
 protected:
     CureWhiteManFrontNoseScene() = default;
-    const TreatmentFrame& treatment() const override;
     bool shaves() const override { return true; }
 
-    void initScars() override;
     void initTools() override;
-    void onFirstEntry() override;
-    void onToolPicked(int no) override;
     void onToolMoved(int no) override;
-    void onToolMatched(int no) override;
-    void onToolReset(int no, float duration) override;
-    void onBackFromMiniGame() override;
+    NOSE_TREATMENT_HOOKS;
 
 private:
     void moveSwab(engine::Node* swab);

@@ -44,15 +44,9 @@ public:
 
 protected:
     CureWhiteWomanFrontNoseScene() = default;
-    const TreatmentFrame& treatment() const override;
 
-    void initScars() override;
     void initTools() override;
-    void onFirstEntry() override;
-    void onToolPicked(int no) override;
-    void onToolMatched(int no) override;
-    void onToolReset(int no, float duration) override;
-    void onBackFromMiniGame() override;
+    NOSE_TREATMENT_HOOKS;
 
 private:
     void popBubble(int no);

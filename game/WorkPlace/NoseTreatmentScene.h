@@ -180,3 +180,13 @@ public:
 protected:
     int smellTestId() const override { return Self::kSmellTest; }
 };
+
+/// Declares in a nose treatment's class the hooks that every nose treatment defines in its source file.
+#define NOSE_TREATMENT_HOOKS                                \
+    const TreatmentFrame& treatment() const override;       \
+    void initScars() override;                              \
+    void onFirstEntry() override;                           \
+    void onToolPicked(int no) override;                     \
+    void onToolMatched(int no) override;                    \
+    void onToolReset(int no, float duration) override;      \
+    void onBackFromMiniGame() override
