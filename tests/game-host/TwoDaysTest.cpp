@@ -109,6 +109,8 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-shop-makeup", {1, 2, {{1, 6}, {2, 1}}, 11, {2, 3, 4, 5, 6, 7, 8}, 20}},
         {"day1-shop-arcade", {1, 2, {{1, 6}, {2, 1}}, 12, {2, 3, 4, 5, 6, 7, 8}, 20}},
         {"day1-shop", {1, 3, {{1, 6}, {2, 2}}, 13, {2, 3, 4, 5, 6, 7, 8, 9}, 20}},
+        {"day1-park-race", {1, 3, {{1, 6}, {2, 2}, {3, 1}}, 14, {2, 3, 4, 5, 6, 7, 8, 9, 10}, 20}},
+        {"day1-park-fishing", {1, 3, {{1, 6}, {2, 2}, {3, 1}}, 15, {2, 3, 4, 5, 6, 7, 8, 9, 10}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
