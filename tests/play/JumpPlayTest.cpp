@@ -24,9 +24,10 @@ protected:
     float screenHeight() const { return kMiniGameSizeDevice.height; }
     float screenWidth() const { return kMiniGameSizeDevice.width; }
 
-    /// The game from its pre-game page (the jump opens at arcade level 4).
+    /// The game from its pre-game page (the jump opens at arcade level 4), with both generators it draws
+    /// from seeded: the patterns' places come from createRandomInt, whatever earlier tests drew.
     void openFreePlay(long seed) {
-        engine::Random::srand48(seed);
+        seedRandom(seed);
         openMainPage();
         openPreGamePageOf(MiniGameJumpScene::kGameId);
         ASSERT_TRUE(driver->tap("startButton"));
