@@ -13,6 +13,7 @@
 #include "Extension/HandBookService.h"
 #include "Extension/RewardLayouts.h"
 #include "Framework/QPCcsReader.h"
+#include "Framework/QPSkeletonAnimation.h"
 #include "Framework/QPUIHelper.h"
 #include "Map/MapScene.h"
 #include "RestPlace/ActivityDisplayUILayer.h"
@@ -195,8 +196,10 @@ void PhotoScene::firstEntry() {
                                        })));
 
     DressUpCharactorInterface* girl = DressUpCharactorInterface::createDressUpcharactor(0.5f);
-    if (auto* node = dynamic_cast<engine::Node*>(girl))
+    if (auto* node = dynamic_cast<engine::Node*>(girl)) {
+        standInThePhoto(node);
         if (engine::Node* panel = getChildByName("CharactorPanel")) panel->addChild(node, 0, kGirlTag);
+    }
     setDressUpCharactor(girl);
     if (girl) girl->playDressUpIntoAnimation();
 
@@ -653,6 +656,18 @@ void PhotoScene::photoCallback(engine::Ref*) {
     portrait->setScaleY(-1);  // the picture's rows run bottom-up
     portrait->setPosition(static_cast<float>(kPortraitX * s), static_cast<float>(kPortraitY * s));
     frame->addChild(portrait);  // over the portraits of earlier shots
+}
+
+// The girl's figure stands on her feet at her position; the camera cuts its portrait around a fixed middle.
+// She is lowered (x unchanged, she still slides in from the right) until the middle of her figure is the
+// middle of the cut, so that the photo shows her from head to feet.
+void PhotoScene::standInThePhoto(engine::Node* girl) {
+    auto* figure = dynamic_cast<GirlCharactor*>(girl);
+    if (!figure || !figure->getSkeleton()) return;
+    const engine::Rect box = figure->getSkeleton()->getBoundingBox();
+    const double cutMiddle = 0.45 * engine::Director::getInstance()->getWinSize().height - kCutBelow * sizeScale + 0.5 * kCutHeight * sizeScale;
+    const double figureMiddle = box.getMidY() * girl->getScaleY();
+    girl->setPositionY(static_cast<float>(cutMiddle - figureMiddle));
 }
 
 void PhotoScene::showFrame() {

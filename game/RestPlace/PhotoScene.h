@@ -114,6 +114,7 @@ public:
     /// The summary list filled with the stored outfit / the chosen background.
     void refreshShopList();
     void refreshBgShopList();
+    static void standInThePhoto(engine::Node* girl);
 
     int getStudioMode() const { return studioMode; }
     int getCurrentBgTypeIndex() const { return currentBgTypeIndex; }

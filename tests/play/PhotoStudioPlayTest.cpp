@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "App/GameApplication.h"
+#include "App/GirlCharactor.h"
+#include "Framework/QPSkeletonAnimation.h"
 #include "PhotoStudioPlay.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
@@ -125,4 +128,26 @@ TEST_F(PhotoStudio, BackInAModeReportsTheQuitAndKeepsWhatWasTried) {
     ASSERT_TRUE(driver->tap("Bottom_1"));
     driver->advance(1.0);
     EXPECT_EQ(studio->getStudioMode(), PhotoScene::kDressUpMode);
+}
+
+TEST_F(PhotoStudio, TheGirlStandsWholeInsideTheCamerasCut) {
+    PhotoScene* studio = open();
+    ASSERT_NE(studio, nullptr);
+    auto* girl = dynamic_cast<GirlCharactor*>(
+        driver->scene()->getChildByTag(PhotoScene::kLayerTag)->getChildByName("CharactorPanel")->getChildByTag(PhotoScene::kGirlTag));
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(girl->getSkeleton(), nullptr);
+    // The camera draws her by her own transform and cuts the portrait around the middle it keeps.
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const float bottom = 0.45f * window.height - PhotoScene::kCutBelow * sizeScale;
+    const float top = bottom + PhotoScene::kCutHeight * sizeScale;
+    const float left = 0.5f * window.width - PhotoScene::kCutLeft * sizeScale;
+    const float right = left + PhotoScene::kCutWidth * sizeScale;
+    const engine::Rect box = girl->getSkeleton()->getBoundingBox();
+    const engine::Vec2 at = girl->getPosition();
+    EXPECT_FLOAT_EQ(at.x, 0.5f * window.width) << "she has slid in";
+    EXPECT_GE(at.y + box.getMinY(), bottom) << "her feet are in the photo";
+    EXPECT_LE(at.y + box.getMaxY(), top) << "and her head";
+    EXPECT_GE(at.x + box.getMinX(), left);
+    EXPECT_LE(at.x + box.getMaxX(), right);
 }
