@@ -61,6 +61,17 @@ protected:
     bool _patientFirstEnter = false;
 };
 
+/// One patient of a family (SitPatientNode, LiePatientNode): the family's class with its own layout file.
+template <class Family, const char* Layout>
+class PatientNodeOf : public Family {
+public:
+    static constexpr const char* kLayoutFile = Layout;
+    ENGINE_CREATE_FUNC(PatientNodeOf)
+
+protected:
+    PatientNodeOf() : Family(Layout) {}
+};
+
 namespace patienteyes {
 /// Where a pupil at rest `rest` stands when it looks toward `target` (both in its parent's space):
 /// `reach` from rest along the unit direction; at rest when the two points are one.

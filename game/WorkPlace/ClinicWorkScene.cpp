@@ -16,6 +16,7 @@
 #include "UICommon/SceneLayout.h"
 #include "UICommon/TrasitionCurtainEffectInL.h"
 #include "WorkPlace/BasePatientNode.h"
+#include "WorkPlace/NeedleScarNode.h"
 #include "WorkPlace/RedPointsScarNode.h"
 #include "WorkPlace/CureFrontEyesScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
@@ -843,4 +844,68 @@ bool ClinicWorkScene::redPointsReported(DragToRectTool* tube) {
     if (engine::Node* spots = find("redPoints")) spots->setVisible(false);
     resetPatientEyes();
     return true;
+}
+
+// ---- the tweezers and the needles ------------------------------------------------------------------
+
+namespace {
+constexpr int kNeedleInTweezers = 1;
+constexpr int kTweezersJaw = 2;
+}  // namespace
+
+NeedleScarNode* ClinicWorkScene::getNeedleScar() const {
+    auto it = _scars.find("needle");
+    return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
+}
+
+void ClinicWorkScene::letGoTweezers(int no) {
+    engine::Node* tweezers = toolNode(no);
+    if (!needleHeld || !tweezers) return;
+    needleHeld = false;
+    if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(false);
+    if (engine::Node* jaw = tweezers->getChildByTag(kTweezersJaw)) jaw->setRotation(0);
+    if (NeedleScarNode* needle = getNeedleScar()) needle->cancel();
+    playAnimation("back");
+}
+
+void ClinicWorkScene::moveTweezers(int no, float tipRaise, std::function<void()> landed) {
+    engine::Node* tweezers = toolNode(no);
+    NeedleScarNode* needle = getNeedleScar();
+    if (!tweezers || !needle) return;
+    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * tipRaise);
+    engine::Node* jaw = tweezers->getChildByTag(kTweezersJaw);
+    if (!needleHeld) {
+        if (!needle->fadePointsInRect(tip)) return;
+        if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(true);
+        if (jaw) jaw->setRotation(-3);
+        needleHeld = true;
+        playAnimation("pop");
+        playSound(kTouchSound);
+        return;
+    }
+    engine::Node* tray = find("tray");
+    engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers);
+    if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(tip)) return;
+    engine::Node* place = tray->getChildByTag(needle->getUnCompleteCount());
+    // In the tray it takes a tag of its own, so that the tray's places keep theirs.
+    tossIntoTray(held, tray, 100 + needle->getUnCompleteCount(), 90, place ? place->getPosition() : engine::Vec2(), place != nullptr,
+                 std::move(landed));
+    needleHeld = false;
+    if (jaw) jaw->setRotation(0);
+}
+
+void ClinicWorkScene::needleDropped() {
+    NeedleScarNode* needle = getNeedleScar();
+    if (!needle) return;
+    playAnimation("back");
+    if (needle->getUnCompleteCount() > 1) {
+        playSound("sound/ointment.mp3");
+    } else {
+        unlockNextTool();
+        armHint();
+        if (_seatedPatient) _seatedPatient->happy();
+        playParticle(_seatedPatient);
+        playSound(kGoodSound);
+    }
+    needle->setUnCompleteCount(needle->getUnCompleteCount() - 1);
 }

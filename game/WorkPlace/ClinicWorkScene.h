@@ -51,6 +51,7 @@ class Timeline;
 class BasePatientNode;
 class FrontEyesPatientNode;
 class GameGuideLayer;
+class NeedleScarNode;
 class RedPointsScarNode;
 
 class ClinicWorkScene : public engine::layout::CallbackProvider,
@@ -244,6 +245,9 @@ public:
     /// The red spots of the ointment step, or null; whether the finger rubs them (after the ointment).
     RedPointsScarNode* getRedPoints() const;
     bool isRubbingRedPoints() const { return _rubbingRedPoints; }
+    /// The needles of the tweezers' step (the scar "needle"), or null; whether the tweezers hold one.
+    NeedleScarNode* getNeedleScar() const;
+    bool isHoldingNeedle() const { return needleHeld; }
     /// A node of the layer's tree by name (depth first), or null.
     engine::Node* find(const std::string& name);
     /// A node's position in world points.
@@ -351,6 +355,17 @@ protected:
     /// rubbed) ends the rubbing and hides the spots, the patient's eyes at rest (true: the scene ends the
     /// step). The hint is armed again in both.
     bool redPointsReported(DragToRectTool* tube);
+    /// The tweezers (tool `no`) moved, their tip `tipRaise` of their height above them: holding nothing,
+    /// they take the needle of "needle" under the tip (their child tagged 1 shows it, the jaw, tagged 2,
+    /// closes to -3 degrees, "pop", "sound/touch.mp3"); holding one over "tray", it goes into the tray and
+    /// jumps, turning 90 degrees, to the tray's place tagged with the needles left, the jaw opens, and
+    /// `landed` runs when it is there. The tweezers hold one child tagged 1 per needle.
+    void moveTweezers(int no, float tipRaise, std::function<void()> landed);
+    /// The tweezers let go: a needle they held goes back where it was ("back").
+    void letGoTweezers(int no);
+    /// A needle is in the tray: "back", one needle fewer; the last ends the step (the next tool, the hint
+    /// armed, the patient happy with the sparkle, "sound/good.mp3"), the others "sound/ointment.mp3".
+    void needleDropped();
     /// Plays an animation of the scene's timeline once, when the layout has it.
     void playAnimation(const char* name);
     /// Plays an animation of the scene's timeline once and, when it ends, `then` (at once when the layout
@@ -416,6 +431,8 @@ protected:
     engine::Node* _targetRoot = nullptr;
     bool _leaving = false;
     bool _rubbingRedPoints = false;
+    /// The tweezers hold a needle that has not reached the tray yet.
+    bool needleHeld = false;
 
     /// A new scene holding the layout `path` at the window size when its root passes `isRoot` (an empty
     /// scene, logged, otherwise); `prepare` gets the root before the scene enters.

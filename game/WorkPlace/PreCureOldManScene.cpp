@@ -19,11 +19,6 @@
 
 QP_CCS_READER(PreCureOldManScene);
 
-namespace {
-constexpr int kNeedleInTweezers = 1;
-constexpr int kTweezersArm = 2;
-}  // namespace
-
 const ClinicWorkScene::Frame& PreCureOldManScene::frame() const {
     static const Frame oldMan = checkInFrame(kLayout, {{"tissue", "nose", true, {0.5f, 0.5f}, GuideKind::Drag, "tissueBox"},
                                                        {"niezi", "needle"},
@@ -31,13 +26,8 @@ const ClinicWorkScene::Frame& PreCureOldManScene::frame() const {
     return oldMan;
 }
 
-NeedleScarNode* PreCureOldManScene::getNeedleScar() const {
-    auto it = _scars.find("needle");
-    return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
-}
-
 void PreCureOldManScene::onFirstEntry() {
-    _holdingNeedle = false;
+    needleHeld = false;
     _cuffOnArm = false;
     if (sceneTimeline && sceneTimeline->isAnimationInfoExists("xrayWork")) {
         sceneTimeline->setAnimationEndCallFunc("xrayWork", [this] {
@@ -88,7 +78,7 @@ std::vector<ClinicWorkScene::ToolPlay> PreCureOldManScene::toolPlays() {
     return {
         {.picked = opacity(255), .matched = [this] { if (lockTool(1)) wipeNose(); }, .reset = opacity(0)},
         // The tweezers work by their moves.
-        {.moved = [this] { moveTweezers(); }, .reset = [this](float) { letGoTweezers(); }},
+        {.moved = [this] { moveTweezers(2, 0.2f, [this] { needleDropped(); }); }, .reset = [this](float) { letGoTweezers(2); }},
         {.matched = [this] { if (lockTool(3)) putOnCuff(); }},
     };
 }
@@ -114,60 +104,6 @@ void PreCureOldManScene::tissueDone() {
     playParticle(_seatedPatient);
     if (engine::Node* blood = find("bloodNose")) blood->setVisible(false);
     playSound(kGoodSound);
-}
-
-// ---- 2: the tweezers and the needle ----------------------------------------------------------------
-
-void PreCureOldManScene::letGoTweezers() {
-    engine::Node* tweezers = toolNode(2);
-    if (!_holdingNeedle || !tweezers) return;
-    _holdingNeedle = false;
-    if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(false);
-    if (engine::Node* arm = tweezers->getChildByTag(kTweezersArm)) arm->setRotation(0);
-    if (NeedleScarNode* needle = getNeedleScar()) needle->cancel();
-    if (sceneTimeline) sceneTimeline->play("back", false);
-}
-
-void PreCureOldManScene::moveTweezers() {
-    engine::Node* tweezers = toolNode(2);
-    NeedleScarNode* needle = getNeedleScar();
-    if (!tweezers || !needle) return;
-    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * 0.2f);
-    engine::Node* arm = tweezers->getChildByTag(kTweezersArm);
-    if (!_holdingNeedle) {
-        if (!needle->fadePointsInRect(tip)) return;
-        if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(true);
-        if (arm) arm->setRotation(-3);
-        _holdingNeedle = true;
-        if (sceneTimeline) sceneTimeline->play("pop", false);
-        playSound(kTouchSound);
-        return;
-    }
-    engine::Node* tray = find("tray");
-    engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers);
-    if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(tip)) return;
-    engine::Node* place = tray->getChildByTag(needle->getUnCompleteCount());
-    // In the tray it takes a tag of its own, so that the tray's places keep theirs.
-    tossIntoTray(held, tray, 100 + needle->getUnCompleteCount(), 90, place ? place->getPosition() : engine::Vec2(), place != nullptr,
-                 [this] { needleDropped(); });
-    _holdingNeedle = false;
-    if (arm) arm->setRotation(0);
-}
-
-void PreCureOldManScene::needleDropped() {
-    NeedleScarNode* needle = getNeedleScar();
-    if (!needle) return;
-    if (sceneTimeline) sceneTimeline->play("back", false);
-    if (needle->getUnCompleteCount() > 1) {
-        playSound("sound/ointment.mp3");
-    } else {
-        unlockNextTool();
-        armHint();
-        if (_seatedPatient) _seatedPatient->happy();
-        playParticle(_seatedPatient);
-        playSound(kGoodSound);
-    }
-    needle->setUnCompleteCount(needle->getUnCompleteCount() - 1);
 }
 
 // ---- 3: the blood-pressure cuff --------------------------------------------------------------------

@@ -29,9 +29,7 @@ public:
     void initScars() override;
     std::string guideNameForStep(int step) override;
 
-    bool isHoldingNeedle() const { return _holdingNeedle; }
     bool isCuffOnArm() const { return _cuffOnArm; }
-    NeedleScarNode* getNeedleScar() const;
 
 protected:
     PreCureOldManScene() = default;
@@ -44,14 +42,9 @@ protected:
 private:
     void wipeNose();
     void tissueDone();
-    void moveTweezers();
-    /// Let go with the needle: it goes back into his cheek.
-    void letGoTweezers();
-    void needleDropped();
     void putOnCuff();
 
     bool _xrayComplete = false;
     bool _xraySkipped = false;
-    bool _holdingNeedle = false;
     bool _cuffOnArm = false;
 };

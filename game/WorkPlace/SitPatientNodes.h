@@ -35,14 +35,7 @@ protected:
 
 /// One seated patient: the shared class with its own layout file.
 template <const char* Layout>
-class SitPatientNodeOf : public SitPatientNode {
-public:
-    static constexpr const char* kLayoutFile = Layout;
-    ENGINE_CREATE_FUNC(SitPatientNodeOf)
-
-protected:
-    SitPatientNodeOf() : SitPatientNode(Layout) {}
-};
+using SitPatientNodeOf = PatientNodeOf<SitPatientNode, Layout>;
 
 inline constexpr char kSitPatientManLayout[] = "Ccs/Charactor/SitPatient/SitPatientManNode.csb";
 inline constexpr char kSitPatientOldManLayout[] = "Ccs/Charactor/SitPatient/SitPatientOldManNode.csb";

@@ -130,19 +130,11 @@ TEST_F(CureNosePlay, ASkippedMazeEndsTheCaseAndTheResultLayersNextGoesBack) {
     waitForReturnTo(work);
     driver->advance(0.5);
     EXPECT_TRUE(resultShown());
-    driver->advance(kResultLock);
-    ASSERT_TRUE(driver->tap("Button_next"));
-    driver->step(2);
-    EXPECT_NE(top<WorkPlaceMapScene>(), nullptr);
-    EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
+    resultNextGoesBack();
 }
 
 TEST_F(CureNosePlay, BackLeavesForTheBookOrTheFloorReportingNothing) {
-    for (bool fromBook : {false, true}) {
-        data()->setEnterFromHandBook(fromBook);
-        work = openCase<CureNoseScene>();
-        backLeaves(fromBook, false);
-    }
+    backReportsNothing<CureNoseScene>();
 }
 
 }  // namespace

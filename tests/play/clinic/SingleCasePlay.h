@@ -4,7 +4,9 @@
 #include <string>
 
 #include "EyeGamesPlay.h"
+#include "GamePlay/XRayScene.h"
 #include "UICommon/DisplayUILayer.h"
+#include "WorkPlace/NeedleScarNode.h"
 
 class SingleCasePlay : public EyeGamesPlay {
 protected:
@@ -34,6 +36,52 @@ protected:
     void useTool(const std::string& tool, const std::string& target, double seconds) {
         ASSERT_TRUE(driver->drag(tool, target, 0.25)) << tool;
         driver->advance(seconds);
+    }
+    /// The x-ray game: the glue onto the wound, then the plaster.
+    template <class T>
+    void winXRay(T* treatment) {
+        ASSERT_NE(gameOnTop<XRayScene>(), nullptr);
+        ASSERT_TRUE(driver->drag("jiaoshui", "hurtRect", 0.3));
+        driver->advance(1.9);
+        ASSERT_TRUE(driver->drag("jiaobu", "hurtRect", 0.3));
+        waitForReturnTo(treatment);
+    }
+    /// The game on top reports a skip and leaves.
+    template <class Game, class T>
+    void skip(T* treatment, void (T::*skipped)()) {
+        Game* game = gameOnTop<Game>();
+        ASSERT_NE(game, nullptr);
+        (treatment->*skipped)();
+        EXPECT_TRUE(game->leaveGame());
+        waitForReturnTo(treatment);
+    }
+    /// The tweezers (their tip `tipRaise` above the finger) pull each needle the hint names and drop it
+    /// into "tray".
+    void pullNeedles(ClinicWorkScene* work, float tipRaise) {
+        for (int k = 0; k < 3 && work->getNeedleScar(); ++k) {
+            const std::string needle = work->getNeedleScar()->getGuideNodeName();
+            const engine::Vec2 raise(0, tipRaise);
+            fingerPath({at("niezi"), at(needle) - raise, at("tray") - raise});
+            driver->advance(1.0);  // its jump, and after the last one the next tool's pulse
+        }
+    }
+    /// Back from the case `T`, opened from the collection book and not: it leaves reporting nothing.
+    template <class T>
+    void backReportsNothing() {
+        for (bool fromBook : {false, true}) {
+            SCOPED_TRACE(fromBook);
+            data()->setEnterFromHandBook(fromBook);
+            openCase<T>();
+            backLeaves(fromBook, false);
+        }
+    }
+    /// The result layer's next, once it answers: the clinic floor, nothing reported.
+    void resultNextGoesBack() {
+        driver->advance(kResultLock);
+        ASSERT_TRUE(driver->tap("Button_next"));
+        driver->step(2);
+        EXPECT_NE(top<WorkPlaceMapScene>(), nullptr);
+        EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
     }
     /// Whether the result layer shows.
     bool resultShown() {
