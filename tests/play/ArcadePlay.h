@@ -5,10 +5,14 @@
 // page or the pre-game page through its buttons.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "App/GameApplication.h"
+#include "MiniGames/BreakOut/MiniGameBreakOutScene.h"
+#include "MiniGames/CardMemory/MiniGameCardMemoryLayer.h"
 #include "MiniGames/MiniGameData.h"
 #include "MiniGames/MiniGameImageLabelSprite.h"
 #include "MiniGames/MiniGameMainPage.h"
@@ -127,6 +131,53 @@ protected:
         EXPECT_EQ(heard[0], reached);
         EXPECT_EQ(running(), opener) << "back at the opener";
         EXPECT_EQ(wallet(), 20) << "target play pays nothing";
+    }
+
+    /// The cell of game `id` tapped on the main page, the list dragged up first while the cell lies
+    /// below the screen's lower part.
+    void openFromMainPage(int id) {
+        const std::string cell = "gameCell" + std::to_string(id);
+        engine::Node* node = driver->find(cell);
+        ASSERT_NE(node, nullptr) << cell;
+        const float low = 0.2f * kMiniGameSizeDevice.height;
+        for (int i = 0; i < 8 && host::Driver::centreOf(node).y < low; ++i) {
+            const engine::Vec2 from(kMiniGameSizeDevice.width / 2, 0.3f * kMiniGameSizeDevice.height);
+            driver->drag(from, from + engine::Vec2(0, 0.3f * kMiniGameSizeDevice.height), 0.3);
+            driver->advance(1.0);  // the list comes to rest
+        }
+        ASSERT_GE(host::Driver::centreOf(node).y, low) << cell << " scrolled into sight";
+        openPreGamePage(id);
+    }
+
+    /// What a player does in a game that does not end by itself soon, once a second: card memory turns
+    /// two cards that differ, break-out keeps the paddle away from the ball. The timed games run out their
+    /// clocks; the jump falls once its tap layer is tapped.
+    void nudge() {
+        if (auto* cards = top<MiniGameCardMemoryLayer>()) {
+            std::map<int, int> firstOfValue;
+            for (const auto& card : cards->getCards())
+                if (card->getCardState() == MiniGameCardItem::kFaceDown) firstOfValue.emplace(card->getCardPicType(), card->getTag());
+            if (firstOfValue.size() >= 2) {
+                driver->tap("card" + std::to_string(firstOfValue.begin()->second));
+                driver->tap("card" + std::to_string(std::next(firstOfValue.begin())->second));
+            }
+        } else if (auto* breakOut = top<MiniGameBreakOutScene>()) {
+            const float ballX = breakOut->getBalls().front()->getPositionX();
+            const float mid = (breakOut->getLeftX() + breakOut->getRightX()) / 2;
+            const engine::Vec2 paddle = host::Driver::centreOf(breakOut->getPlate());
+            driver->drag(paddle, engine::Vec2(ballX < mid ? breakOut->getRightX() : breakOut->getLeftX(), paddle.y), 0.1);
+        }
+    }
+
+    /// Plays the running game until its game-over panel offers OK (at most five minutes of play).
+    bool playToGameOver() {
+        for (int second = 0; second < 300; ++second) {
+            if (driver->find("okButton")) return true;
+            if (driver->find("finger")) driver->tap(engine::Vec2(kMiniGameSizeDevice.width / 2, kMiniGameSizeDevice.height / 2));
+            nudge();
+            driver->advance(1.0);
+        }
+        return driver->find("okButton") != nullptr;
     }
 
     /// The file name of the picture a sprite shows ("(none)" for no sprite or no picture).

@@ -1,6 +1,7 @@
 #include "host/driver/Driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -156,7 +157,9 @@ void Driver::resume() {
 void Driver::frame() {
     if (!_launched || _paused) return;
     if (_options.startTime >= 0) engine::Clock::advance(kFrameSeconds);
+    const auto began = std::chrono::steady_clock::now();
     Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
+    _worstFrame = std::max(_worstFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     ++_frames;
 }
 

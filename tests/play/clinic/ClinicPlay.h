@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../CatalogueEntry.h"
 #include "../ScenePlay.h"
 #include "App/GameDataService.h"
 #include "Extension/HandBookScene.h"

@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(CureNosePlay, FromTheTissueToTheMazeAndTheResultLayer) {
+    play::CatalogueEntry entry(*driver, "clinic: the old man's runny nose");
     work = openCase<CureNoseScene>();
     ASSERT_NE(work, nullptr);
     auto* patient = dynamic_cast<SitPatientOldManNode*>(driver->findIncludingHidden("patientNode")->getChildByName("patient"));

@@ -115,6 +115,7 @@ TEST_F(Listening, EachPatientsCaseAWrongAnswerTriesAgainAndTheRightOneShowsTheRe
                          Case{2, GameDataService::RoomOldWoman, 5}, Case{3, GameDataService::RoomWoman, 0}}) {
         SCOPED_TRACE(c.id);
         platform::analytics::AnalyticsRecord::instance().clear();
+        play::CatalogueEntry entry(*driver, "clinic: listening and its test, case " + std::to_string(c.id));
         open(c.id);
         EXPECT_EQ(scene->getSceneID(), c.id);
         EXPECT_EQ(scene->getSceneName(), NRListeninMainScene::caseOf(c.id)->layout);

@@ -53,6 +53,7 @@ protected:
 };
 
 TEST_F(ManNoseChain, PlayedFromThePliersToTheSmellTestsResultAndTheFaceIsLetGo) {
+    play::CatalogueEntry entry(*driver, "clinic: the man's nose chain");
     openPliers(1);
     EXPECT_EQ(pliers->getPlacedCount(), 0);
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(pliers->getTool(k)->isEnabled()) << "every plier from the start";

@@ -41,6 +41,7 @@ protected:
 };
 
 TEST_F(OldManNoseChain, PlayedFromThePliersToTheSmellTestsResultAndTheFaceIsLetGo) {
+    play::CatalogueEntry entry(*driver, "clinic: the old man's nose chain");
     openTreatment();
     EXPECT_EQ(work->getPatient(), face);
     EXPECT_EQ(data()->patientType, 3);

@@ -57,6 +57,7 @@ protected:
 };
 
 TEST_F(SmellTest, TheGoodSamplePleasesTheBadOneSaddensAndBothSmelledShowTheResult) {
+    play::CatalogueEntry entry(*driver, "clinic: a smell test");
     EXPECT_EQ(test->getSceneID(), 1);
     EXPECT_EQ(test->getSceneName(), "Ccs/WorkPlace/CureOldManScene/CureWhiteOldManFrontNoseSmellTestScene.csb");
     EXPECT_EQ(expression(), "blink");

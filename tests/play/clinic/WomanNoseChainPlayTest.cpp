@@ -38,6 +38,7 @@ protected:
 };
 
 TEST_F(WomanNoseChain, PlayedFromThePliersToTheSmellTestsResultAndTheFaceIsLetGo) {
+    play::CatalogueEntry entry(*driver, "clinic: the woman's nose chain");
     openTreatment();
     EXPECT_EQ(work->getPatient(), face);
     EXPECT_EQ(data()->patientType, 0);

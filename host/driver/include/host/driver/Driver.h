@@ -107,6 +107,9 @@ public:
     /// Frames run by the driver so far, and their game time.
     uint64_t frames() const { return _frames; }
     double seconds() const { return static_cast<double>(_frames) * kFrameSeconds; }
+    /// The longest a frame took to run (wall time, seconds) since the last resetWorstFrame().
+    double worstFrameSeconds() const { return _worstFrame; }
+    void resetWorstFrame() { _worstFrame = 0; }
     /// Moves the wall clock alone (time spent in the background, a day later...).
     void advanceWallClock(double seconds);
 
@@ -193,6 +196,7 @@ private:
     bool _launched = false;
     bool _paused = false;
     uint64_t _frames = 0;
+    double _worstFrame = 0;
 };
 
 }  // namespace host
