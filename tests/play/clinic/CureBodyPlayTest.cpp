@@ -59,6 +59,7 @@ protected:
 };
 
 TEST_F(CureBodyPlay, FromTheQuiltToTheMazeAndTheResultLayer) {
+    play::CatalogueEntry entry(*driver, "clinic: the woman's fever");
     work = openCase<CureBodyScene>();
     ASSERT_NE(work, nullptr);
     auto* patient = dynamic_cast<LiePatientWomanNode*>(driver->findIncludingHidden("patientNode")->getChildByName("patient"));

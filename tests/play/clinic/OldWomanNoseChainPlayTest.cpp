@@ -69,6 +69,7 @@ protected:
 };
 
 TEST_F(OldWomanNoseChain, PlayedFromThePliersToTheSmellTestsResultAndTheFaceIsLetGo) {
+    play::CatalogueEntry entry(*driver, "clinic: the old woman's nose chain");
     openTreatment();
     EXPECT_EQ(work->getPatient(), face);
     EXPECT_EQ(data()->patientType, 2);
