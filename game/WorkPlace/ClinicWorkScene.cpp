@@ -909,3 +909,20 @@ void ClinicWorkScene::needleDropped() {
     }
     needle->setUnCompleteCount(needle->getUnCompleteCount() - 1);
 }
+
+void ClinicWorkScene::putOnCuff(int no, const std::string& cuffName) {
+    engine::Node* cuff = toolNode(no);
+    engine::Node* arm = find(cuffName);
+    if (!cuff) return;
+    engine::Vec2 to = cuff->getPosition();
+    if (arm && cuff->getParent())
+        to = cuff->getParent()->convertToNodeSpace(worldPosition(arm) + engine::Vec2(cuff->getContentSize().width * 0.2f, 0));
+    cuff->runAction(engine::Sequence::create(engine::MoveTo::create(0.3f, to), engine::CallFunc::create([this, cuff, arm] {
+                                                 cuff->setVisible(false);
+                                                 if (auto* pressure = dynamic_cast<BaseScarNode*>(arm)) pressure->onHit();
+                                                 _cuffOnArm = true;
+                                                 armHint();
+                                                 resetPatientEyes();
+                                                 playSound("sound/ok.mp3");
+                                             })));
+}

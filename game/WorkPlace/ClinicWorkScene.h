@@ -366,6 +366,10 @@ protected:
     /// A needle is in the tray: "back", one needle fewer; the last ends the step (the next tool, the hint
     /// armed, the patient happy with the sparkle, "sound/good.mp3"), the others "sound/ointment.mp3".
     void needleDropped();
+    /// The cuff (tool `no`), arrived: it glides in 0.3 s beside the cuff node `cuffName` (a BloodPressureNode)
+    /// and goes; the cuff shows on the arm (its "pop"), the pump waits for its presses, the hint is armed,
+    /// the eyes rest, "sound/ok.mp3".
+    void putOnCuff(int no, const std::string& cuffName);
     /// Plays an animation of the scene's timeline once, when the layout has it.
     void playAnimation(const char* name);
     /// Plays an animation of the scene's timeline once and, when it ends, `then` (at once when the layout
@@ -433,6 +437,8 @@ protected:
     bool _rubbingRedPoints = false;
     /// The tweezers hold a needle that has not reached the tray yet.
     bool needleHeld = false;
+    /// The cuff is on the arm and waits for its pumps.
+    bool _cuffOnArm = false;
 
     /// A new scene holding the layout `path` at the window size when its root passes `isRoot` (an empty
     /// scene, logged, otherwise); `prepare` gets the root before the scene enters.

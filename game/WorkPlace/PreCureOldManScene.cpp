@@ -79,7 +79,7 @@ std::vector<ClinicWorkScene::ToolPlay> PreCureOldManScene::toolPlays() {
         {.picked = opacity(255), .matched = [this] { if (lockTool(1)) wipeNose(); }, .reset = opacity(0)},
         // The tweezers work by their moves.
         {.moved = [this] { moveTweezers(2, 0.2f, [this] { needleDropped(); }); }, .reset = [this](float) { letGoTweezers(2); }},
-        {.matched = [this] { if (lockTool(3)) putOnCuff(); }},
+        {.matched = [this] { if (lockTool(3)) putOnCuff(3, "bloodPressureOnHand"); }},
     };
 }
 
@@ -107,22 +107,6 @@ void PreCureOldManScene::tissueDone() {
 }
 
 // ---- 3: the blood-pressure cuff --------------------------------------------------------------------
-
-void PreCureOldManScene::putOnCuff() {
-    engine::Node* cuff = toolNode(3);
-    engine::Node* arm = find("bloodPressureOnHand");
-    engine::Vec2 to = cuff->getPosition();
-    if (arm && cuff->getParent())
-        to = cuff->getParent()->convertToNodeSpace(worldPosition(arm) + engine::Vec2(cuff->getContentSize().width * 0.2f, 0));
-    cuff->runAction(engine::Sequence::create(engine::MoveTo::create(0.3f, to), engine::CallFunc::create([this, cuff, arm] {
-                                                 cuff->setVisible(false);
-                                                 if (auto* pressure = dynamic_cast<BaseScarNode*>(arm)) pressure->onHit();
-                                                 _cuffOnArm = true;
-                                                 armHint();
-                                                 resetPatientEyes();
-                                                 playSound("sound/ok.mp3");
-                                             })));
-}
 
 void PreCureOldManScene::onScarFinished(int no) {
     if (no != 3) return;

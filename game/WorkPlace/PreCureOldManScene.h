@@ -42,9 +42,7 @@ protected:
 private:
     void wipeNose();
     void tissueDone();
-    void putOnCuff();
 
     bool _xrayComplete = false;
     bool _xraySkipped = false;
-    bool _cuffOnArm = false;
 };

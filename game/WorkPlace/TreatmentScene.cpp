@@ -2,10 +2,12 @@
 
 #include "App/JSBCommonFunctions.h"
 #include "Extension/HandBookService.h"
+#include "GamePlay/MakeMedicineScene.h"
 #include "UICommon/SceneLayout.h"
 #include "engine/core/ActionsComposite.h"
 #include "engine/core/ActionsInstant.h"
 #include "engine/core/ActionsInterval.h"
+#include "engine/render/Sprite.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -145,4 +147,84 @@ void TreatmentScene::endSingleCase(const std::string& bookTitle) {
         book->setHandBookNodeUnlockAtNo(book->getDataByTitle(bookTitle).no, true);
     }
     JSBCommonFunctions::getInstance()->setMopubBanner(false);
+}
+
+namespace {
+constexpr const char* kMedicineBottle = "Images/gameplay/game/tools/tools_ysp.png";
+constexpr const char* kSpoonFull = "Images/gameplay/game/tools/tools_sz_1.png";
+constexpr const char* kSpoonEmpty = "Images/gameplay/game/tools/tools_sz_7.png";
+constexpr const char* kDrinkingSound = "sound/drinking.mp3";
+
+void showMedicine(engine::Node* tool, engine::Node* inUse, const char* picture, bool spoon) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(tool)) sprite->setTexture(picture);
+    if (engine::Node* s = tool ? tool->getChildByName("spoon") : nullptr) s->setVisible(spoon);
+    if (inUse) inUse->setVisible(spoon);
+}
+}  // namespace
+
+void TreatmentScene::takeMedicine(int no, float heldScale) {
+    if (_seatedPatient) _seatedPatient->openMouth();
+    engine::Node* tool = toolNode(no);
+    showMedicine(tool, find("medicine_0"), kSpoonFull, true);
+    if (tool) tool->setScale(heldScale);
+}
+
+void TreatmentScene::pickMedicine(int no, bool made, MakeMedicineSceneDelegate* maker, float heldScale) {
+    if (made) return takeMedicine(no, heldScale);
+    resetPatientEyes();
+    openMiniGame<MakeMedicineScene>(getTool(no), maker);
+}
+
+void TreatmentScene::medicineBack(int no, bool made, bool& skipped) {
+    if (skipped) {
+        skipped = false;  // the maker can be opened again
+        nextCallback(nullptr);
+    } else if (made) {
+        if (DragToRectTool* medicine = getTool(no)) medicine->setMovable(true);
+    }
+}
+
+void TreatmentScene::putMedicineAway(int no, float after) {
+    if (_seatedPatient) _seatedPatient->sad();
+    scheduleOnce(
+        [this, no](float) {
+            engine::Node* tool = toolNode(no);
+            showMedicine(tool, find("medicine_0"), kMedicineBottle, false);
+            if (tool) tool->setScale(1.0f);
+        },
+        after, "medicineAway");
+}
+
+void TreatmentScene::feedMedicine(int no, engine::Vec2 offset, bool goodSound) {
+    engine::Node* tool = toolNode(no);
+    engine::Node* mouth = find("mouth");
+    if (!tool || !tool->getParent()) return;
+    const engine::Size size = tool->getContentSize();
+    const engine::Vec2 to = tool->getParent()->convertToNodeSpace(worldPosition(mouth)) + engine::Vec2(offset.x * size.width, offset.y * size.height);
+    auto sip = [] { return engine::CallFunc::create([] { playSound(kDrinkingSound); }); };
+    tool->runAction(engine::Sequence::create(std::vector<engine::FiniteTimeAction*>{
+        engine::MoveTo::create(0.2f, to), engine::CallFunc::create([this] {
+            if (_seatedPatient) _seatedPatient->drink();
+        }),
+        engine::CallFunc::create([this, tool] {
+            if (engine::Node* s = tool->getChildByName("spoon")) s->setVisible(false);
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(tool)) sprite->setTexture(kSpoonEmpty);
+            playSound(kDrinkingSound);
+        }),
+        engine::DelayTime::create(1.0f), sip(), engine::DelayTime::create(1.0f), sip(), engine::DelayTime::create(1.0f),
+        engine::CallFunc::create([this, no, tool, goodSound] {
+            if (DragToRectTool* t = getTool(no)) t->backToOrigin();
+            tool->setScale(1.0f);
+            tool->setRotation(0);
+            if (engine::Node* s = tool->getChildByName("spoon")) s->setVisible(false);
+            resetPatientEyes();
+            if (_seatedPatient) _seatedPatient->happy();
+            playParticle(_seatedPatient);
+            if (goodSound) playSound(kGoodSound);
+        }),
+        engine::DelayTime::create(0.3f), engine::CallFunc::create([this, tool] { showMedicine(tool, find("medicine_0"), kMedicineBottle, false); }),
+        engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
+            nextCallback(nullptr);
+            if (_seatedPatient) _seatedPatient->blink();
+        })}));
 }

@@ -102,6 +102,24 @@ protected:
     /// ("BottomButtonPanel") and the guides go, the case's collection-book entry `bookTitle` is unlocked
     /// (none for an empty title) and the banner stays hidden.
     void endSingleCase(const std::string& bookTitle);
+    /// The medicine (tool `no`, made already) picked up: the patient opens the mouth, the tool shows the
+    /// full spoon ("spoon", its child, and "medicine_0" shown), held smaller where the case says
+    /// (`heldScale`).
+    void takeMedicine(int no, float heldScale = 1.0f);
+    /// The medicine let go: the patient sad; after `after` seconds the bottle again, spoon and
+    /// "medicine_0" hidden, at its size.
+    void putMedicineAway(int no, float after);
+    /// The medicine fed (tool `no`): onto the mouth (`offset` in fractions of the tool's size) in 0.2 s,
+    /// the patient drinks for three sips of "sound/drinking.mp3" a second apart, the tool goes home and
+    /// the patient is happy with the sparkle (and "sound/good.mp3" with `goodSound`); 0.3 s later the
+    /// bottle again, 0.5 s later nextCallback() and the patient blinks: the case is over.
+    void feedMedicine(int no, engine::Vec2 offset, bool goodSound);
+    /// The medicine (tool `no`) picked up: before it is made the medicine maker opens (reporting to
+    /// `maker`), made it is taken (takeMedicine).
+    void pickMedicine(int no, bool made, MakeMedicineSceneDelegate* maker, float heldScale = 1.0f);
+    /// Back from the maker: skipped, nextCallback() and the maker can be opened again; made, the medicine
+    /// can be carried.
+    void medicineBack(int no, bool made, bool& skipped);
 
     engine::Node* _patientNode = nullptr;  // retained
 };

@@ -31,20 +31,6 @@ protected:
     }
     /// Tweezers' tip: half their height above them.
     float tip() { return driver->findIncludingHidden("niezi")->getContentSize().height * 0.5f; }
-    void wipeSweat() {
-        driver->touchDown(at("towel"));
-        driver->step();
-        for (int k = 1; k <= 3; ++k)
-            for (int f = 0; f < 6; ++f) {
-                driver->touchMove(at("drop" + std::to_string(k)));
-                driver->step();
-            }
-        driver->advance(2.1);  // the last drop's fade
-        driver->touchMove(at("drop3") + Vec2(2, 0));
-        driver->step();
-        driver->touchUp(at("drop3") + Vec2(2, 0));
-        driver->advance(0.8);
-    }
     void toPincer() {
         openCovered();
         pullNeedles(work, tip());

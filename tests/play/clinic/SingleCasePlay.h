@@ -83,6 +83,22 @@ protected:
         EXPECT_NE(top<WorkPlaceMapScene>(), nullptr);
         EXPECT_TRUE(driver->analytics().callsOf("onFailed").empty());
     }
+    /// The towel over the three drops of the sweat, one by one, held there past the last one's fade, and a
+    /// last move: the step ends.
+    void wipeSweat() {
+        driver->touchDown(at("towel"));
+        driver->step();
+        for (int k = 1; k <= 3; ++k)
+            for (int f = 0; f < 6; ++f) {
+                driver->touchMove(at("drop" + std::to_string(k)));
+                driver->step();
+            }
+        driver->advance(2.1);  // the last drop's fade
+        driver->touchMove(at("drop3") + engine::Vec2(2, 0));
+        driver->step(2);
+        driver->touchUp(at("drop3") + engine::Vec2(2, 0));
+        driver->advance(0.8);
+    }
     /// Whether the result layer shows.
     bool resultShown() {
         engine::Node* result = driver->findIncludingHidden("DisplayUILayer");
