@@ -113,6 +113,7 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-park-fishing", {1, 3, {{1, 6}, {2, 2}, {3, 1}}, 15, {2, 3, 4, 5, 6, 7, 8, 9, 10}, 20}},
         {"day1-park-coloring", {1, 3, {{1, 6}, {2, 2}, {3, 2}}, 16, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 20}},
         {"day1-park-breakout", {1, 3, {{1, 6}, {2, 2}, {3, 2}}, 17, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 20}},
+        {"day1-park", {1, 4, {{1, 6}, {2, 2}, {3, 3}}, 18, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
