@@ -67,7 +67,7 @@ void TreatmentScene::placePatient() {
             // The scene's own targets are found before the face, which has a "scarNode" of its own, joins.
             if (!_targetRoot && !f.targetRoot.empty()) _targetRoot = find(f.targetRoot);
             // The patient handed over by the intro (none: the scene runs its tools without one).
-            if (engine::Node* panel = find("CharactorPanel"); panel && _patientNode) {
+            if (engine::Node* panel = find(f.patientPanel); panel && _patientNode) {
                 _patientNode->setPosition(engine::Vec2(panel->getContentSize().width / 2, 0));
                 panel->addChild(_patientNode);
                 onPatientTakenOver();

@@ -47,6 +47,8 @@ public:
         Kind kind = Kind::ChainTreatment;
         /// Intro and test scenes: the patient's node in the layout.
         std::string patientName;
+        /// Chain treatments: the panel that takes the handed-over patient.
+        std::string patientPanel = "CharactorPanel";
         /// Single-scene cases: the layout of the patient they build (its root is the patient).
         std::string patientLayout;
         /// Test scenes: the case they end (its book entry, its clinic room, its check-in).

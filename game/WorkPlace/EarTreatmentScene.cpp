@@ -1,0 +1,326 @@
+#include "WorkPlace/EarTreatmentScene.h"
+
+#include "App/GameApplication.h"
+#include "GamePlay/MakeMedicineScene.h"
+#include "GamePlay/PuzzleGames.h"
+#include "UICommon/GameGuideLayer.h"
+#include "UICommon/SceneLayout.h"
+#include "WorkPlace/NeedleScarNode.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/ActionsComposite.h"
+#include "engine/core/ActionsInstant.h"
+#include "engine/core/ActionsInterval.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/layout/Timeline.h"
+#include "engine/render/Sprite.h"
+#if __has_include("WorkPlace/NRListeninMainScene.h")
+#include "WorkPlace/NRListeninMainScene.h"
+#define EAR_HAS_LISTENING 1
+#endif
+
+namespace {
+constexpr float kCarrySeconds = 0.4f;
+constexpr float kOntoEarSeconds = 0.5f;
+constexpr float kFitSeconds = 0.5f;
+constexpr float kEndDelay = 1.5f;
+constexpr int kNeedles = 3;
+constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
+constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
+
+void setPicture(engine::Node* node, const char* file) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setTexture(file);
+}
+}  // namespace
+
+TreatmentScene::TreatmentFrame EarTreatmentScene::earFrame(const std::string& layout, int patientType, const char* background,
+                                                           const char* panel, std::vector<ToolSpec> tools) {
+    TreatmentFrame f = frameOf(Kind::ChainTreatment, layout, std::move(tools));
+    f.background = background;
+    f.patientPanel = panel;
+    f.targetRoot.clear();  // the ear's places lie anywhere in the layer
+    f.patientType = patientType;
+    return f;
+}
+
+engine::Scene* EarTreatmentScene::nextScene() {
+#ifdef EAR_HAS_LISTENING
+    return NRListeninMainScene::scene(listeningId());
+#else
+    return engine::Scene::create();
+#endif
+}
+
+unsigned int EarTreatmentScene::playEffect(const char* file, bool loop) {
+    return engine::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+}
+
+void EarTreatmentScene::moveAction(const std::string& name, const std::string& target) {
+    engine::Node* node = find(name);
+    engine::Node* to = find(target);
+    if (!node || !to || !to->getParent()) return;
+    const engine::Vec2 at = worldPosition(node);
+    engine::RefPtr<engine::Node> keep(node);
+    node->removeFromParentAndCleanup(false);
+    to->getParent()->addChild(node);
+    node->setPosition(to->getParent()->convertToNodeSpace(at));
+    node->runAction(engine::MoveTo::create(kCarrySeconds, to->getPosition()));
+}
+
+void EarTreatmentScene::backMove(const std::string& name, const std::string& container) {
+    engine::Node* node = find(name);
+    engine::Node* into = find(container);
+    if (!node || !into) return;
+    const engine::Vec2 at = worldPosition(node);
+    engine::RefPtr<engine::Node> keep(node);
+    node->removeFromParentAndCleanup(false);
+    into->addChild(node);
+    node->setPosition(at);
+}
+
+engine::layout::Timeline* EarTreatmentScene::playOn(engine::Node* node, const char* layout, const char* animation, bool loop,
+                                                    std::function<void()> atEnd) {
+    engine::layout::Timeline* timeline = node ? scenelayout::timeline(layout) : nullptr;
+    if (!timeline || !timeline->isAnimationInfoExists(animation)) {
+        if (atEnd) atEnd();
+        return nullptr;
+    }
+    node->runAction(timeline);
+    if (atEnd) timeline->setAnimationEndCallFunc(animation, std::move(atEnd));
+    timeline->play(animation, loop);
+    return timeline;
+}
+
+void EarTreatmentScene::glideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then) {
+    engine::Node* node = toolNode(no);
+    if (!node || !node->getParent()) return;
+    node->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, node->getParent()->convertToNodeSpace(world)),
+                                             engine::CallFunc::create(std::move(then))));
+}
+
+NeedleScarNode* EarTreatmentScene::getNeedleScar() const {
+    for (const auto& [name, scar] : _scars)
+        if (auto* needles = dynamic_cast<NeedleScarNode*>(scar)) return needles;
+    return nullptr;
+}
+
+// ---- the water absorber ----------------------------------------------------------------------------
+
+void EarTreatmentScene::absorbWater(int no, float delay, float restScale, const std::string& sparkle) {
+    engine::Node* absorber = toolNode(no);
+    if (!absorber || !lockTool(no)) return;
+    const std::string name = absorber->getName();
+    moveAction(name, "xishuiqi");
+    scheduleOnce(
+        [this, no, name, restScale, sparkle](float) {
+            engine::Node* absorber = toolNode(no);
+            engine::Node* work = find("xishuiqi");
+            if (absorber) absorber->setVisible(false);
+            if (engine::Node* needle = find("xishuiqizhen")) needle->setVisible(true);
+            if (work) work->setVisible(true);
+            engine::layout::Timeline* timeline = playOn(work, kAbsorberLayout, "play", false, [this, no, name, restScale, sparkle] {
+                if (engine::Node* work = find("xishuiqi")) work->setVisible(false);
+                if (engine::Node* absorber = toolNode(no)) {
+                    absorber->setScale(restScale);
+                    absorber->setVisible(true);
+                }
+                backMove(name, "table");
+                if (DragToRectTool* tool = getTool(no)) tool->backToOrigin();
+                sparkleOn(sparkle);
+                unlockNextTool();
+                armHint();
+            });
+            if (timeline) timeline->setFrameEventCallFunc([this](const engine::layout::FrameEvent& e) { onFrameEvent(e); });
+        },
+        delay, "xishuiqi");
+}
+
+void EarTreatmentScene::onFrameEvent(const engine::layout::FrameEvent& event) {
+    const std::string& e = event.name;
+    if (e.rfind("soundPlay", 0) == 0) playEffect(kSuckingSound);
+}
+
+// ---- the puzzle box --------------------------------------------------------------------------------
+
+void EarTreatmentScene::aimPuzzleBox(int no, EarPuzzleGameSceneDelegate* opener) {
+    engine::Node* box = toolNode(no);
+    engine::Node* ear = find("earRect");
+    if (!box || !ear || !lockTool(no)) return;
+    const engine::Vec2 onEar = worldPosition(ear) - engine::Vec2(box->getContentSize().width * 0.05f, 0);
+    glideTo(no, onEar, kOntoEarSeconds, [this, no, opener] { openMiniGame<EarPuzzleGameScene>(getTool(no), opener); });
+}
+
+// ---- the hearing aid -------------------------------------------------------------------------------
+
+void EarTreatmentScene::showHearingAid() { playOn(find("ZhuTingNode"), kHearingAidLayout, "eye", true); }
+
+void EarTreatmentScene::fitHearingAid(int no, const std::string& sparkle, bool withSound) {
+    engine::Node* aid = find("ZhuTingNode");
+    engine::Node* place = find("body_rw2_ed_3_31");
+    if (!lockTool(no)) return;
+    if (aid) aid->stopAllActions();  // the "eye" loop ends
+    glideTo(no, place ? worldPosition(place) : worldPosition(toolNode(no)), kFitSeconds, [this, sparkle, withSound] {
+        playOn(find("ZhuTingNode"), kHearingAidLayout, "equip", false, [this, sparkle, withSound] {
+            sparkleOn(sparkle);
+            if (withSound) playSound(kGoodSound);
+            finishLastStep(kEndDelay, "delayComplete");
+        });
+    });
+}
+
+// ---- the tweezers ----------------------------------------------------------------------------------
+
+void EarTreatmentScene::initNeedles(const std::string& scarName, int tweezersNo) {
+    auto* needles = dynamic_cast<NeedleScarNode*>(find(scarName));
+    if (!needles) return;
+    needles->initOnTransitionEnd();
+    addScar(scarName, needles, 1);
+    engine::Node* tweezers = find(treatment().tools[static_cast<size_t>(tweezersNo - 1)].node);
+    GameGuideLayer* guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
+    if (!guides || !tweezers) return;
+    for (int k = 1; k <= kNeedles; ++k) {
+        const std::string name = numbered("needle%d", k);
+        if (engine::Node* needle = find(name)) guides->showMoveGuide(worldPosition(tweezers), worldPosition(needle), name);
+    }
+}
+
+int EarTreatmentScene::heldNeedleTag() const {
+    NeedleScarNode* needles = getNeedleScar();
+    const int tag = needles ? needles->getCurNeedleTagNum() : 1;
+    return tag >= 1 && tag <= kNeedles ? tag : 1;
+}
+
+void EarTreatmentScene::moveTweezers(int no, const std::string& trayName, int jawTag, std::function<void()> allOut) {
+    engine::Node* tweezers = toolNode(no);
+    NeedleScarNode* needles = getNeedleScar();
+    if (!tweezers || !needles) return;
+    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height / 2);
+    engine::Node* jaw = tweezers->getChildByTag(jawTag);
+    if (!_holdingNeedle) {
+        if (!needles->fadePointsInRect(tip)) return;
+        if (engine::Node* held = tweezers->getChildByTag(heldNeedleTag())) held->setVisible(true);
+        if (jaw) jaw->setRotation(-3);
+        _holdingNeedle = true;
+        playAnimation("pop");
+        playSound(kTouchSound);
+        return;
+    }
+    engine::Node* tray = find(trayName);
+    const int tag = heldNeedleTag();
+    engine::Node* held = tweezers->getChildByTag(tag);
+    if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(tip)) return;
+    const int left = needles->getUnCompleteCount();
+    engine::Node* place = tray->getChildByTag(left);
+    _holdingNeedle = false;
+    if (jaw) jaw->setRotation(0);
+    // In the tray it takes a tag of its own, so that the tray's places keep theirs.
+    tossIntoTray(held, tray, 100 + tag, 90, place ? place->getPosition() : engine::Vec2(), place != nullptr, [this, left, allOut] {
+        playAnimation("back");
+        if (left <= 1) {
+            if (allOut) allOut();
+        } else {
+            playSound("sound/ointment.mp3");
+        }
+        if (NeedleScarNode* needles = getNeedleScar()) needles->setUnCompleteCount(left - 1);
+    });
+}
+
+void EarTreatmentScene::letGoTweezers(int no, int jawTag) {
+    engine::Node* tweezers = toolNode(no);
+    if (!tweezers || !_holdingNeedle) return;
+    _holdingNeedle = false;
+    if (engine::Node* held = tweezers->getChildByTag(heldNeedleTag())) held->setVisible(false);
+    if (engine::Node* jaw = tweezers->getChildByTag(jawTag)) jaw->setRotation(0);
+    if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
+    playAnimation("back");
+}
+
+// ---- the medicine dropper --------------------------------------------------------------------------
+
+int EarTreatmentScene::Spots::openAt(const engine::Vec2& world) const {
+    for (engine::Node* spot : nodes) {
+        const int tag = spot->getTag();
+        if (tag < 1 || tag > static_cast<int>(done.size()) || done[static_cast<size_t>(tag - 1)]) continue;
+        if (DragToRectTool::getWorldBoundingBox(spot).containsPoint(world)) return tag;
+    }
+    return 0;
+}
+
+int EarTreatmentScene::Spots::firstOpen() const {
+    for (size_t i = 0; i < done.size(); ++i)
+        if (!done[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void EarTreatmentScene::collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom, const engine::Vec2& fromOffset) {
+    spots.nodes.clear();
+    spots.done.assign(static_cast<size_t>(count), false);
+    spots.busy = false;
+    spots.format = format;
+    spots.guide = numbered(format, 1);
+    auto* guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
+    for (int n = 1; n <= count; ++n) {
+        const std::string name = numbered(format, n);
+        engine::Node* spot = find(name);
+        if (!spot) continue;
+        spots.nodes.push_back(spot);
+        if (guides && guideFrom) guides->showMoveGuide(worldPosition(guideFrom) + fromOffset, worldPosition(spot), name);
+    }
+}
+
+void EarTreatmentScene::pickDropper(int no, Spots& drops, bool made, MakeMedicineSceneDelegate* opener) {
+    drops.busy = false;
+    engine::Node* dropper = toolNode(no);
+    if (!dropper) return;
+    if (made) {
+        setPicture(dropper, kDropperFull);
+        dropper->setRotation(30);
+        return;
+    }
+    openMiniGame<MakeMedicineScene>(getTool(no), opener);
+}
+
+void EarTreatmentScene::resetDropper(int no, float duration) {
+    engine::Node* dropper = toolNode(no);
+    if (!dropper) return;
+    engine::RefPtr<engine::Node> keep(dropper);
+    dropper->runAction(engine::Sequence::create(engine::DelayTime::create(duration), engine::CallFunc::create([keep] {
+                                                    setPicture(keep.get(), kDropperEmpty);
+                                                    keep->setRotation(0);
+                                                })));
+}
+
+void EarTreatmentScene::dropOnSpot(int no, Spots& drops, const char* dropLayout, bool fadeWithTheDrop, std::function<void(bool)> dropped) {
+    DragToRectTool* tool = getTool(no);
+    engine::Node* dropper = toolNode(no);
+    if (!tool || !dropper || drops.busy) return;
+    const int tag = drops.openAt(worldPosition(dropper));
+    if (tag == 0) return;
+    drops.busy = true;
+    drops.done[static_cast<size_t>(tag - 1)] = true;
+    tool->setBEnable(false);
+    const engine::Size size = dropper->getContentSize();
+    const engine::Vec2 above = worldPosition(drops.nodes[static_cast<size_t>(tag - 1)]) + engine::Vec2(size.width, size.height * 1.3f);
+    engine::Node* spot = find(numbered("spots_%d", tag));
+    Spots* state = &drops;  // a member of this scene, which the dropper's actions do not outlive
+    auto home = [this, no, state, spot, fadeWithTheDrop, dropped] {
+        if (spot && !fadeWithTheDrop) spot->runAction(engine::FadeOut::create(0.3f));
+        if (DragToRectTool* tool = getTool(no)) tool->backToOrigin();
+        scheduleOnce(
+            [this, no, state, dropped](float) {
+                engine::Node* dropper = toolNode(no);
+                setPicture(dropper, kDropperEmpty);
+                if (dropper) dropper->setRotation(0);
+                const int open = state->firstOpen();
+                if (open) state->guide = numbered(state->format.c_str(), open);
+                if (dropped) dropped(open != 0);
+            },
+            0.3f, "dropperHome");
+    };
+    glideTo(no, above, 0.6f, [this, dropLayout, spot, fadeWithTheDrop, home] {
+        playOn(find("dropMedicineNode"), dropLayout, "drop", false, home);
+        if (spot && fadeWithTheDrop)
+            spot->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeTo::create(0.3f, 180),
+                                                     engine::FadeTo::create(0.3f, 110), engine::FadeOut::create(0.3f)));
+    });
+}

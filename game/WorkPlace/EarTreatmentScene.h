@@ -1,0 +1,142 @@
+#pragma once
+// What the four ear treatments share, over the treatment frame: the patient seen from the side, handed
+// over by the ear pliers and put on the scene's panel ("CharactorPanel" or "peoplePanel"), whose eyes do not
+// follow the tools; the way on to the patient's listening scene; and the tools that more than one patient
+// uses:
+//
+//   - the water absorber: it goes onto its place ("xishuiqi"), a moment later its picture gives way to its
+//     needle at work ("xishuiqizhen") while "Ccs/WorkPlace/ScarNode/WaterAbsorberNode.csb" plays "play"
+//     on "xishuiqi" (its frame events "soundPlay1".."4" suck, "cure1", "cure2" take the ear's redness
+//     down); at the end it is back on the table, locked, and the next tool comes;
+//   - the puzzle box that opens the ear puzzle once it lies on the ear;
+//   - the hearing aid that is fitted on the ear ("body_rw2_ed_3_31") by "Ccs/WorkPlace/CureManScene/
+//     ZhuTingNode.csb" ("equip"; "eye" loops to draw the eye once the aid is the current tool) and ends
+//     the scene 1.5 s later;
+//   - the medicine dropper that the medicine maker fills: picked up empty it opens the maker, filled it
+//     shows the medicine and tilts; over an open drop spot ("spotsRect_%d", their pictures "spots_%d") it
+//     drips, and once home it is empty and upright again;
+//   - the tweezers that take needles ("needle", a NeedleScarNode) out of the ear one by one and drop them on
+//     a tray, the first on the tray's place 3, then 2, then 1: let go on the way, the needle goes back in.
+//
+// moveAction / backMove carry a tool into the place where it works and back into its container.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GamePlay/MiniGameDelegates.h"
+#include "WorkPlace/SideFacePatientNode.h"
+#include "WorkPlace/TreatmentScene.h"
+
+class NeedleScarNode;
+
+namespace engine::layout {
+struct FrameEvent;
+}
+
+class EarTreatmentScene : public TreatmentSceneOf<SideFacePatientNode> {
+public:
+    static constexpr const char* kAbsorberLayout = "Ccs/WorkPlace/ScarNode/WaterAbsorberNode.csb";
+    static constexpr const char* kHearingAidLayout = "Ccs/WorkPlace/CureManScene/ZhuTingNode.csb";
+    static constexpr const char* kSuckingSound = "sound/sucking.mp3";
+
+    /// The listening scene the patient's ear treatment leads to (0 man, 1 old man, 2 old woman, 3 woman).
+    virtual int listeningId() const = 0;
+    /// Whether the tweezers hold a needle.
+    bool isHoldingNeedle() const { return _holdingNeedle; }
+    NeedleScarNode* getNeedleScar() const;
+
+protected:
+    EarTreatmentScene() = default;
+
+    /// The frame of an ear treatment: the chain treatment of `patientType` on `layout`, with its background,
+    /// the panel that takes the patient and its tools in order; targets anywhere in the layer.
+    static TreatmentFrame earFrame(const std::string& layout, int patientType, const char* background, const char* panel,
+                                   std::vector<ToolSpec> tools);
+    engine::Scene* nextScene() override;
+    /// The patient's eyes stay where they are while the tools move.
+    void lookAt(const engine::Vec2&) override {}
+
+    // ---- helpers ----
+    /// Carries node `name` into the parent of `target`, where it stands on screen, and on in 0.4 s onto
+    /// `target`'s place.
+    void moveAction(const std::string& name, const std::string& target);
+    /// Puts node `name` into `container`, its world position taken as its position there.
+    void backMove(const std::string& name, const std::string& container);
+    /// A new timeline of `layout` run on `node` playing `animation` (once, or looping); `atEnd` at the end
+    /// of a single play (at once when there is no node or no such layout).
+    engine::layout::Timeline* playOn(engine::Node* node, const char* layout, const char* animation, bool loop = false,
+                                     std::function<void()> atEnd = nullptr);
+    /// Plays `file` and keeps nothing of it.
+    static unsigned int playEffect(const char* file, bool loop = false);
+    /// The tool's node glides to a world point in `seconds` (its parent's space), then `then`.
+    void glideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
+    /// The sparkle on the node named `name`.
+    void sparkleOn(const std::string& name) { playParticle(find(name)); }
+
+    // ---- the water absorber (tool `no`) ----
+    /// In its target: locked, carried onto "xishuiqi"; `delay` later at work; at the end it rests at
+    /// `restScale` on the table, the sparkle on `sparkle` and the next tool.
+    void absorbWater(int no, float delay, float restScale, const std::string& sparkle);
+    /// The frame events of the water absorber's (and the spray's) timeline.
+    virtual void onFrameEvent(const engine::layout::FrameEvent& event);
+
+    // ---- the puzzle box (tool `no`) ----
+    /// In its target: locked, onto the ear (a little left) in 0.5 s, then the ear puzzle opens.
+    void aimPuzzleBox(int no, EarPuzzleGameSceneDelegate* opener);
+
+    // ---- the hearing aid (tool `no`) ----
+    /// The aid's "eye" loop, drawing the eye to it.
+    void showHearingAid();
+    /// In its target: locked, onto "body_rw2_ed_3_31" in 0.5 s and fitted; then the sparkle on `sparkle`
+    /// (with "sound/good.mp3" when `withSound`) and 1.5 s later the scene leads on.
+    void fitHearingAid(int no, const std::string& sparkle, bool withSound);
+
+    // ---- the medicine dropper (tool `no`) ----
+    /// A group of like spots: their nodes in order, a done flag each (by tag - 1), whether a tool is at
+    /// work on one, and the guide naming the first still open.
+    struct Spots {
+        std::vector<engine::Node*> nodes;
+        std::vector<bool> done;
+        bool busy = false;
+        std::string format;  ///< the spots' names, "spotsRect_%d"
+        std::string guide;
+        /// The first open spot (by tag) whose world box holds `world`, or 0.
+        int openAt(const engine::Vec2& world) const;
+        /// The lowest tag still open, or 0.
+        int firstOpen() const;
+    };
+    /// The spots named `format` with 1 to `count`, each with a drag guide of its name from `guideFrom`
+    /// (moved by `fromOffset`, world points); the guide names the first.
+    void collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
+                      const engine::Vec2& fromOffset = engine::Vec2::ZERO);
+    /// Picked up: filled (`made`) it shows the medicine and tilts; empty it opens the medicine maker.
+    void pickDropper(int no, Spots& drops, bool made, MakeMedicineSceneDelegate* opener);
+    /// Let go: once home (`duration`), the empty picture, straight again.
+    void resetDropper(int no, float duration);
+    /// Over an open spot (none dripping): it is done, the dropper (disabled) drips over it from above
+    /// (`dropLayout`'s "drop" on "dropMedicineNode", while `fade` runs on the spot's picture "spots_%d");
+    /// once home and empty again `dropped(left)` (`left`: a spot is still open).
+    void dropOnSpot(int no, Spots& drops, const char* dropLayout, bool fadeWithTheDrop, std::function<void(bool)> dropped);
+
+    // ---- the tweezers (tool `no`) ----
+    /// The needle scar node "needle%d" guides from the tweezers; the needles are counted.
+    void initNeedles(const std::string& scarName, int tweezersNo);
+    /// Moved: the tip takes a needle, or drops the held one over `tray`; after the last, `allOut`.
+    void moveTweezers(int no, const std::string& tray, int jawTag, std::function<void()> allOut);
+    /// Let go: a held needle goes back into the ear.
+    void letGoTweezers(int no, int jawTag);
+
+    bool _holdingNeedle = false;
+
+private:
+    int heldNeedleTag() const;
+};
+
+/// A patient's ear treatment (Self has kLayout): its scene with the patient the pliers hand over.
+template <class Self>
+class EarTreatmentSceneOf : public EarTreatmentScene {
+public:
+    static engine::Scene* scene(SideFacePatientNode* patient) { return sceneWith<Self>(Self::kLayout, patient); }
+    /// The scene on its own, without a patient.
+    static engine::Scene* scene() { return scene(nullptr); }
+};

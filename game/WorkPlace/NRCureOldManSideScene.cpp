@@ -1,0 +1,213 @@
+#include "WorkPlace/NRCureOldManSideScene.h"
+
+#include "Framework/QPCcsReader.h"
+#include "UICommon/GameGuideLayer.h"
+#include "WorkPlace/CureSideFaceScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Color.h"
+#include "engine/layout/Timeline.h"
+
+QP_CCS_READER(NRCureOldManSideScene);
+CURE_EAR_REGISTER_TREATMENT(NRCureOldManSideScene::kPatientType, NRCureOldManSideScene::scene);
+
+namespace {
+enum Tool { kAbsorber = 1, kPuzzle, kSpray, kDropper, kHearingAid };
+constexpr int kDrops = 4;
+const char* const kToolNames[] = {"", "NRtool1", "NRtool2", "NRtool3", "NRtool4", "NRtool5"};
+}  // namespace
+
+const TreatmentScene::TreatmentFrame& NRCureOldManSideScene::treatment() const {
+    static const TreatmentFrame f = [] {
+        const engine::Vec2 high(0.5f, 0.9f), centre(0.5f, 0.5f);
+        TreatmentFrame f = earFrame(kLayout, kPatientType, "qt_bg_6_1", "peoplePanel",
+                                    {{"NRtool1", "waterPanel", false, high, GuideKind::None},
+                                     {"NRtool2", "earRect", false, centre, GuideKind::None},
+                                     {"NRtool3", "waterPanel", false, high, GuideKind::None},
+                                     {"NRtool4", "earRect", false, centre, GuideKind::None},
+                                     {"NRtool5", "earRect", false, high, GuideKind::None}});
+        f.ownOpening = true;  // "began"
+        return f;
+    }();
+    return f;
+}
+
+void NRCureOldManSideScene::onFirstEntry() {
+    _sprayId = 0;
+    _puzzleComplete = _puzzleSkipped = _medicineComplete = _medicineSkipped = false;
+    // The tools come when the opening "began" is over.
+    if (sceneTimeline && sceneTimeline->isAnimationInfoExists("began")) {
+        sceneTimeline->setAnimationEndCallFunc("began", [this] { setUpTools(); });
+        sceneTimeline->play("began", false);
+    } else {
+        setUpTools();
+    }
+}
+
+void NRCureOldManSideScene::initToolColor() {
+    engine::Node* table = find("table");
+    if (!table) return;
+    for (int tag : {0, 1, 2, 4})
+        if (engine::Node* holder = table->getChildByTag(tag)) holder->setColor(engine::Color3B::BLACK);
+    if (engine::Node* holder = table->getChildByTag(3)) holder->setColor(engine::Color3B::WHITE);
+    if (engine::Node* dropper = find("NRtool4")) dropper->setColor(engine::Color3B::BLACK);
+}
+
+void NRCureOldManSideScene::initScars() { collectSpots(_drops, "spotsRect_%d", kDrops, find("medicine_1")); }
+
+void NRCureOldManSideScene::addGuides(GameGuideLayer* guides) {
+    // Every tool's hint ends on the water, whatever the tool's target.
+    engine::Node* water = find("waterPanel");
+    for (int no = kAbsorber; no <= kHearingAid; ++no)
+        if (engine::Node* tool = toolNode(no); tool && water) guides->showMoveGuide(worldPosition(tool), worldPosition(water), kToolNames[no]);
+}
+
+std::string NRCureOldManSideScene::guideNameForStep(int step) {
+    if (step < kAbsorber || step > kHearingAid) return {};
+    return step == kDropper ? _drops.guide : kToolNames[step];
+}
+
+void NRCureOldManSideScene::showMoveGuide() {
+    GameGuideLayer* guides = getGuideLayer();
+    if (!guides) return;
+    guides->hideAll();
+    const std::string name = guideNameForStep(unlockedToolCount);
+    if (!name.empty() && guides->getGuide(name)) guides->showClickGuide(engine::Vec2::ZERO, name);
+}
+
+void NRCureOldManSideScene::unlockNextTool() {
+    const int before = unlockedToolCount;
+    EarTreatmentScene::unlockNextTool();
+    if (before == unlockedToolCount) return;
+    if (unlockedToolCount == kHearingAid) showHearingAid();
+}
+
+std::vector<ClinicWorkScene::ToolPlay> NRCureOldManSideScene::toolPlays() {
+    auto scaleTo = [this](int no, float scale) {
+        return [this, no, scale](auto...) {
+            if (engine::Node* node = toolNode(no)) node->setScale(scale);
+        };
+    };
+    auto keepBelow = [this](int no, float share) {
+        return [this, no, share] {
+            engine::Node* node = toolNode(no);
+            engine::Vec2 at = worldPosition(node);
+            if (at.y > node->getBoundingBox().size.height * share) {
+                at.y = node->getContentSize().height * share;
+                node->setPosition(node->getParent()->convertToNodeSpace(at));
+            }
+        };
+    };
+    return {
+        {.picked = scaleTo(kAbsorber, 1.0f),
+         .moved = keepBelow(kAbsorber, 0.9f),
+         .matched = [this] { absorbWater(kAbsorber, 0.4f, 0.65f, "waterPanel"); },
+         .reset = scaleTo(kAbsorber, 0.65f)},
+        {.picked = scaleTo(kPuzzle, 1.0f),
+         .moved =
+             [this] {
+                 engine::Node* node = toolNode(kPuzzle);
+                 const float right = node->getBoundingBox().size.width * 0.65f;
+                 engine::Vec2 at = worldPosition(node);
+                 if (at.x > right) {
+                     at.x = right;
+                     node->setPosition(node->getParent()->convertToNodeSpace(at));
+                 }
+             },
+         .matched = [this] { aimPuzzleBox(kPuzzle, this); },
+         .reset = scaleTo(kPuzzle, 1.0f),
+         .back = [this] { backFromPuzzle(); }},
+        {.picked = scaleTo(kSpray, 1.0f), .matched = [this] { spray(); }, .reset = scaleTo(kSpray, 0.8f)},
+        {.picked =
+             [this] {
+                 if (engine::Node* node = toolNode(kDropper)) node->setScale(1.0f);
+                 pickDropper(kDropper, _drops, _medicineComplete, this);
+             },
+         .matched =
+             [this] {
+                 dropOnSpot(kDropper, _drops, kDropLayout, false, [this](bool left) {
+                     if (left) {
+                         if (DragToRectTool* tool = getTool(kDropper)) tool->setBEnable(true);
+                         armHint();
+                         return;
+                     }
+                     if (DragToRectTool* tool = getTool(kDropper)) tool->bLocked = true;
+                     sparkleOn("earRect");
+                     unlockNextTool();
+                     armHint();
+                     if (engine::Node* node = toolNode(kDropper)) node->setScale(1.0f);
+                 });
+             },
+         .reset =
+             [this](float duration) {
+                 if (engine::Node* node = toolNode(kDropper)) node->setScale(1.0f);
+                 resetDropper(kDropper, duration);
+             },
+         .back = [this] { backFromMedicine(); }},
+        {.picked = scaleTo(kHearingAid, 1.0f), .matched = [this] { fitHearingAid(kHearingAid, "earRect", false); },
+         .reset = scaleTo(kHearingAid, 1.0f)},
+    };
+}
+
+void NRCureOldManSideScene::onFrameEvent(const engine::layout::FrameEvent& event) {
+    if (_sprayId) engine::AudioEngine::getInstance()->stopEffect(_sprayId);
+    _sprayId = 0;
+    static const std::pair<const char*, float> cures[] = {{"cure1", 0.75f}, {"cure2", 0.5f}, {"cure3", 0.25f}, {"cure4", 0.0f}};
+    for (const auto& [name, opacity] : cures)
+        if (event.name == name) {
+            if (SideFacePatientNode* patient = getPatient()) patient->changRedEar(0.6f, opacity);
+            return;
+        }
+    if (event.name.rfind("soundPlay", 0) == 0) {
+        playEffect(kSuckingSound);
+    } else if (event.name.rfind("sound", 0) == 0 && event.name.size() == 6 && event.name[5] >= '1' && event.name[5] <= '4') {
+        _sprayId = playEffect("sound/spray.mp3");
+    }
+}
+
+void NRCureOldManSideScene::spray() {
+    if (!lockTool(kSpray)) return;
+    moveAction("NRtool3", "spray");
+    scheduleOnce(
+        [this](float) {
+            if (engine::Node* node = toolNode(kSpray)) node->setVisible(false);
+            if (engine::Node* place = find("spray")) place->setVisible(true);
+            engine::Node* mist = find("SprayNode");
+            if (mist) mist->setVisible(true);
+            engine::layout::Timeline* timeline = playOn(mist, kSprayLayout, "play", false, [this] {
+                sparkleOn("waterPanel");
+                if (engine::Node* node = toolNode(kSpray)) {
+                    node->setScale(0.8f);
+                    node->setVisible(true);
+                }
+                unlockNextTool();
+                armHint();
+                if (engine::Node* mist = find("SprayNode")) mist->setVisible(false);
+                if (engine::Node* place = find("spray")) place->setVisible(false);
+                backMove("NRtool3", "table");
+                if (DragToRectTool* tool = getTool(kSpray)) tool->backToOrigin();
+            });
+            if (timeline) timeline->setFrameEventCallFunc([this](const engine::layout::FrameEvent& e) { onFrameEvent(e); });
+        },
+        0.4f, "spray");
+}
+
+void NRCureOldManSideScene::backFromPuzzle() {
+    if (engine::Node* node = toolNode(kPuzzle)) node->setScale(1.0f);
+    if (_puzzleComplete) {
+        unlockNextTool();
+        sparkleOn("waterPanel");
+    } else if (_puzzleSkipped) {
+        unlockNextTool();
+    } else {
+        reArm(kPuzzle);
+    }
+    if (DragToRectTool* tool = getTool(kPuzzle)) tool->backToOrigin();
+}
+
+void NRCureOldManSideScene::backFromMedicine() {
+    // Skipped, the drops are left out and the hearing aid comes next; made, the next pick shows it filled.
+    if (!_medicineSkipped) return;
+    unlockNextTool();
+    if (DragToRectTool* tool = getTool(kDropper)) tool->setBEnable(false);
+    sparkleOn("waterPanel");
+}
