@@ -370,6 +370,12 @@ protected:
     /// and goes; the cuff shows on the arm (its "pop"), the pump waits for its presses, the hint is armed,
     /// the eyes rest, "sound/ok.mp3".
     void putOnCuff(int no, const std::string& cuffName);
+    /// A play that puts tool `no` at `scale` (on pick-up, or when it is let go).
+    auto scaleTool(int no, float scale) {
+        return [this, no, scale](auto...) {
+            if (engine::Node* node = toolNode(no)) node->setScale(scale);
+        };
+    }
     /// Plays an animation of the scene's timeline once, when the layout has it.
     void playAnimation(const char* name);
     /// Plays an animation of the scene's timeline once and, when it ends, `then` (at once when the layout

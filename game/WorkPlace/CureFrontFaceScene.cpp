@@ -27,12 +27,7 @@
 QP_CCS_READER(CureFrontFaceScene);
 
 namespace {
-constexpr float kGlideSeconds = 0.5f;
-constexpr float kOnPause = 0.3f;
 constexpr float kBesideNose = 50.0f;
-constexpr float kIdleAfterFirst = 3.0f;
-
-int currentPatientType() { return qp::Singleton<GameDataService>::getInstance()->patientType; }
 }  // namespace
 
 const char* CureFrontFaceScene::layoutFor(int patientType) {
@@ -45,20 +40,6 @@ const char* CureFrontFaceScene::layoutFor(int patientType) {
     }
 }
 
-std::string CureFrontFaceScene::plierPicture(int plier) {
-    if (plier < 0 || plier >= kPliers) return {};
-    char file[80];
-    std::snprintf(file, sizeof file, "Images/gameplay/game/tools/tools_jz%d_1.png", plier + 1);
-    return file;
-}
-
-std::string CureFrontFaceScene::plierCorner(int plier) {
-    if (plier < 0 || plier >= kPliers) return {};
-    char file[80];
-    std::snprintf(file, sizeof file, "Images/gameplay/game/tools/tools_jz%d_2.png", plier + 1);
-    return file;
-}
-
 engine::Scene* CureFrontFaceScene::treatmentFor(int patientType, FrontNosePatientNode* patient) {
     switch (patientType) {
         case 0: return CureWhiteWomanFrontNoseScene::scene(patient);
@@ -69,19 +50,9 @@ engine::Scene* CureFrontFaceScene::treatmentFor(int patientType, FrontNosePatien
     }
 }
 
-engine::Scene* CureFrontFaceScene::scene() {
-    const char* layout = layoutFor(currentPatientType());
-    if (!layout) {
-        engine::log("nose pliers: no layout for patient type %d", currentPatientType());
-        return engine::Scene::create();
-    }
-    return sceneWith<CureFrontFaceScene>(layout, nullptr);
-}
-
 bool CureFrontFaceScene::init() {
-    if (!TreatmentSceneOf<FrontNosePatientNode>::init()) return false;
-    // The layout (and its timeline) is the patient's: the type is read once, when the scene is made.
-    _type = layoutFor(currentPatientType()) ? currentPatientType() : 1;
+    if (!PlierPullScene::init()) return false;
+    _type = typeOf(layoutFor);
     return true;
 }
 
@@ -106,20 +77,14 @@ const TreatmentScene::TreatmentFrame& CureFrontFaceScene::treatment() const {
 }
 
 void CureFrontFaceScene::onFirstEntry() {
-    _placed = 0;
-    _busy = false;
     _guidePhase = 0;
-    if (auto* bar = dynamic_cast<CommonUILayer*>(find("CommonUILayer")))
-        if (engine::ui::Button* game = bar->getMiniGameButton()) game->setVisible(false);
-    if (FrontNosePatientNode* patient = getPatient()) patient->blink();
+    startPulling();
 }
 
 void CureFrontFaceScene::initTools() {
-    TreatmentSceneOf<FrontNosePatientNode>::initTools();
+    PlierPullScene::initTools();
     for (auto& [name, tool] : toolMap) tool->setMovable(true);
 }
-
-void CureFrontFaceScene::nextCallback(engine::Ref*) { BXAD::showAD(false, true, 0); }
 
 // ---- the guide -------------------------------------------------------------------------------------
 
@@ -160,90 +125,11 @@ void CureFrontFaceScene::onToolReset(int no, float) {
     if (_placed == 1) mirror(no, false);
 }
 
-void CureFrontFaceScene::onToolMatched(int no) { pullPlier(no); }
+void CureFrontFaceScene::onToolMatched(int no) { pullPlier(getTool(no), no + 1, kBesideNose); }
 
-void CureFrontFaceScene::glideOnto(int no, engine::Node* end, float dx, std::function<void()> then) {
-    engine::Node* plier = getTool(no)->getBaseNode();
-    engine::Vec2 to = plier->getPosition();
-    float turn = plier->getRotation();
-    if (end && plier->getParent()) {
-        to = plier->getParent()->convertToNodeSpace(worldPosition(end)) + engine::Vec2(dx * sizeScale, 0);
-        turn = end->getRotation();
-    }
-    plier->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(kGlideSeconds, to), engine::RotateTo::create(kGlideSeconds, turn)),
-        engine::CallFunc::create(std::move(then))));
-}
-
-void CureFrontFaceScene::pullPlier(int no) {
-    FrontNosePatientNode* patient = getPatient();
-    DragToRectTool* tool = getTool(no);
-    if (_busy || _placed >= 2 || !patient || !tool || tool->bLocked) return;
-    const std::string picture = plierPicture(no);
-    const std::string corner = plierCorner(no);
-    patient->setPlierTexture(_placed + 1, picture, corner);
-    qp::Singleton<GameDataService>::getInstance()->setPlierTexture(_placed + 1, picture, corner);
-    tool->bLocked = true;
-    engine::RefPtr<DragToRectTool> keep(tool);
-    if (_placed == 0) {
-        _busy = true;
-        glideOnto(no, patient->getPlierOneEndNode(), -kBesideNose, [this, keep] {
-            playAnimation("JazzOne");
-            engine::Node* plier = keep->getBaseNode();
-            plier->setVisible(false);
-            keep->setMovable(true);
-            keep->backToOrigin();
-            playSound(kGoodSound);
-            scheduleOnce([this, keep](float) {
-                _placed = 1;
-                _busy = false;
-                engine::Node* plier = keep->getBaseNode();
-                plier->setVisible(true);
-                plier->setRotation(0);
-                plier->setScale(kTrayScale);
-                keep->bLocked = false;
-                keep->bDragEnded = true;
-                guideEnabled = true;
-                guideCountdown = kIdleAfterFirst;
-                _guidePhase = 1;
-            }, kOnPause, "plierOn");
-        });
-        // This plier now goes to the other side; the others are still dropped on the first side's spot.
-        tool->setEndRect(DragToRectTool::getWorldBoundingBox(patient->getPlierTwoEndNode()));
-        return;
-    }
-    _placed = 2;
-    glideOnto(no, patient->getPlierTwoEndNode(), kBesideNose, [this, keep] {
-        playAnimation("JazzTwo");
-        engine::Node* plier = keep->getBaseNode();
-        plier->setScale(0);
-        plier->setRotation(0);
-        scheduleOnce([this](float) { showPullAction(); }, 0.5f, "showPullAction");
-        _guidePhase = 2;
-        playSound(kGoodSound);
-    });
-}
-
-// ---- the nose is pulled, and the face goes on ------------------------------------------------------
-
-void CureFrontFaceScene::showPullAction() {
-    playAnimationThen("PullNose", [this] { scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene"); });
-}
-
-void CureFrontFaceScene::gotoNextScene() {
-    playSound(kTouchSound);
-    FrontNosePatientNode* patient = getPatient();
-    if (!patient || _leaving) return;
-    // The face goes on alive (its timeline and pliers stay); this scene's hold on it ends with the scene,
-    // and the hold taken for the move ends as soon as the treatment holds it.
-    engine::RefPtr<FrontNosePatientNode> face(patient);
-    engine::Scene* next = treatmentFor(currentPatientType(), face.get());
-    if (!next) {
-        engine::log("nose pliers: no nose treatment for patient type %d", currentPatientType());
-        return;
-    }
-    stopEyesFollowingTouch();
-    face->removeFromParentAndCleanup(false);
-    _leaving = true;
-    engine::Director::getInstance()->replaceScene(next);
+void CureFrontFaceScene::onFirstPlierOn(DragToRectTool* tool) {
+    engine::Node* plier = tool->getBaseNode();
+    plier->setRotation(0);
+    plier->setScale(kTrayScale);
+    _guidePhase = 1;
 }

@@ -1,43 +1,35 @@
 #pragma once
 // The nose pliers, the first scene of every nose case: the patient's face close up
-// ("FrontFacePatientNode", a FrontNosePatientNode) and four pliers ("plier1" to "plier4", each a picture
-// with its corner piece, tagged 1). All four answer from the start and any may be used for either side:
-// the first goes onto one side of the nose ("plierOneEndNode"), the second, shown mirrored while it is
-// held, onto the other ("plierTwoEndNode"). Both on, the pliers pull the nose open ("PullNose") and the
-// face goes on, alive, to the patient's nose treatment.
+// ("FrontFacePatientNode", a FrontNosePatientNode) and four pliers ("plier1" to "plier4", tools 0 to 3,
+// each a picture with its corner piece, tagged 1). All four answer from the start and any may be used for
+// either side, as PlierPullScene says: the first goes onto one side of the nose ("plierOneEndNode", 50
+// units left of it), the second, shown mirrored while it is held, onto the other ("plierTwoEndNode", 50
+// right). Both on, the pliers pull the nose open ("PullNose") and the face goes on, alive, to the
+// patient's nose treatment.
 //
 // The layout is the patient type's: "Ccs/WorkPlace/CureWomanScene/CureWhiteWomanScene.csb",
 // "CureManScene/CureManScene.csb", "CureOldWomanScene/CureBlackWomanScene.csb",
 // "CureOldManScene/CureOldManScene.csb", with the animations "enter", "JazzOne", "JazzTwo", "PullNose".
 #include "WorkPlace/FrontNosePatientNode.h"
-#include "WorkPlace/TreatmentScene.h"
+#include "WorkPlace/PlierPullScene.h"
 
-class CureFrontFaceScene : public TreatmentSceneOf<FrontNosePatientNode> {
+class CureFrontFaceScene : public PlierPullScene<FrontNosePatientNode> {
 public:
-    static constexpr int kPliers = 4;
     static constexpr float kTrayScale = 0.75f;
 
     /// The layout of a patient type (0 woman, 1 man, 2 old woman, 3 old man); null for any other.
     static const char* layoutFor(int patientType);
-    /// The plier's picture and corner piece (plier 0 to 3); empty outside.
-    static std::string plierPicture(int plier);
-    static std::string plierCorner(int plier);
     /// The nose treatment of a patient type, given the face; null for a type without one.
     static engine::Scene* treatmentFor(int patientType, FrontNosePatientNode* patient);
 
     ENGINE_CREATE_FUNC(CureFrontFaceScene)
     /// The scene of the game state's patient type; an empty scene for a type outside 0 to 3.
-    static engine::Scene* scene();
+    static engine::Scene* scene() { return sceneOfType<CureFrontFaceScene>(layoutFor); }
 
     bool init() override;
-    void nextCallback(engine::Ref* sender) override;
-    void shareCallback(engine::Ref*) override {}
     void showMoveGuide() override;
     void initTools() override;
 
-    /// Pliers on the nose (0, 1 or 2).
-    int getPlacedCount() const { return _placed; }
-    bool isBusy() const { return _busy; }
     /// 0 before the first plier is on, 1 after it, 2 after the second.
     int getGuidePhase() const { return _guidePhase; }
     int getCurrentPlier() const { return _current; }
@@ -51,19 +43,16 @@ protected:
     void onToolMatched(int no) override;
     void onToolReset(int no, float duration) override;
     engine::Scene* freshScene() override { return scene(); }
+    const char* pullAnimation() const override { return "PullNose"; }
+    engine::Scene* handOver(int patientType, FrontNosePatientNode* patient) override { return treatmentFor(patientType, patient); }
+    void onFirstPlierOn(DragToRectTool* tool) override;
+    void onSecondPlierOn() override { _guidePhase = 2; }
 
 private:
-    void pullPlier(int no);
-    void showPullAction();
-    void gotoNextScene();
     /// The plier in the hand and its corner piece, mirrored or not.
     void mirror(int no, bool on);
-    /// Onto the end node: its position (moved by `dx`, design units) and turn, in 0.5 s; then `then`.
-    void glideOnto(int no, engine::Node* end, float dx, std::function<void()> then);
 
     int _type = 1;
-    int _placed = 0;
     int _current = 0;
-    bool _busy = false;
     int _guidePhase = 0;
 };

@@ -1,35 +1,17 @@
 #include "WorkPlace/CureSideFaceScene.h"
 
 #include <array>
-#include <cstdio>
 #include <map>
 
-#include "App/BXAD.h"
-#include "App/GameApplication.h"
-#include "App/GameDataService.h"
 #include "Framework/QPCcsReader.h"
-#include "UICommon/CommonUILayer.h"
 #include "UICommon/GameGuideLayer.h"
-#include "engine/core/ActionsComposite.h"
-#include "engine/core/ActionsInstant.h"
-#include "engine/core/ActionsInterval.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Scene.h"
-#include "engine/layout/Timeline.h"
-#include "engine/ui/Button.h"
 
 QP_CCS_READER(CureSideFaceScene);
 
 namespace {
-constexpr float kGlideSeconds = 0.5f;
+constexpr float kMaskSeconds = 0.5f;
 constexpr float kMaskRest = 2.5f;
-constexpr float kPlierOnPause = 0.3f;
 constexpr float kIdleAfterMask = 1.5f;
-constexpr float kIdleAfterFirst = 3.0f;
-
-int currentPatientType() { return qp::Singleton<GameDataService>::getInstance()->patientType; }
 
 std::map<int, CureSideFaceScene::TreatmentFactory>& treatments() {
     static std::map<int, CureSideFaceScene::TreatmentFactory> all;
@@ -42,7 +24,7 @@ bool CureSideFaceScene::registerTreatment(int patientType, TreatmentFactory fact
     return true;
 }
 
-engine::Scene* CureSideFaceScene::treatmentFor(int patientType, SideFacePatientNode* patient) {
+engine::Scene* CureSideFaceScene::handOver(int patientType, SideFacePatientNode* patient) {
     auto it = treatments().find(patientType);
     return it == treatments().end() || !it->second ? nullptr : it->second(patient);
 }
@@ -57,29 +39,9 @@ const char* CureSideFaceScene::layoutFor(int patientType) {
     }
 }
 
-std::string CureSideFaceScene::plierPicture(int k) {
-    if (k < 1 || k > kPliers) return {};
-    return numbered("Images/gameplay/game/tools/tools_jz%d_1.png", k);
-}
-
-std::string CureSideFaceScene::plierCorner(int k) {
-    if (k < 1 || k > kPliers) return {};
-    return numbered("Images/gameplay/game/tools/tools_jz%d_2.png", k);
-}
-
-engine::Scene* CureSideFaceScene::scene() {
-    const char* layout = layoutFor(currentPatientType());
-    if (!layout) {
-        engine::log("ear pliers: no layout for patient type %d", currentPatientType());
-        return engine::Scene::create();
-    }
-    return sceneWith<CureSideFaceScene>(layout, nullptr);
-}
-
 bool CureSideFaceScene::init() {
-    if (!TreatmentSceneOf<SideFacePatientNode>::init()) return false;
-    // The layout (and its timeline) is the patient's: the type is read once, when the scene is made.
-    _type = layoutFor(currentPatientType()) ? currentPatientType() : 1;
+    if (!PlierPullScene::init()) return false;
+    _type = typeOf(layoutFor);
     return true;
 }
 
@@ -103,16 +65,12 @@ const TreatmentScene::TreatmentFrame& CureSideFaceScene::treatment() const {
 }
 
 void CureSideFaceScene::onFirstEntry() {
-    _pulls = 0;
-    _busy = false;
     _step = 0;
-    if (auto* bar = dynamic_cast<CommonUILayer*>(find("CommonUILayer")))
-        if (engine::ui::Button* game = bar->getMiniGameButton()) game->setVisible(false);
-    if (SideFacePatientNode* patient = getPatient()) patient->blink();
+    startPulling();
 }
 
 void CureSideFaceScene::initTools() {
-    TreatmentSceneOf<SideFacePatientNode>::initTools();
+    PlierPullScene::initTools();
     for (int k = 1; k <= kPliers; ++k)
         if (DragToRectTool* plier = getTool(numbered("plier%d", k))) plier->setNo(kFirstPlierNo + k - 1);
 }
@@ -122,8 +80,6 @@ DragToRectTool* CureSideFaceScene::toolByNo(int no) const {
     if (no >= kFirstPlierNo && no < kFirstPlierNo + kPliers) return getTool(numbered("plier%d", no - kFirstPlierNo + 1));
     return nullptr;
 }
-
-void CureSideFaceScene::nextCallback(engine::Ref*) { BXAD::showAD(false, true, 0); }
 
 // ---- the guide -------------------------------------------------------------------------------------
 
@@ -160,7 +116,8 @@ void CureSideFaceScene::onToolMoved(int no) {
 
 void CureSideFaceScene::onToolMatched(int no) {
     if (no == kMaskNo) return placeMask();
-    if (no >= kFirstPlierNo && no < kFirstPlierNo + kPliers) pullPlier(no);
+    // The step is not checked: a plier clamped before the mask is on counts all the same.
+    if (no >= kFirstPlierNo && no < kFirstPlierNo + kPliers) pullPlier(toolByNo(no), no - kFirstPlierNo + 1, 0);
 }
 
 void CureSideFaceScene::placeMask() {
@@ -172,104 +129,17 @@ void CureSideFaceScene::placeMask() {
     engine::Node* end = patient->getOxygenMaskEndNode();
     const engine::Vec2 to = end && mask->getParent() ? mask->getParent()->convertToNodeSpace(worldPosition(end)) : mask->getPosition();
     engine::RefPtr<SideFacePatientNode> keep(patient);
-    mask->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kGlideSeconds, to), engine::CallFunc::create([this, mask, keep] {
-            keep->closeEyes();
-            mask->setVisible(false);
-            playSound(kGoodSound);
-            scheduleOnce(
-                [this](float) {
-                    playAnimation("changePlat");
-                    guideCountdown = kIdleAfterMask;
-                    guideEnabled = true;
-                    _step = 1;
-                },
-                kMaskRest, "changePlat");
-        })));
-}
-
-void CureSideFaceScene::clampOnto(DragToRectTool* tool, engine::Node* end, std::function<void()> then) {
-    engine::Node* plier = tool->getBaseNode();
-    engine::Vec2 to = plier->getPosition();
-    float turn = plier->getRotation();
-    if (end && plier->getParent()) {
-        to = plier->getParent()->convertToNodeSpace(worldPosition(end));
-        turn = end->getRotation();
-    }
-    plier->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(kGlideSeconds, to), engine::RotateTo::create(kGlideSeconds, turn)),
-        engine::CallFunc::create(std::move(then))));
-}
-
-void CureSideFaceScene::pullPlier(int no) {
-    SideFacePatientNode* patient = getPatient();
-    DragToRectTool* tool = toolByNo(no);
-    if (_busy || _pulls >= 2 || !patient || !tool || tool->bLocked) return;
-    const int k = no - kFirstPlierNo + 1;
-    patient->setPlierTexture(_pulls + 1, plierPicture(k), plierCorner(k));
-    qp::Singleton<GameDataService>::getInstance()->setPlierTexture(_pulls + 1, plierPicture(k), plierCorner(k));
-    tool->bLocked = true;
-    engine::RefPtr<DragToRectTool> keep(tool);
-    if (_pulls == 0) {
-        _busy = true;
-        clampOnto(tool, patient->getPlierOneEndNode(), [this, keep] {
-            playAnimation("JazzOne");
-            engine::Node* plier = keep->getBaseNode();
-            plier->setVisible(false);
-            keep->setMovable(true);
-            keep->backToOrigin();
-            playSound(kGoodSound);
-            scheduleOnce(
-                [this, keep](float) {
-                    _pulls = 1;
-                    _busy = false;
-                    keep->getBaseNode()->setVisible(true);
-                    keep->bLocked = false;
-                    keep->bDragEnded = true;
-                    guideCountdown = kIdleAfterFirst;
-                    guideEnabled = true;
-                    _step = 2;
-                },
-                kPlierOnPause, "plierOn");
-        });
-        // This plier now aims at the bottom of the ear; the others still at the top, from where they go on down.
-        tool->setEndRect(DragToRectTool::getWorldBoundingBox(patient->getPlierTwoEndNode()));
-        return;
-    }
-    _pulls = 2;
-    clampOnto(tool, patient->getPlierTwoEndNode(), [this, keep] {
-        playAnimation("JazzTwo");
-        keep->getBaseNode()->setScale(0);
-        _step = 3;
-        playSound(kGoodSound);
-        scheduleOnce([this](float) { showPullAction(); }, 0.5f, "showPullAction");
-    });
-}
-
-// ---- the ear is pulled, and the patient goes on ----------------------------------------------------
-
-void CureSideFaceScene::showPullAction() {
-    engine::layout::Timeline* timeline = getTimeline();
-    auto next = [this] { scheduleOnce([this](float) { gotoNextScene(); }, 0.5f, "gotoNextScene"); };
-    if (!timeline || !timeline->isAnimationInfoExists("PullEar")) return next();
-    timeline->setAnimationEndCallFunc("PullEar", next);
-    timeline->play("PullEar", false);
-}
-
-void CureSideFaceScene::gotoNextScene() {
-    playSound(kTouchSound);
-    SideFacePatientNode* patient = getPatient();
-    if (!patient || _leaving) return;
-    // The patient goes on alive (its timeline and pliers stay). The hold taken for the move ends as soon as
-    // the treatment holds the patient; this scene's own ends with the scene.
-    engine::RefPtr<SideFacePatientNode> moving(patient);
-    engine::Scene* next = treatmentFor(currentPatientType(), moving.get());
-    if (!next) {
-        engine::log("ear pliers: no ear treatment for patient type %d", currentPatientType());
-        return;
-    }
-    stopEyesFollowingTouch();
-    moving->removeFromParentAndCleanup(false);
-    _leaving = true;
-    engine::Director::getInstance()->replaceScene(next);
+    mask->runAction(engine::Sequence::create(engine::MoveTo::create(kMaskSeconds, to), engine::CallFunc::create([this, mask, keep] {
+                                                 keep->closeEyes();
+                                                 mask->setVisible(false);
+                                                 playSound(kGoodSound);
+                                                 scheduleOnce(
+                                                     [this](float) {
+                                                         playAnimation("changePlat");
+                                                         guideCountdown = kIdleAfterMask;
+                                                         guideEnabled = true;
+                                                         _step = 1;
+                                                     },
+                                                     kMaskRest, "changePlat");
+                                             })));
 }

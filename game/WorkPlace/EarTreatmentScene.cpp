@@ -5,6 +5,7 @@
 #include "GamePlay/PuzzleGames.h"
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
+#include "WorkPlace/NRListeninMainScene.h"
 #include "WorkPlace/NeedleScarNode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ActionsComposite.h"
@@ -14,10 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/layout/Timeline.h"
 #include "engine/render/Sprite.h"
-#if __has_include("WorkPlace/NRListeninMainScene.h")
-#include "WorkPlace/NRListeninMainScene.h"
-#define EAR_HAS_LISTENING 1
-#endif
 
 namespace {
 constexpr float kCarrySeconds = 0.4f;
@@ -43,13 +40,7 @@ TreatmentScene::TreatmentFrame EarTreatmentScene::earFrame(const std::string& la
     return f;
 }
 
-engine::Scene* EarTreatmentScene::nextScene() {
-#ifdef EAR_HAS_LISTENING
-    return NRListeninMainScene::scene(listeningId());
-#else
-    return engine::Scene::create();
-#endif
-}
+engine::Scene* EarTreatmentScene::nextScene() { return NRListeninMainScene::scene(listeningId()); }
 
 unsigned int EarTreatmentScene::playEffect(const char* file, bool loop) {
     return engine::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
@@ -91,11 +82,24 @@ engine::layout::Timeline* EarTreatmentScene::playOn(engine::Node* node, const ch
     return timeline;
 }
 
-void EarTreatmentScene::glideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then) {
-    engine::Node* node = toolNode(no);
-    if (!node || !node->getParent()) return;
-    node->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, node->getParent()->convertToNodeSpace(world)),
-                                             engine::CallFunc::create(std::move(then))));
+std::function<void()> EarTreatmentScene::keepBelow(int no, float share, bool toOwnHeight) {
+    return [this, no, share, toOwnHeight] {
+        engine::Node* node = toolNode(no);
+        engine::Vec2 at = worldPosition(node);
+        if (at.y <= node->getBoundingBox().size.height * share) return;
+        at.y = (toOwnHeight ? node->getContentSize().height : node->getBoundingBox().size.height) * share;
+        node->setPosition(node->getParent()->convertToNodeSpace(at));
+    };
+}
+
+std::function<void()> EarTreatmentScene::keepLeftOf(int no, float share) {
+    return [this, no, share] {
+        engine::Node* node = toolNode(no);
+        engine::Vec2 at = worldPosition(node);
+        if (at.x <= node->getBoundingBox().size.width * share) return;
+        at.x = node->getBoundingBox().size.width * share;
+        node->setPosition(node->getParent()->convertToNodeSpace(at));
+    };
 }
 
 NeedleScarNode* EarTreatmentScene::getNeedleScar() const {
@@ -147,7 +151,7 @@ void EarTreatmentScene::aimPuzzleBox(int no, EarPuzzleGameSceneDelegate* opener)
     engine::Node* ear = find("earRect");
     if (!box || !ear || !lockTool(no)) return;
     const engine::Vec2 onEar = worldPosition(ear) - engine::Vec2(box->getContentSize().width * 0.05f, 0);
-    glideTo(no, onEar, kOntoEarSeconds, [this, no, opener] { openMiniGame<EarPuzzleGameScene>(getTool(no), opener); });
+    slideTo(no, onEar, kOntoEarSeconds, [this, no, opener] { openMiniGame<EarPuzzleGameScene>(getTool(no), opener); });
 }
 
 // ---- the hearing aid -------------------------------------------------------------------------------
@@ -159,7 +163,7 @@ void EarTreatmentScene::fitHearingAid(int no, const std::string& sparkle, bool w
     engine::Node* place = find("body_rw2_ed_3_31");
     if (!lockTool(no)) return;
     if (aid) aid->stopAllActions();  // the "eye" loop ends
-    glideTo(no, place ? worldPosition(place) : worldPosition(toolNode(no)), kFitSeconds, [this, sparkle, withSound] {
+    slideTo(no, place ? worldPosition(place) : worldPosition(toolNode(no)), kFitSeconds, [this, sparkle, withSound] {
         playOn(find("ZhuTingNode"), kHearingAidLayout, "equip", false, [this, sparkle, withSound] {
             sparkleOn(sparkle);
             if (withSound) playSound(kGoodSound);
@@ -317,7 +321,7 @@ void EarTreatmentScene::dropOnSpot(int no, Spots& drops, const char* dropLayout,
             },
             0.3f, "dropperHome");
     };
-    glideTo(no, above, 0.6f, [this, dropLayout, spot, fadeWithTheDrop, home] {
+    slideTo(no, above, 0.6f, [this, dropLayout, spot, fadeWithTheDrop, home] {
         playOn(find("dropMedicineNode"), dropLayout, "drop", false, home);
         if (spot && fadeWithTheDrop)
             spot->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeTo::create(0.3f, 180),

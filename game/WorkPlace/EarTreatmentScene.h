@@ -68,8 +68,11 @@ protected:
                                      std::function<void()> atEnd = nullptr);
     /// Plays `file` and keeps nothing of it.
     static unsigned int playEffect(const char* file, bool loop = false);
-    /// The tool's node glides to a world point in `seconds` (its parent's space), then `then`.
-    void glideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
+    /// A play that keeps tool `no` low: its world y no higher than `share` of its box's height (set back
+    /// to that, or to `share` of its own height when `toOwnHeight`).
+    std::function<void()> keepBelow(int no, float share, bool toOwnHeight = false);
+    /// A play that keeps tool `no` left: its world x no further than `share` of its box's width.
+    std::function<void()> keepLeftOf(int no, float share);
     /// The sparkle on the node named `name`.
     void sparkleOn(const std::string& name) { playParticle(find(name)); }
 

@@ -75,12 +75,6 @@ protected:
     /// guide of its name from `guideFrom`.
     void initAreas(const char* format, engine::Node* guideFrom, std::vector<engine::Node*>& areas, std::vector<bool>& done);
     static void setPicture(engine::Node* node, const char* file);
-    /// A play that puts tool `no` at `scale` (on pick-up, or when it is let go).
-    auto scaleTool(int no, float scale) {
-        return [this, no, scale](auto...) {
-            if (engine::Node* node = toolNode(no)) node->setScale(scale);
-        };
-    }
     /// A tool seen only while it is held (the tissue, the swab): at scale 1.0, opaque when picked up and
     /// transparent when let go.
     void showWhileHeld(int no, bool held);

@@ -49,27 +49,12 @@ void NRCureManSideScene::unlockNextTool() {
 }
 
 std::vector<ClinicWorkScene::ToolPlay> NRCureManSideScene::toolPlays() {
-    auto scaleTo = [this](int no, float scale) {
-        return [this, no, scale](auto...) {
-            if (engine::Node* node = toolNode(no)) node->setScale(scale);
-        };
-    };
     return {
-        {.picked = scaleTo(kAbsorber, 1.0f),
-         .moved =
-             [this] {
-                 // The absorber stays low on the screen.
-                 engine::Node* node = toolNode(kAbsorber);
-                 const float top = node->getBoundingBox().size.height * 0.9f;
-                 engine::Vec2 at = worldPosition(node);
-                 if (at.y > top) {
-                     at.y = top;
-                     node->setPosition(node->getParent()->convertToNodeSpace(at));
-                 }
-             },
+        {.picked = scaleTool(kAbsorber, 1.0f),
+         .moved = keepBelow(kAbsorber, 0.9f),
          .matched = [this] { absorbWater(kAbsorber, 0.5f, 0.65f, "earRect"); },
-         .reset = scaleTo(kAbsorber, 0.65f)},
-        {.picked = scaleTo(kTweezers, 1.0f),
+         .reset = scaleTool(kAbsorber, 0.65f)},
+        {.picked = scaleTool(kTweezers, 1.0f),
          .moved =
              [this] {
                  moveTweezers(kTweezers, "tray", kJaw, [this] {
@@ -81,24 +66,14 @@ std::vector<ClinicWorkScene::ToolPlay> NRCureManSideScene::toolPlays() {
              },
          .reset =
              [this](float) {
-                 if (engine::Node* node = toolNode(kTweezers)) node->setScale(0.7f);
+                 scaleTool(kTweezers, 0.7f)();
                  letGoTweezers(kTweezers, kJaw);
              }},
         {.matched = [this] { aimXRay(); }, .back = [this] { backFromWire(); }},
-        {.moved =
-             [this] {
-                 // The puzzle box stays left on the screen.
-                 engine::Node* node = toolNode(kPuzzleBox);
-                 const float right = node->getBoundingBox().size.width * 0.65f;
-                 engine::Vec2 at = worldPosition(node);
-                 if (at.x > right) {
-                     at.x = right;
-                     node->setPosition(node->getParent()->convertToNodeSpace(at));
-                 }
-             },
+        {.moved = keepLeftOf(kPuzzleBox, 0.65f),
          .matched = [this] { aimPuzzleBox(kPuzzleBox, this); },
          .back = [this] { backFromPuzzle(); }},
-        {.picked = scaleTo(kHearingAid, 1.0f), .matched = [this] { fitHearingAid(kHearingAid, "earRect", true); }},
+        {.picked = scaleTool(kHearingAid, 1.0f), .matched = [this] { fitHearingAid(kHearingAid, "earRect", true); }},
     };
 }
 

@@ -35,12 +35,7 @@ void NRCureOldManSideScene::onFirstEntry() {
     _sprayId = 0;
     _puzzleComplete = _puzzleSkipped = _medicineComplete = _medicineSkipped = false;
     // The tools come when the opening "began" is over.
-    if (sceneTimeline && sceneTimeline->isAnimationInfoExists("began")) {
-        sceneTimeline->setAnimationEndCallFunc("began", [this] { setUpTools(); });
-        sceneTimeline->play("began", false);
-    } else {
-        setUpTools();
-    }
+    playAnimationThen("began", [this] { setUpTools(); });
 }
 
 void NRCureOldManSideScene::initToolColor() {
@@ -82,44 +77,20 @@ void NRCureOldManSideScene::unlockNextTool() {
 }
 
 std::vector<ClinicWorkScene::ToolPlay> NRCureOldManSideScene::toolPlays() {
-    auto scaleTo = [this](int no, float scale) {
-        return [this, no, scale](auto...) {
-            if (engine::Node* node = toolNode(no)) node->setScale(scale);
-        };
-    };
-    auto keepBelow = [this](int no, float share) {
-        return [this, no, share] {
-            engine::Node* node = toolNode(no);
-            engine::Vec2 at = worldPosition(node);
-            if (at.y > node->getBoundingBox().size.height * share) {
-                at.y = node->getContentSize().height * share;
-                node->setPosition(node->getParent()->convertToNodeSpace(at));
-            }
-        };
-    };
     return {
-        {.picked = scaleTo(kAbsorber, 1.0f),
-         .moved = keepBelow(kAbsorber, 0.9f),
+        {.picked = scaleTool(kAbsorber, 1.0f),
+         .moved = keepBelow(kAbsorber, 0.9f, true),
          .matched = [this] { absorbWater(kAbsorber, 0.4f, 0.65f, "waterPanel"); },
-         .reset = scaleTo(kAbsorber, 0.65f)},
-        {.picked = scaleTo(kPuzzle, 1.0f),
-         .moved =
-             [this] {
-                 engine::Node* node = toolNode(kPuzzle);
-                 const float right = node->getBoundingBox().size.width * 0.65f;
-                 engine::Vec2 at = worldPosition(node);
-                 if (at.x > right) {
-                     at.x = right;
-                     node->setPosition(node->getParent()->convertToNodeSpace(at));
-                 }
-             },
+         .reset = scaleTool(kAbsorber, 0.65f)},
+        {.picked = scaleTool(kPuzzle, 1.0f),
+         .moved = keepLeftOf(kPuzzle, 0.65f),
          .matched = [this] { aimPuzzleBox(kPuzzle, this); },
-         .reset = scaleTo(kPuzzle, 1.0f),
+         .reset = scaleTool(kPuzzle, 1.0f),
          .back = [this] { backFromPuzzle(); }},
-        {.picked = scaleTo(kSpray, 1.0f), .matched = [this] { spray(); }, .reset = scaleTo(kSpray, 0.8f)},
+        {.picked = scaleTool(kSpray, 1.0f), .matched = [this] { spray(); }, .reset = scaleTool(kSpray, 0.8f)},
         {.picked =
              [this] {
-                 if (engine::Node* node = toolNode(kDropper)) node->setScale(1.0f);
+                 scaleTool(kDropper, 1.0f)();
                  pickDropper(kDropper, _drops, _medicineComplete, this);
              },
          .matched =
@@ -139,12 +110,12 @@ std::vector<ClinicWorkScene::ToolPlay> NRCureOldManSideScene::toolPlays() {
              },
          .reset =
              [this](float duration) {
-                 if (engine::Node* node = toolNode(kDropper)) node->setScale(1.0f);
+                 scaleTool(kDropper, 1.0f)();
                  resetDropper(kDropper, duration);
              },
          .back = [this] { backFromMedicine(); }},
-        {.picked = scaleTo(kHearingAid, 1.0f), .matched = [this] { fitHearingAid(kHearingAid, "earRect", false); },
-         .reset = scaleTo(kHearingAid, 1.0f)},
+        {.picked = scaleTool(kHearingAid, 1.0f), .matched = [this] { fitHearingAid(kHearingAid, "earRect", false); },
+         .reset = scaleTool(kHearingAid, 1.0f)},
     };
 }
 

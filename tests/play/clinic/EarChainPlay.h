@@ -7,6 +7,8 @@
 #include "GamePlay/PuzzleGames.h"
 #include "WorkPlace/CureSideFaceScene.h"
 #include "WorkPlace/EarTreatmentScene.h"
+#include "WorkPlace/NRListeninMainScene.h"
+#include "WorkPlace/NRListeningTestScene.h"
 #include "WorkPlace/SideFacePatientNode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/layout/Timeline.h"
@@ -15,12 +17,14 @@ class EarChainPlay : public EyeGamesPlay {
 protected:
     void SetUp() override {
         data()->setEnterFromHandBook(false);
+        data()->setListeningTestSuccess(false);
         platform::analytics::AnalyticsRecord::instance().clear();
     }
     void TearDown() override {
         data()->patientType = 0;
         data()->setEnterFromHandBook(false);
         ClinicPlay::TearDown();
+        data()->setListeningTestSuccess(false);
     }
     /// The ear pliers of patient type `type`, past "enter".
     CureSideFaceScene* openPliers(int type) {
@@ -87,6 +91,30 @@ protected:
             driver->advance(0.5);
         }
         waitForReturnTo(treatment);
+    }
+    /// After the treatment's curtain: the patient's listening scene `id`, both headsets on, the test passed
+    /// with the right animal and the result's next tapped: the case is closed and a new clinic floor shows.
+    void passTheListeningTest(int id) {
+        NRListeninMainScene* listening = waitFor<NRListeninMainScene>(300);
+        ASSERT_NE(listening, nullptr) << "the curtain leads to the listening scene";
+        EXPECT_EQ(listening->getSceneID(), id);
+        driver->advance(2.3 + 0.55);  // the curtain, then "began"
+        for (int k = 1; k <= 2; ++k) ASSERT_TRUE(driver->drag("headset" + std::to_string(k), "ear" + std::to_string(k), 0.25));
+        driver->advance(1.0 + 0.3 + 0.1);
+        NRListeningTestScene* test = top<NRListeningTestScene>();
+        ASSERT_NE(test, nullptr);
+        driver->advance(0.4);
+        ASSERT_TRUE(driver->tap("secenButton"));
+        driver->step();
+        driver->advance(NRListeningTestScene::animal(test->getRightAnimal())->listeningSeconds + 0.05);
+        ASSERT_TRUE(driver->tap(NRListeningTestScene::animal(test->getRightAnimal())->button));
+        driver->advance(0.8 + 0.3 + 0.1 + 0.5 + 0.55 + 1.6);
+        ASSERT_EQ(top<NRListeninMainScene>(), listening);
+        platform::analytics::AnalyticsRecord::instance().clear();
+        ASSERT_TRUE(driver->tap("Button_next"));
+        driver->step(2);
+        EXPECT_NE(top<WorkPlaceMapScene>(), nullptr);
+        EXPECT_EQ(driver->analytics().callsOf("onCompleted").size(), 1u);
     }
     int played(const std::string& sound) const {
         int n = 0;

@@ -233,12 +233,23 @@ TEST_F(ManEar, PlayedFromTheHandOverThroughItsFiveToolsToTheCurtain) {
     driver->advance(0.6 + 0.5);
     EXPECT_EQ(top<NRCureManSideScene>(), man);
     driver->advance(1.5);
-    EXPECT_EQ(top<NRCureManSideScene>(), nullptr) << "the curtain to his listening scene";
+    passTheListeningTest(0);
 }
 
-TEST_F(ManEar, ASkippedPuzzleUnlocksTheHearingAidAndBackReportsQuit) {
+TEST_F(ManEar, ASkippedPuzzleUnlocksTheHearingAidWithoutTheStarsAndBackReportsQuit) {
+    for (int k = 0; k < 3; ++k) man->unlockNextTool();
+    driver->advance(0.7);
+    ASSERT_EQ(man->getStepCount(), 4);
+    engine::Node* ear = driver->find("earRect");
+    const size_t sparkles = ear->getChildrenCount();
+    pushPuzzleBox("pintu");
+    ASSERT_NE(waitFor<EarPuzzleGameScene>(), nullptr);
+    driver->advance(1.0);
     man->earPuzzleGameSceneSkip();
-    EXPECT_TRUE(man->isPuzzleSkipped());
+    ASSERT_TRUE(driver->tap("backButton"));
+    waitForReturnTo(man);
+    EXPECT_EQ(man->getStepCount(), 5);
+    EXPECT_EQ(ear->getChildrenCount(), sparkles) << "no star burst";
     backReportsQuit(false);
 }
 

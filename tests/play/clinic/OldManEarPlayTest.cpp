@@ -86,7 +86,7 @@ TEST_F(OldManEar, PlayedFromTheHandOverThroughItsFiveToolsToTheCurtain) {
     driver->advance(0.6 + 0.5);
     EXPECT_EQ(top<NRCureOldManSideScene>(), old);
     driver->advance(1.5);
-    EXPECT_EQ(top<NRCureOldManSideScene>(), nullptr) << "the curtain to his listening scene";
+    passTheListeningTest(1);
 }
 
 TEST_F(OldManEar, ASkippedMakerLeavesTheDropsOutAndAFilledDropperLetGoIsEmptyAgain) {
