@@ -1,5 +1,7 @@
 #include "WorkPlace/EarTreatmentScene.h"
 
+#include <algorithm>
+
 #include "App/GameApplication.h"
 #include "GamePlay/MakeMedicineScene.h"
 #include "GamePlay/PuzzleGames.h"
@@ -14,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/layout/Timeline.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -111,26 +114,32 @@ NeedleScarNode* EarTreatmentScene::getNeedleScar() const {
 // ---- the water absorber ----------------------------------------------------------------------------
 
 void EarTreatmentScene::absorbWater(int no, float delay, float restScale, const std::string& sparkle) {
+    absorbWater(no, delay, restScale, sparkle, AbsorberPlace{}, nullptr);
+}
+
+void EarTreatmentScene::absorbWater(int no, float delay, float restScale, const std::string& sparkle, const AbsorberPlace& where,
+                                    std::function<void()> done) {
     engine::Node* absorber = toolNode(no);
     if (!absorber || !lockTool(no)) return;
     const std::string name = absorber->getName();
-    moveAction(name, "xishuiqi");
+    moveAction(name, where.place);
     scheduleOnce(
-        [this, no, name, restScale, sparkle](float) {
+        [this, no, name, restScale, sparkle, where, done](float) {
             engine::Node* absorber = toolNode(no);
-            engine::Node* work = find("xishuiqi");
+            engine::Node* work = find(where.working);
             if (absorber) absorber->setVisible(false);
-            if (engine::Node* needle = find("xishuiqizhen")) needle->setVisible(true);
+            if (engine::Node* shown = find(where.shown)) shown->setVisible(true);
             if (work) work->setVisible(true);
-            engine::layout::Timeline* timeline = playOn(work, kAbsorberLayout, "play", false, [this, no, name, restScale, sparkle] {
-                if (engine::Node* work = find("xishuiqi")) work->setVisible(false);
+            engine::layout::Timeline* timeline = playOn(work, where.layout, "play", false, [this, no, name, restScale, sparkle, where, done] {
+                sparkleOn(sparkle);
+                if (done) done();
+                if (engine::Node* work = find(where.working)) work->setVisible(false);
                 if (engine::Node* absorber = toolNode(no)) {
                     absorber->setScale(restScale);
                     absorber->setVisible(true);
                 }
                 backMove(name, "table");
                 if (DragToRectTool* tool = getTool(no)) tool->backToOrigin();
-                sparkleOn(sparkle);
                 unlockNextTool();
                 armHint();
             });
@@ -174,11 +183,11 @@ void EarTreatmentScene::fitHearingAid(int no, const std::string& sparkle, bool w
 
 // ---- the tweezers ----------------------------------------------------------------------------------
 
-void EarTreatmentScene::initNeedles(const std::string& scarName, int tweezersNo) {
+void EarTreatmentScene::initNeedles(const std::string& scarName, int tweezersNo, const std::string& key) {
     auto* needles = dynamic_cast<NeedleScarNode*>(find(scarName));
     if (!needles) return;
     needles->initOnTransitionEnd();
-    addScar(scarName, needles, 1);
+    addScar(key.empty() ? scarName : key, needles, 1);
     engine::Node* tweezers = find(treatment().tools[static_cast<size_t>(tweezersNo - 1)].node);
     GameGuideLayer* guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
     if (!guides || !tweezers) return;
@@ -272,6 +281,33 @@ void EarTreatmentScene::collectSpots(Spots& spots, const char* format, int count
     }
 }
 
+ClinicWorkScene::ToolPlay EarTreatmentScene::dropperPlay(int no, Spots& drops, const bool& made, MakeMedicineSceneDelegate* opener,
+                                                         const char* dropLayout, bool fadeWithTheDrop, std::function<void()> allDone,
+                                                         std::function<void()> back) {
+    Spots* state = &drops;  // members of this scene, which its tools' plays do not outlive
+    const bool* filled = &made;
+    return {.picked =
+                [this, no, state, filled, opener] {
+                    scaleTool(no, 1.0f)();
+                    pickDropper(no, *state, *filled, opener);
+                },
+            .matched =
+                [this, no, state, dropLayout, fadeWithTheDrop, allDone] {
+                    dropOnSpot(no, *state, dropLayout, fadeWithTheDrop, [this, no, allDone](bool left) {
+                        DragToRectTool* tool = getTool(no);
+                        if (left) {
+                            if (tool) tool->setBEnable(true);
+                            armHint();
+                            return;
+                        }
+                        if (tool) tool->bLocked = true;
+                        if (allDone) allDone();
+                    });
+                },
+            .reset = [this, no](float duration) { resetDropper(no, duration); },
+            .back = std::move(back)};
+}
+
 void EarTreatmentScene::pickDropper(int no, Spots& drops, bool made, MakeMedicineSceneDelegate* opener) {
     drops.busy = false;
     engine::Node* dropper = toolNode(no);
@@ -327,4 +363,146 @@ void EarTreatmentScene::dropOnSpot(int no, Spots& drops, const char* dropLayout,
             spot->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeTo::create(0.3f, 180),
                                                      engine::FadeTo::create(0.3f, 110), engine::FadeOut::create(0.3f)));
     });
+}
+
+// ---- the laser -------------------------------------------------------------------------------------
+
+void EarTreatmentScene::initPustules(Laser& laser, float burnSeconds) {
+    laser = Laser{};
+    laser.burnSeconds = burnSeconds;
+    if (engine::Node* panel = find("pustulePanel"))
+        for (int tag = 1; tag <= 4; ++tag)
+            if (engine::Node* p = panel->getChildByTag(tag)) laser.pustules.push_back(p);
+    Laser* state = &laser;  // a member of this scene, which its own timer does not outlive
+    schedule([this, state](float dt) { burn(*state, dt); }, kGuideTick, "clearDotUpdate");
+}
+
+engine::Node* EarTreatmentScene::pustule(const Laser& laser, int tag) const {
+    for (engine::Node* p : laser.pustules)
+        if (p->getTag() == tag) return p;
+    return nullptr;
+}
+
+void EarTreatmentScene::pickLaser(Laser& laser) {
+    laser.released = false;
+    if (engine::Node* beam = find("laser")) beam->setVisible(true);
+    laser.holding = playEffect("sound/laserHolding.mp3", true);
+}
+
+void EarTreatmentScene::releaseLaser(Laser& laser) {
+    if (engine::Node* beam = find("laser")) beam->setVisible(false);
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    if (laser.holding) audio->stopEffect(laser.holding);
+    if (laser.firing) audio->stopEffect(laser.firing);
+    laser.holding = laser.firing = 0;
+    stopPustule(laser, laser.current);
+    laser.current = 0;
+    laser.released = true;
+}
+
+void EarTreatmentScene::stopPustule(Laser& laser, int tag) {
+    engine::Node* p = pustule(laser, tag);
+    if (!p) return;
+    p->stopAllActions();
+    p->setScale(1.0f);
+    if (engine::Node* flash = p->getParent()->getChildByTag(tag + 4)) {
+        flash->stopAllActions();
+        flash->setVisible(false);
+    }
+}
+
+void EarTreatmentScene::moveLaser(Laser& laser) {
+    engine::Node* beam = find("laser");
+    if (!beam) return;
+    const engine::Vec2 point = worldPosition(beam);
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    for (engine::Node* p : laser.pustules) {
+        engine::Node* area = p->getParent()->getChildByName(numbered("rect%d", p->getTag()));
+        if (!area || !DragToRectTool::getWorldBoundingBox(area).containsPoint(point)) continue;
+        const int tag = p->getTag();
+        if (tag == laser.current) return;
+        // Straight on from one pustule to another: the one before keeps burning until the beam leaves.
+        laser.previous = laser.current ? laser.current : tag;
+        laser.current = tag;
+        if (engine::Node* flash = p->getParent()->getChildByTag(tag + 4)) {
+            std::vector<engine::FiniteTimeAction*> blinks;
+            for (int k = 0; k < 3; ++k) {
+                blinks.push_back(engine::Show::create());
+                blinks.push_back(engine::DelayTime::create(0.1f));
+                blinks.push_back(engine::Hide::create());
+                blinks.push_back(engine::DelayTime::create(0.1f));
+            }
+            flash->runAction(engine::Sequence::create(blinks));
+        }
+        p->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.8f), engine::ScaleTo::create(0.1f, 1.0f))));
+        if (laser.holding) audio->stopEffect(laser.holding);
+        laser.holding = 0;
+        laser.firing = playEffect("sound/laserCharingAndFire.mp3");
+        return;
+    }
+    if (!laser.current) return;
+    if (laser.firing) audio->stopEffect(laser.firing);
+    laser.firing = 0;
+    stopPustule(laser, laser.current);
+    if (laser.previous != laser.current) stopPustule(laser, laser.previous);
+    laser.holding = playEffect("sound/laserHolding.mp3", true);
+    laser.current = 0;
+}
+
+void EarTreatmentScene::burn(Laser& laser, float dt) {
+    engine::Node* p = pustule(laser, laser.current);
+    if (!p) {
+        laser.countdown = laser.burnSeconds;
+        return;
+    }
+    laser.countdown -= dt;
+    if (laser.countdown >= 0) return;
+    // The pustule bursts.
+    p->stopAllActions();
+    laser.pustules.erase(std::find(laser.pustules.begin(), laser.pustules.end(), p));
+    if (engine::ParticleSystem* burst = engine::ParticleSystem::create("Particles/PhymaExplode.plist")) {
+        burst->setAutoRemoveOnFinish(true);
+        burst->setPosition(p->getPosition());
+        p->getParent()->addChild(burst);
+    }
+    p->setVisible(false);
+    Laser* state = &laser;
+    scheduleOnce(
+        [this, state](float) {
+            if (state->pustules.empty()) pustulesGone();
+        },
+        0.5f, numbered("checkComplete%d", p->getTag()));
+    laser.current = 0;
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    if (laser.firing) audio->stopEffect(laser.firing);
+    laser.firing = 0;
+    laser.holding = playEffect("sound/laserHolding.mp3", true);
+}
+
+// ---- the water gun ---------------------------------------------------------------------------------
+
+void EarTreatmentScene::flushEar(int no, float restScale, const char* sound, std::function<void()> done) {
+    engine::Node* gun = toolNode(no);
+    if (!gun || !lockTool(no)) return;
+    const std::string name = gun->getName();
+    moveAction(name, "shuiqiang");
+    scheduleOnce(
+        [this, no, name, restScale, sound, done](float) {
+            engine::Node* flow = find("FlowNode");
+            if (flow) flow->setVisible(true);
+            for (int k = 1; k <= 3; ++k)
+                if (engine::Node* dirt = find(numbered("edwt_wt_qx_%d", k))) dirt->runAction(engine::FadeOut::create(0.5f));
+            if (sound) playSound(sound);
+            playOn(flow, "Ccs/WorkPlace/ScarNode/FlowNode.csb", "water", false, [this, no, name, restScale, done] {
+                unlockNextTool();
+                armHint();
+                if (engine::Node* gun = toolNode(no)) gun->setScale(restScale);
+                if (engine::Node* flow = find("FlowNode")) flow->setVisible(false);
+                backMove(name, "table");
+                if (DragToRectTool* tool = getTool(no)) tool->backToOrigin();
+                if (done) done();
+            });
+        },
+        0.5f, "shuiqiang");
 }

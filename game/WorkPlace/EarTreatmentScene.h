@@ -15,6 +15,12 @@
 //   - the medicine dropper that the medicine maker fills: picked up empty it opens the maker, filled it
 //     shows the medicine and tilts; over an open drop spot ("spotsRect_%d", their pictures "spots_%d") it
 //     drips, and once home it is empty and upright again;
+//   - the laser held on pustules ("pustulePanel"'s children tagged 1 to 4, their flash nodes tagged 5 to 8,
+//     their hit areas "rect1".."rect4"): its beam ("laser") on one makes it flash and pulse, and after a
+//     time of steady burning it bursts ("Particles/PhymaExplode.plist"); once all are gone the scene goes
+//     on (pustulesGone);
+//   - the water gun that flushes the ear: onto "shuiqiang", the flow ("Ccs/WorkPlace/ScarNode/
+//     FlowNode.csb", "water", on "FlowNode") and the dirt ("edwt_wt_qx_1".."3") fading;
 //   - the tweezers that take needles ("needle", a NeedleScarNode) out of the ear one by one and drop them on
 //     a tray, the first on the tray's place 3, then 2, then 1: let go on the way, the needle goes back in.
 //
@@ -77,8 +83,19 @@ protected:
     void sparkleOn(const std::string& name) { playParticle(find(name)); }
 
     // ---- the water absorber (tool `no`) ----
-    /// In its target: locked, carried onto "xishuiqi"; `delay` later at work; at the end it rests at
-    /// `restScale` on the table, the sparkle on `sparkle` and the next tool.
+    /// Where the absorber works: the place it is carried onto, what shows there, the node its timeline
+    /// (`layout`'s "play") runs on, hidden again at the end.
+    struct AbsorberPlace {
+        const char* place = "xishuiqi";
+        const char* shown = "xishuiqizhen";
+        const char* working = "xishuiqi";
+        const char* layout = kAbsorberLayout;
+    };
+    /// In its target: locked, carried onto its place; `delay` later at work; at the end it rests at
+    /// `restScale` on the table, the sparkle on `sparkle`, `done` and the next tool.
+    void absorbWater(int no, float delay, float restScale, const std::string& sparkle, const AbsorberPlace& where,
+                     std::function<void()> done);
+    /// The same at "xishuiqi".
     void absorbWater(int no, float delay, float restScale, const std::string& sparkle);
     /// The frame events of the water absorber's (and the spray's) timeline.
     virtual void onFrameEvent(const engine::layout::FrameEvent& event);
@@ -112,6 +129,12 @@ protected:
     /// (moved by `fromOffset`, world points); the guide names the first.
     void collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
                       const engine::Vec2& fromOffset = engine::Vec2::ZERO);
+    /// The dropper's play (tool `no`): picked up at full size, filled or opening the maker (`made` says
+    /// whether the medicine is made); over an open spot it drips (`dropLayout`, the spot fading with the
+    /// drop or after it); with a spot still open it answers again, after the last it is locked and `allDone`;
+    /// back from the maker `back`.
+    ToolPlay dropperPlay(int no, Spots& drops, const bool& made, MakeMedicineSceneDelegate* opener, const char* dropLayout,
+                         bool fadeWithTheDrop, std::function<void()> allDone, std::function<void()> back);
     /// Picked up: filled (`made`) it shows the medicine and tilts; empty it opens the medicine maker.
     void pickDropper(int no, Spots& drops, bool made, MakeMedicineSceneDelegate* opener);
     /// Let go: once home (`duration`), the empty picture, straight again.
@@ -121,9 +144,40 @@ protected:
     /// once home and empty again `dropped(left)` (`left`: a spot is still open).
     void dropOnSpot(int no, Spots& drops, const char* dropLayout, bool fadeWithTheDrop, std::function<void(bool)> dropped);
 
+    // ---- the laser (tool `no`) ----
+    /// The pustules and the burning: the one under the beam and the one left burning before it (tags, 0:
+    /// none), the time of steady burning left, the laser's two sounds and whether it is let go.
+    struct Laser {
+        std::vector<engine::Node*> pustules;
+        int current = 0;
+        int previous = 0;
+        float countdown = 0;
+        float burnSeconds = 2.2f;
+        unsigned int holding = 0;
+        unsigned int firing = 0;
+        bool released = false;
+    };
+    /// The pustules of "pustulePanel"; the burn timer runs every 0.02 s from here on.
+    void initPustules(Laser& laser, float burnSeconds);
+    /// Picked up: the beam shows and hums.
+    void pickLaser(Laser& laser);
+    /// Let go: the beam goes, its sounds stop, so does the pustule it burned.
+    void releaseLaser(Laser& laser);
+    /// Moved: the pustule under the beam ("laser") burns.
+    void moveLaser(Laser& laser);
+    /// Every pustule has burst (0.5 s after the last).
+    virtual void pustulesGone() {}
+    /// The pustule with `tag` (0: none) and its flash node.
+    engine::Node* pustule(const Laser& laser, int tag) const;
+
+    // ---- the water gun (tool `no`) ----
+    /// In its target: locked, onto "shuiqiang"; 0.5 s later the flow runs and the dirt fades; when it
+    /// ends the gun is back on the table at `restScale` and `done`.
+    void flushEar(int no, float restScale, const char* sound, std::function<void()> done);
+
     // ---- the tweezers (tool `no`) ----
     /// The needle scar node "needle%d" guides from the tweezers; the needles are counted.
-    void initNeedles(const std::string& scarName, int tweezersNo);
+    void initNeedles(const std::string& scarName, int tweezersNo, const std::string& key = {});
     /// Moved: the tip takes a needle, or drops the held one over `tray`; after the last, `allOut`.
     void moveTweezers(int no, const std::string& tray, int jawTag, std::function<void()> allOut);
     /// Let go: a held needle goes back into the ear.
@@ -132,6 +186,8 @@ protected:
     bool _holdingNeedle = false;
 
 private:
+    void burn(Laser& laser, float dt);
+    void stopPustule(Laser& laser, int tag);
     int heldNeedleTag() const;
 };
 

@@ -61,14 +61,6 @@ std::string NRCureOldManSideScene::guideNameForStep(int step) {
     return step == kDropper ? _drops.guide : kToolNames[step];
 }
 
-void NRCureOldManSideScene::showMoveGuide() {
-    GameGuideLayer* guides = getGuideLayer();
-    if (!guides) return;
-    guides->hideAll();
-    const std::string name = guideNameForStep(unlockedToolCount);
-    if (!name.empty() && guides->getGuide(name)) guides->showClickGuide(engine::Vec2::ZERO, name);
-}
-
 void NRCureOldManSideScene::unlockNextTool() {
     const int before = unlockedToolCount;
     EarTreatmentScene::unlockNextTool();
@@ -88,32 +80,14 @@ std::vector<ClinicWorkScene::ToolPlay> NRCureOldManSideScene::toolPlays() {
          .reset = scaleTool(kPuzzle, 1.0f),
          .back = [this] { backFromPuzzle(); }},
         {.picked = scaleTool(kSpray, 1.0f), .matched = [this] { spray(); }, .reset = scaleTool(kSpray, 0.8f)},
-        {.picked =
-             [this] {
-                 scaleTool(kDropper, 1.0f)();
-                 pickDropper(kDropper, _drops, _medicineComplete, this);
-             },
-         .matched =
-             [this] {
-                 dropOnSpot(kDropper, _drops, kDropLayout, false, [this](bool left) {
-                     if (left) {
-                         if (DragToRectTool* tool = getTool(kDropper)) tool->setBEnable(true);
-                         armHint();
-                         return;
-                     }
-                     if (DragToRectTool* tool = getTool(kDropper)) tool->bLocked = true;
-                     sparkleOn("earRect");
-                     unlockNextTool();
-                     armHint();
-                     if (engine::Node* node = toolNode(kDropper)) node->setScale(1.0f);
-                 });
-             },
-         .reset =
-             [this](float duration) {
-                 scaleTool(kDropper, 1.0f)();
-                 resetDropper(kDropper, duration);
-             },
-         .back = [this] { backFromMedicine(); }},
+        dropperPlay(kDropper, _drops, _medicineComplete, this, kDropLayout, false,
+                    [this] {
+                        sparkleOn("earRect");
+                        unlockNextTool();
+                        armHint();
+                        scaleTool(kDropper, 1.0f)();
+                    },
+                    [this] { backFromMedicine(); }),
         {.picked = scaleTool(kHearingAid, 1.0f), .matched = [this] { fitHearingAid(kHearingAid, "earRect", false); },
          .reset = scaleTool(kHearingAid, 1.0f)},
     };

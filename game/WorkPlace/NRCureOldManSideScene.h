@@ -30,7 +30,6 @@ public:
     std::string guideNameForStep(int step) override;
     void unlockNextTool() override;
     void initToolColor() override;
-    void showMoveGuide() override;
 
 protected:
     NRCureOldManSideScene() = default;

@@ -51,9 +51,9 @@ protected:
     void winNoseMaze(T* treatment) { winMaze<NoseMazeGameScene>(mazepaths::kNosePath, treatment); }
     template <class T>
     void winBowelMaze(T* treatment) { winMaze<BowelMazeGameScene>(mazepaths::kBowelPath, treatment); }
-    /// Picks the empty dropper ("medicine_2") up: the maker opens over the scene.
-    MakeMedicineScene* openMaker() {
-        const Vec2 dropper = at("medicine_2");
+    /// Picks the empty dropper (`name`, "medicine_2" by default) up: the maker opens over the scene.
+    MakeMedicineScene* openMaker(const std::string& name = "medicine_2") {
+        const Vec2 dropper = ClinicWorkScene::worldPosition(driver->find(name));
         driver->touchDown(dropper);
         driver->step();
         driver->touchUp(dropper);

@@ -19,14 +19,6 @@ protected:
         ASSERT_NE(old, nullptr);
     }
     /// Picks the empty dropper up: the medicine maker opens.
-    MakeMedicineScene* openMaker() {
-        const Vec2 dropper = ClinicWorkScene::worldPosition(driver->find("NRtool4"));
-        driver->touchDown(dropper);
-        driver->step();
-        driver->touchUp(dropper);
-        driver->advance(0.4);
-        return waitFor<MakeMedicineScene>();
-    }
     float redEar() const { return old->getPatient()->getRedEar()->getOpacity() / 255.0f; }
     NRCureOldManSideScene* old = nullptr;
 };
@@ -65,7 +57,7 @@ TEST_F(OldManEar, PlayedFromTheHandOverThroughItsFiveToolsToTheCurtain) {
     EXPECT_TRUE(guideOn(old, "spotsRect_1")) << "with the dropper current, the hint names the first spot";
 
     // 4: the medicine maker fills the dropper, which then drops on the four spots in any order.
-    MakeMedicineScene* maker = openMaker();
+    MakeMedicineScene* maker = openMaker("NRtool4");
     ASSERT_NE(maker, nullptr);
     makeMedicine(maker, old);
     EXPECT_TRUE(old->isMedicineComplete());
@@ -92,7 +84,7 @@ TEST_F(OldManEar, PlayedFromTheHandOverThroughItsFiveToolsToTheCurtain) {
 TEST_F(OldManEar, ASkippedMakerLeavesTheDropsOutAndAFilledDropperLetGoIsEmptyAgain) {
     for (int k = 0; k < 3; ++k) old->unlockNextTool();
     driver->advance(0.7);
-    MakeMedicineScene* maker = openMaker();
+    MakeMedicineScene* maker = openMaker("NRtool4");
     ASSERT_NE(maker, nullptr);
     old->makeMedicineSkip();
     driver->advance(1.0);
