@@ -13,6 +13,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 
 using namespace engine;
@@ -74,10 +75,15 @@ void BM_CoreTick(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreTick)->Unit(benchmark::kMicrosecond);
 
-/// A scene of `count` nodes, each listening for touches and running an action.
-Scene* busyScene(int count, long& touched) {
+/// A scene of `count` nodes, each listening for touches and running an action (and, with `timers`, a
+/// repeating timer and a per-frame update).
+Scene* busyScene(int count, long& touched, bool timers = false) {
     Scene* scene = Scene::create();
     for (Node* n : fill(scene, count)) {
+        if (timers) {
+            n->schedule([&touched](float) { ++touched; }, 0.5f, "tick");
+            n->scheduleUpdate();
+        }
         auto* l = EventListenerTouchOneByOne::create();
         l->onTouchBegan = [&touched](Touch*, Event*) {
             ++touched;
@@ -87,6 +93,13 @@ Scene* busyScene(int count, long& touched) {
         n->runAction(wobble(1.0f));
     }
     return scene;
+}
+
+/// Walks a buffer larger than the caches, so what a benchmark touches next comes from memory.
+void evictCaches() {
+    static std::vector<char> junk(64 << 20);
+    for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<char>(junk[i] + 1);
+    benchmark::DoNotOptimize(junk.data());
 }
 
 void BM_SceneEnter(benchmark::State& state) {
@@ -106,13 +119,17 @@ void BM_SceneExit(benchmark::State& state) {
     long touched = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        show(busyScene(static_cast<int>(state.range(0)), touched));
+        show(busyScene(static_cast<int>(state.range(0)), touched, state.range(2) != 0));
         Scene* empty = Scene::create();
+        if (state.range(1)) evictCaches();
         state.ResumeTiming();
         show(empty);
     }
 }
-BENCHMARK(BM_SceneExit)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneExit)
+    ->ArgNames({"nodes", "cold", "timers"})
+    ->ArgsProduct({{1000, 4000, 8000}, {0, 1}, {0}})
+    ->ArgsProduct({{1000, 4000, 8000}, {1}, {1}})->Unit(benchmark::kMillisecond);
 
 void BM_SceneTouch(benchmark::State& state) {
     long touched = 0;
@@ -121,6 +138,10 @@ void BM_SceneTouch(benchmark::State& state) {
     for (auto _ : state) {
         dispatcher->handleTouchesBegin({{1, 100, 100}});
         dispatcher->handleTouchesEnd({{1, 100, 100}});
+        // A frame passes between touches: the touch objects go with the frame's pool.
+        state.PauseTiming();
+        AutoreleasePool::current().clear();
+        state.ResumeTiming();
     }
     benchmark::DoNotOptimize(touched);
     show(Scene::create());

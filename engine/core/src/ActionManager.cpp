@@ -12,9 +12,35 @@ ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
+// A target's entry sits on the node itself for the first manager that runs actions on it; entries in
+// any further manager are kept in that manager's map.
 ActionManager::Element* ActionManager::find(const Node* target) const {
+    if (!target) return nullptr;
+    if (target->_actionEntryOwner == this) return static_cast<Element*>(target->_actionEntry);
+    if (target->_actionEntriesElsewhere == 0) return nullptr;
     auto it = _byTarget.find(target);
     return it == _byTarget.end() ? nullptr : it->second;
+}
+
+void ActionManager::index(Element* e) {
+    Node* t = e->target;
+    if (!t->_actionEntryOwner) {
+        t->_actionEntryOwner = this;
+        t->_actionEntry = e;
+    } else {
+        ++t->_actionEntriesElsewhere;
+        _byTarget[t] = e;
+    }
+}
+
+void ActionManager::unindex(Element* e) {
+    Node* t = e->target;
+    if (t->_actionEntryOwner == this && t->_actionEntry == e) {
+        t->_actionEntryOwner = nullptr;
+        t->_actionEntry = nullptr;
+    } else if (_byTarget.erase(t)) {
+        --t->_actionEntriesElsewhere;
+    }
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -34,7 +60,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         el->paused = paused;
         target->retain();
         e = el.get();
-        _byTarget[target] = e;
+        index(e);
         _elements.push_back(std::move(el));
     }
     action->retain();
@@ -66,7 +92,7 @@ void ActionManager::killElement(Element* e) {
             a = nullptr;
             x->release();
         }
-    _byTarget.erase(e->target);
+    unindex(e);
     Node* target = e->target;
     // Dead elements are swept once they are half the list (and after every tick), so removing the
     // actions of many targets one by one costs each removal a constant, not a walk of the list.
@@ -164,7 +190,8 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (auto& [t, e] : _byTarget) n += getNumberOfRunningActionsInTarget(t);
+    for (const auto& e : _elements)
+        if (!e->dead) n += getNumberOfRunningActionsInTarget(e->target);
     return n;
 }
 

@@ -41,27 +41,38 @@ std::string EventDispatcher::keyFor(const EventListener* l) {
 // ---- registration ----
 
 void EventDispatcher::addListener(EventListener* listener) {
-    if (_unswept.count(listener)) sweep();  // added again: its retired entry goes first
+    if (listener->_listed) sweep();  // added again: its retired entry goes first
+    else sweepIfMostlyRetired();
     listener->_registered = true;
+    listener->_listed = true;
     listener->_order = _nextOrder++;
-    _listeners[keyFor(listener)].emplace_back(listener);
-    if (listener->_node) _byNode[listener->_node].push_back(listener);
-    _orderCache.erase(keyFor(listener));
+    listener->_key = keyFor(listener);
+    _listeners[listener->_key].emplace_back(listener);
+    ++_listed;
+    if (listener->_node) listener->_node->_boundListeners.push_back(listener);
+    _orderCache.erase(listener->_key);
 }
 
 void EventDispatcher::sweep() const {
-    if (_unswept.empty()) return;
-    _unswept.clear();
+    if (_unswept == 0) return;
+    _unswept = 0;
     for (auto& [key, list] : _listeners)
-        std::erase_if(list, [](const RefPtr<EventListener>& l) { return !l->_registered; });
+        std::erase_if(list, [this](const RefPtr<EventListener>& l) {
+            if (l->_registered) return false;
+            l->_listed = false;
+            --_listed;
+            return true;
+        });
+}
+
+// Retired listeners are swept at the next read of the lists, and also once they are most of the lists,
+// so that they do not pile up while nothing is dispatched (scenes come and go without a touch).
+void EventDispatcher::sweepIfMostlyRetired() {
+    if (_unswept * 2 > _listed) sweep();
 }
 
 void EventDispatcher::unindex(EventListener* l) {
-    if (!l->_node) return;
-    auto it = _byNode.find(l->_node);
-    if (it == _byNode.end()) return;
-    std::erase(it->second, l);
-    if (it->second.empty()) _byNode.erase(it);
+    if (l->_node) std::erase(l->_node->_boundListeners, l);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -94,9 +105,9 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 
 void EventDispatcher::retire(EventListener* l) {
     unindex(l);
-    _orderCache.erase(keyFor(l));
+    _orderCache.erase(l->_key);
     l->_registered = false;
-    _unswept.insert(l);
+    ++_unswept;
     if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
         static_cast<EventListenerTouchOneByOne*>(l)->_claimed.clear();
 }
@@ -127,17 +138,19 @@ void EventDispatcher::removeAllEventListeners() {
     for (auto& [key, list] : _listeners)
         for (auto& l : list)
             if (l->_registered) retire(l.get());
+    for (auto& [key, list] : _listeners)
+        for (auto& l : list) l->_listed = false;
     _listeners.clear();
-    _byNode.clear();
-    _unswept.clear();
+    _unswept = 0;
+    _listed = 0;
     _orderCache.clear();
 }
 
 template <class Fn>
 void EventDispatcher::forTarget(Node* node, bool recursive, Fn&& fn) {
     if (!node) return;
-    if (auto it = _byNode.find(node); it != _byNode.end()) {
-        std::vector<RefPtr<EventListener>> hits(it->second.begin(), it->second.end());
+    if (!node->_boundListeners.empty()) {
+        std::vector<RefPtr<EventListener>> hits(node->_boundListeners.begin(), node->_boundListeners.end());
         for (auto& l : hits) fn(l.get());
     }
     if (recursive)
@@ -148,30 +161,41 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     std::vector<RefPtr<EventListener>> doomed;
     forTarget(node, recursive, [&](EventListener* l) { doomed.emplace_back(l); });
     for (auto& l : doomed) removeEventListener(l.get());
+    doomed.clear();
+    sweepIfMostlyRetired();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    forTarget(node, recursive, [](EventListener* l) { l->_paused = true; });
+    if (!node) return;
+    for (EventListener* l : node->_boundListeners) l->_paused = true;  // flags only: nothing is called
+    if (recursive)
+        for (Node* child : node->getChildren()) pauseEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-    forTarget(node, recursive, [](EventListener* l) { l->_paused = false; });
+    if (!node) return;
+    for (EventListener* l : node->_boundListeners) l->_paused = false;
+    if (recursive)
+        for (Node* child : node->getChildren()) resumeEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::nodeDestroyed(Node* node) {
-    std::vector<RefPtr<EventListener>> doomed;
-    forTarget(node, false, [&](EventListener* l) { doomed.emplace_back(l); });
-    for (auto& l : doomed) {
-        removeEventListener(l.get());
+    if (node->_boundListeners.empty()) return;
+    // The key lists still hold each listener, so none goes away while it is retired here.
+    std::vector<EventListener*> doomed;
+    doomed.swap(node->_boundListeners);
+    for (EventListener* l : doomed) {
+        if (l->_registered) retire(l);
         l->_node = nullptr;
     }
+    sweepIfMostlyRetired();
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || !listener->_registered || listener->_node) return;
     if (fixedPriority == 0) return ENGINE_MISUSE("fixed priority 0 belongs to the scene graph");
     listener->_fixedPriority = fixedPriority;
-    _orderCache.erase(keyFor(listener));
+    _orderCache.erase(listener->_key);
 }
 
 size_t EventDispatcher::getListenerCount() const {

@@ -103,7 +103,13 @@ void Scheduler::killTimer(Timer* t) {
         v.erase(std::remove(v.begin(), v.end(), t), v.end());
     }
     t->info = nullptr;
-    if (!_ticking) sweep();
+    ++_deadEntries;
+    if (_ticking) {
+        _maybeEmpty.push_back(t->target);
+    } else {
+        t->callback = nullptr;  // what it holds goes now, as if the timer were swept at once
+        sweepIfMostlyDead();
+    }
 }
 
 void Scheduler::killUpdate(UpdateEntry* u) {
@@ -111,7 +117,13 @@ void Scheduler::killUpdate(UpdateEntry* u) {
     u->dead = true;
     if (u->info && u->info->update == u) u->info->update = nullptr;
     u->info = nullptr;
-    if (!_ticking) sweep();
+    ++_deadEntries;
+    if (_ticking) {
+        _maybeEmpty.push_back(u->target);
+    } else {
+        u->callback = nullptr;
+        sweepIfMostlyDead();
+    }
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
@@ -167,9 +179,10 @@ void Scheduler::scheduleUpdateImpl(const void* target, Ref* ref, int priority, b
     entry->bornTick = _tick;
     entry->info = &info;
     info.update = entry.get();
-    // After every live entry of the same or a lower priority: equal priorities keep scheduling order.
-    auto pos = std::find_if(_updates.begin(), _updates.end(),
-                            [priority](const std::unique_ptr<UpdateEntry>& e) { return e->priority > priority; });
+    // After every entry of the same or a lower priority: equal priorities keep scheduling order. The list
+    // is sorted by priority, so the place is found from the end (most updates share one priority).
+    auto pos = _updates.end();
+    while (pos != _updates.begin() && (*std::prev(pos))->priority > priority) --pos;
     _updates.insert(pos, std::move(entry));
 }
 
@@ -188,14 +201,11 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 void Scheduler::unscheduleAllForTarget(const void* target) {
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
-    bool wasTicking = _ticking;
-    _ticking = true;  // sweep once at the end
+    // Each kill sweeps only when most entries are dead, so the killed ones stay valid to walk here.
     std::vector<Timer*> timers = it->second.timers;
     for (Timer* t : timers) killTimer(t);
     if (it->second.update) killUpdate(it->second.update);
-    _ticking = wasTicking;
     _targets.erase(it);
-    if (!_ticking) sweep();
 }
 
 void Scheduler::unscheduleAll() {
@@ -259,6 +269,13 @@ void Scheduler::sweep() {
     _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
                   _timers.end());
     _updates.remove_if([](const std::unique_ptr<UpdateEntry>& u) { return u->dead; });
+    _deadEntries = 0;
+}
+
+// Dead entries are skipped by every walk, so outside a tick they are swept only once they make up half
+// the lists: unscheduling the timers of many targets one by one costs each a constant, not a walk.
+void Scheduler::sweepIfMostlyDead() {
+    if (_deadEntries * 2 > _timers.size() + _updates.size()) sweep();
 }
 
 void Scheduler::update(float rawDt) {
@@ -318,10 +335,10 @@ void Scheduler::update(float rawDt) {
 
     _ticking = false;
     sweep();
-    for (auto it = _targets.begin(); it != _targets.end();) {
-        if (it->second.timers.empty() && !it->second.update && !it->second.paused) it = _targets.erase(it);
-        else ++it;
-    }
+    // Only targets that lost a timer or their update during the tick can have become empty.
+    std::vector<const void*> touched;
+    touched.swap(_maybeEmpty);
+    for (const void* target : touched) dropInfoIfEmpty(target);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "CoreTestHelpers.h"
 #include "TestSupport.h"
@@ -427,4 +428,22 @@ TEST_F(EventTest, ARemovedListenerAddedAgainIsHeardOnceAndOnlyWithItsNewNode) {
     tap();
     EXPECT_EQ(journal.joined(), "above.began");
     dispatcher->resumeEventListenersForTarget(overlay);
+}
+
+TEST_F(EventTest, TheListenersOfDestroyedNodesGoEvenWhenNothingIsDispatched) {
+    auto token = std::make_shared<int>(0);
+    {
+        RefPtr<Node> holder(Node::create());
+        for (int i = 0; i < 20; ++i) {
+            auto* n = Node::create();
+            holder->addChild(n);
+            auto* l = EventListenerTouchOneByOne::create();
+            l->onTouchBegan = [token](Touch*, Event*) { return false; };
+            dispatcher->addEventListenerWithSceneGraphPriority(l, n);
+        }
+        AutoreleasePool::current().clear();
+        EXPECT_EQ(token.use_count(), 21);
+    }
+    // No touch, key or count read the lists since: the retired listeners were let go all the same.
+    EXPECT_EQ(token.use_count(), 1);
 }

@@ -244,3 +244,29 @@ TEST(Scheduler, MisuseIsLoggedNotFatal) {
     EXPECT_TRUE(log.contains("engine misuse"));
     EXPECT_EQ(sched()->timerCount(), 0u);
 }
+
+TEST(Scheduler, UnschedulingLetsGoOfWhatTheCallbacksHoldAndKeepsTheRestInOrder) {
+    auto token = std::make_shared<int>(0);
+    std::vector<int> targets(40);
+    Journal j;
+    for (int i = 0; i < 40; ++i) {
+        sched()->schedule([token](float) {}, &targets[i], 0, false, "held");
+        sched()->scheduleUpdate(&targets[i], 0, false, [token, &j, i](float) {
+            if (i % 10 == 9) j.add("u" + std::to_string(i));
+        });
+    }
+    EXPECT_EQ(token.use_count(), 81);
+    for (int i = 0; i < 40; ++i) {
+        if (i % 10 == 9) {
+            sched()->unschedule("held", &targets[i]);  // its update stays
+        } else {
+            sched()->unscheduleAllForTarget(&targets[i]);
+        }
+    }
+    EXPECT_EQ(token.use_count(), 5);  // the four updates left
+    sched()->update(kFrame);
+    EXPECT_EQ(j.joined(), "u9 u19 u29 u39");
+    for (int i = 9; i < 40; i += 10) sched()->unscheduleAllForTarget(&targets[i]);
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_FALSE(sched()->isTargetPaused(&targets[0]));
+}

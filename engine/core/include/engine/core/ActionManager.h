@@ -50,12 +50,14 @@ private:
         bool dead = false;
     };
     Element* find(const Node* target) const;
+    void index(Element* e);
+    void unindex(Element* e);
     void removeAt(Element* e, size_t index);
     void killElement(Element* e);
     void compact();
 
     std::vector<std::unique_ptr<Element>> _elements;
-    std::unordered_map<const Node*, Element*> _byTarget;
+    std::unordered_map<const Node*, Element*> _byTarget;  // targets whose entry sits with another manager
     size_t _deadElements = 0;  // dead elements not swept from _elements yet
     uint64_t _tick = 0;
     bool _ticking = false;

@@ -101,6 +101,7 @@ private:
     void retire(EventListener* listener);
     /// Drops retired listeners from the lists.
     void sweep() const;
+    void sweepIfMostlyRetired();
     /// Takes a listener out of the node index.
     void unindex(EventListener* listener);
     template <class Fn>
@@ -110,9 +111,8 @@ private:
 
     // Mutable for sweep(): dropping retired entries changes no listener anyone can see.
     mutable std::map<std::string, std::vector<RefPtr<EventListener>>> _listeners;
-    mutable std::unordered_set<const EventListener*> _unswept;  // retired, still in _listeners
-    // Each node's registered listeners, in the order they were added (the lists hold the references).
-    std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
+    mutable size_t _unswept = 0;  // retired listeners still in _listeners
+    mutable size_t _listed = 0;   // entries in _listeners, retired ones included
     bool _enabled = true;
     uint64_t _nextOrder = 1;
     std::map<int, RefPtr<Touch>> _activeTouches;

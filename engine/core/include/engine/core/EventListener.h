@@ -37,10 +37,12 @@ private:
     Type _type;
     bool _enabled = true;
     bool _registered = false;
+    bool _listed = false;  // in the dispatcher's lists (a retired listener stays there until a sweep)
     bool _paused = false;
     int _fixedPriority = 0;
     Node* _node = nullptr;
     uint64_t _order = 0;
+    std::string _key;  // the dispatcher's list it is in
 };
 
 /// Each touch on its own: onTouchBegan claims it by returning true; the claimant alone then hears its

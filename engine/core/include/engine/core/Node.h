@@ -33,6 +33,7 @@ namespace engine {
 
 class Action;
 class ActionManager;
+class EventListener;
 class Node;
 class Renderer;
 class Scene;
@@ -310,6 +311,16 @@ protected:
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
+
+private:
+    // What the action manager and the event dispatcher keep for this node, held here so that pausing,
+    // resuming, cleaning up or destroying a node reaches its own actions and listeners without a lookup.
+    friend class ActionManager;
+    friend class EventDispatcher;
+    void* _actionEntry = nullptr;                    // its entry in _actionEntryOwner
+    const ActionManager* _actionEntryOwner = nullptr;
+    unsigned _actionEntriesElsewhere = 0;            // entries in other action managers (kept in their maps)
+    std::vector<EventListener*> _boundListeners;     // its registered listeners, in the order they were added
 };
 
 }  // namespace engine

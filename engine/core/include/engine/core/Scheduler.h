@@ -170,6 +170,7 @@ private:
     void killUpdate(UpdateEntry* u);
     void dropInfoIfEmpty(const void* target);
     void sweep();
+    void sweepIfMostlyDead();
 
     float _timeScale = 1.0f;
     uint64_t _tick = 0;
@@ -177,6 +178,8 @@ private:
     std::vector<std::unique_ptr<Timer>> _timers;
     std::list<std::unique_ptr<UpdateEntry>> _updates;
     std::unordered_map<const void*, TargetInfo> _targets;
+    size_t _deadEntries = 0;                // dead timers and updates not swept yet
+    std::vector<const void*> _maybeEmpty;  // targets that lost a timer or their update during this tick
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queued;
 };
