@@ -1,13 +1,19 @@
 // The CPU renderer and the picture codecs at the sizes the game uses.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "engine/core/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 using namespace engine;
 
@@ -118,5 +124,31 @@ BENCHMARK(BM_EncodePNG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePNG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeJPEG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJPEG)->Unit(benchmark::kMillisecond);
+
+// A picture asked for again by name, as a layout does for every sprite that shows it: the picture is
+// in the last of four search paths.
+void BM_TextureLookupByName(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> oldPaths = files->getSearchPaths();
+    const fs::path root = fs::temp_directory_path() / ("nd-bench-textures-" + std::to_string(::getpid()));
+    std::vector<std::string> paths;
+    for (const char* folder : {"a", "b", "c", "d"}) {
+        files->createDirectory((root / folder).string());
+        paths.push_back((root / folder).string());
+    }
+    Image img;
+    std::vector<uint8_t> px(16 * 16 * 4, 200);
+    img.initWithRawData(px.data(), px.size(), 16, 16, PixelFormat::RGBA8888);
+    files->writeDataToFile(img.encodePNG(), (root / "d" / "button.png").string());
+    files->setSearchPaths(paths);
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImage("button.png");
+    for (auto _ : state) benchmark::DoNotOptimize(cache->addImage("button.png"));
+    cache->removeTextureForKey("button.png");
+    files->setSearchPaths(oldPaths);
+    files->removeDirectory(root.string());
+}
+BENCHMARK(BM_TextureLookupByName)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -64,7 +64,11 @@ void syncFolderOf(const std::string& path) {
     }
 }
 
+// Bumped by everything through which what a name resolves to may change (see getFilesVersion).
+uint64_t g_filesVersion = 1;
 }  // namespace
+
+uint64_t FileUtils::getFilesVersion() { return g_filesVersion; }
 
 FileUtils* FileUtils::getInstance() {
     auto& inst = instanceRef();
@@ -72,9 +76,13 @@ FileUtils* FileUtils::getInstance() {
     return inst.get();
 }
 
-void FileUtils::destroyInstance() { instanceRef().reset(); }
+void FileUtils::destroyInstance() {
+    ++g_filesVersion;
+    instanceRef().reset();
+}
 
 FileUtils::FileUtils() {
+    ++g_filesVersion;
     _resourceRoot = currentFolder();
     const char* env = std::getenv("ND_WRITABLE_PATH");
     _writablePath = env && *env ? withSlash(env) : _resourceRoot + "writable/";
@@ -104,11 +112,13 @@ std::string FileUtils::searchFolder(const std::string& path) const {
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    ++g_filesVersion;
     _resourceRoot = path.empty() ? currentFolder() : withSlash(isAbsolutePath(path) ? path : currentFolder() + path);
     setSearchPaths(std::vector<std::string>(_searchPathsAsGiven));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    ++g_filesVersion;
     if (climbsUp(path)) {
         log("FileUtils: search path '%s' refused: it climbs out of its folder", path.c_str());
         return;
@@ -131,6 +141,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    ++g_filesVersion;
     _searchPaths.clear();
     _searchPathsAsGiven.clear();
     for (const auto& p : paths) addSearchPath(p);
@@ -231,6 +242,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 // ---- writing ----
 
 void FileUtils::setWritablePath(const std::string& path) {
+    ++g_filesVersion;
     if (path.empty()) {
         ENGINE_MISUSE("FileUtils::setWritablePath with an empty path");
         return;
@@ -267,6 +279,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
 }
 
 bool FileUtils::writeDataToFile(const void* data, size_t size, const std::string& path) {
+    ++g_filesVersion;
     std::string target = writeTarget(path, "write");
     if (target.empty()) return false;
     static std::atomic<unsigned> counter{0};
@@ -296,6 +309,7 @@ bool FileUtils::writeDataToFile(const void* data, size_t size, const std::string
 }
 
 bool FileUtils::removeFile(const std::string& path) {
+    ++g_filesVersion;
     std::string target = writeTarget(path, "remove");
     if (target.empty()) return false;
     if (::unlink(target.c_str()) != 0) {
@@ -306,6 +320,7 @@ bool FileUtils::removeFile(const std::string& path) {
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    ++g_filesVersion;
     std::string a = writeTarget(from, "rename");
     std::string b = writeTarget(to, "rename");
     if (a.empty() || b.empty()) return false;
@@ -318,6 +333,7 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
 }
 
 bool FileUtils::createDirectory(const std::string& path) {
+    ++g_filesVersion;
     if (path.empty() || climbsUp(path)) {
         log("FileUtils: cannot create folder '%s'", path.c_str());
         return false;
@@ -330,6 +346,7 @@ bool FileUtils::createDirectory(const std::string& path) {
 }
 
 bool FileUtils::removeDirectory(const std::string& path) {
+    ++g_filesVersion;
     if (path.empty() || climbsUp(path) || path == "/") {
         log("FileUtils: refusing to remove folder '%s'", path.c_str());
         return false;

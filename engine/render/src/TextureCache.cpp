@@ -24,8 +24,29 @@ TextureCache* TextureCache::getInstance() {
 
 void TextureCache::destroyInstance() { instance().reset(); }
 
+const std::string* TextureCache::resolvedPath(const std::string& name) const {
+    const uint64_t version = FileUtils::getFilesVersion();
+    if (version != _resolvedVersion) {
+        _resolved.clear();
+        _resolvedVersion = version;
+    }
+    if (auto it = _resolved.find(name); it != _resolved.end()) return &it->second;
+    return nullptr;
+}
+
+std::string TextureCache::findFile(const std::string& name, bool notice) const {
+    if (const std::string* known = resolvedPath(name)) return *known;
+    FileUtils* files = FileUtils::getInstance();
+    const bool wasOn = files->isMissingFileNoticeEnabled();
+    files->setMissingFileNotice(notice && wasOn);
+    std::string full = files->fullPathForFilename(name);
+    files->setMissingFileNotice(wasOn);
+    if (!full.empty()) _resolved.emplace(name, full);
+    return full;
+}
+
 std::string TextureCache::keyFor(const std::string& path) const {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    std::string full = findFile(path, true);
     return full.empty() ? path : full;
 }
 
@@ -35,7 +56,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     if (auto* t = getTextureForKey(path)) return t;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    std::string full = findFile(path, true);
     if (full.empty()) return nullptr;  // FileUtils has logged the missing file
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance()->readFile(full, bytes)) return nullptr;
@@ -85,10 +106,7 @@ Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = _textures.find(key);
     if (it == _textures.end()) {
-        bool notice = FileUtils::getInstance()->isMissingFileNoticeEnabled();
-        FileUtils::getInstance()->setMissingFileNotice(false);
-        std::string full = FileUtils::getInstance()->fullPathForFilename(key);
-        FileUtils::getInstance()->setMissingFileNotice(notice);
+        std::string full = findFile(key, false);
         if (full.empty()) return nullptr;
         it = _textures.find(full);
     }

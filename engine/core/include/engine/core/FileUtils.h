@@ -97,6 +97,12 @@ public:
     bool writeValueMapToFile(const ValueMap& map, const std::string& path);
     bool writeValueVectorToFile(const ValueVector& vector, const std::string& path);
 
+    /// Changes whenever the resource root, the search paths or the writable folder change, or a file or
+    /// folder is written, removed or renamed through FileUtils: while it stays the same, a name resolves
+    /// to what it resolved to before (caches of resolved names key on it; files changed behind FileUtils'
+    /// back are not seen by them).
+    static uint64_t getFilesVersion();
+
     /// Path helpers.
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
     /// True when some component of the path is "..".

@@ -1,6 +1,8 @@
 #pragma once
 // Textures by file: each picture is decoded once and shared while anything uses it.
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -35,6 +37,13 @@ public:
 
 private:
     std::string keyFor(const std::string& path) const;
+    /// The full path of a picture name; names found once are kept while FileUtils' files version stays,
+    /// so looking a texture up again touches no file system. "" when nothing is found (logged when
+    /// `notice` and FileUtils' notice are on).
+    std::string findFile(const std::string& name, bool notice) const;
+    const std::string* resolvedPath(const std::string& name) const;
+    mutable std::unordered_map<std::string, std::string> _resolved;
+    mutable uint64_t _resolvedVersion = 0;
     std::map<std::string, RefPtr<Texture2D>> _textures;
     std::map<std::pair<std::string, unsigned>, RefPtr<Texture2D>> _sampled;  // by full path and sampling
 };
