@@ -17,7 +17,7 @@
 #include "RestPlace/DrawScene.h"
 #include "RestPlace/DrawTopBar.h"
 #include "RestPlace/ResourcesLoader.h"
-#include "ScenePlay.h"
+#include "PlaceScenePlay.h"
 #include "UICommon/CommonInstructionScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -30,31 +30,9 @@
 namespace {
 
 using VemiraDraw::DrawScene;
-using SCENE = GameDataService::SCENE;
 
-GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance(); }
-
-class DrawPad : public ScenePlay {
+class DrawPad : public PlaceScenePlay {
 protected:
-    void SetUp() override {
-        MiniGameService::getInstance()->reset();
-        gameData()->pendingUnlock = false;
-        gameData()->setEnterFromHandBook(false);
-        launch([] {
-            qp::Singleton<MiniGameData>::getInstance()->reset();
-            qp::Singleton<MiniGameData>::getInstance()->initGame("GameData/MiniGameInfo.csv", MiniGameSetting{});
-            return engine::Scene::create();
-        });
-    }
-    void TearDown() override {
-        if (driver) {
-            engine::Director::getInstance()->popToRootScene();
-            driver->step(2);
-        }
-        MiniGameService::getInstance()->reset();
-        qp::Singleton<MiniGameData>::getInstance()->reset();
-    }
-
     /// The park at its doodle room (sub-level 2, open); the room's card played: the pad runs over the park.
     DrawScene* openPadFromThePark() {
         gameData()->setMainLevel(GameDataService::PRK);

@@ -12,7 +12,7 @@
 #include "MiniGames/MiniGameData.h"
 #include "MiniGames/MiniGameReminder.h"
 #include "MiniGames/MiniGameService.h"
-#include "ScenePlay.h"
+#include "PlaceScenePlay.h"
 #include "UICommon/CommonInstructionScene.h"
 #include "UICommon/GameGuideLayer.h"
 #include "UICommon/UpgradeScene.h"
@@ -26,32 +26,9 @@
 
 namespace {
 
-using SCENE = GameDataService::SCENE;
 
-GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance(); }
-
-class Places : public ScenePlay {
+class Places : public PlaceScenePlay {
 protected:
-    void SetUp() override {
-        MiniGameService::getInstance()->reset();
-        gameData()->pendingUnlock = false;
-        gameData()->setEnterFromHandBook(false);
-        launch([] {
-            qp::Singleton<MiniGameData>::getInstance()->reset();
-            qp::Singleton<MiniGameData>::getInstance()->initGame("GameData/MiniGameInfo.csv", MiniGameSetting{});
-            return engine::Scene::create();
-        });
-    }
-    void TearDown() override {
-        if (driver) {
-            engine::Director::getInstance()->popToRootScene();
-            driver->step(2);
-        }
-        gameData()->pendingUnlock = false;
-        MiniGameService::getInstance()->reset();
-        qp::Singleton<MiniGameData>::getInstance()->reset();
-    }
-
     /// The day stands at `place` with its sub-level `s`, unlocked or not, and no new game announced.
     static void stand(SCENE place, int s, bool unlocked) {
         gameData()->setMainLevel(place);
