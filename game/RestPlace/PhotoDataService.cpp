@@ -1,11 +1,13 @@
 #include "RestPlace/PhotoDataService.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "App/CatalogueRows.h"
+#include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
@@ -63,10 +65,10 @@ bool PhotoDataService::isPlainFileName(const std::string& name) {
 std::string PhotoDataService::pictureName(int no) { return "ImageNo" + std::to_string(no) + ".jpg"; }
 
 std::string PhotoDataService::formatDate(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char text[128] = {0};
-    std::strftime(text, sizeof text, "%F", &local);
+    // The game's clock, in its time zone: a run with a fixed clock dates its photos alike.
+    const engine::LocalDate local = engine::Clock::localDate(when);
+    char text[32] = {0};
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.year, local.month, local.day);
     return text;
 }
 
@@ -135,7 +137,7 @@ Photo PhotoDataService::saveNewPhoto(engine::RenderTexture* picture) {
     photo.no = n;
     photo.name = pictureName(n);
     photo.path = files()->getWritablePath() + photo.name;
-    photo.formatDate = formatDate(std::time(nullptr));
+    photo.formatDate = formatDate(engine::Clock::time());
 
     // The picture first: the list names only pictures that are on disk.
     if (!picture->saveToFile(photo.name) || !files()->isFileExist(photo.path)) {

@@ -20,6 +20,7 @@
 #include "RestPlace/PhotoDataService.h"
 #include "SceneSupport.h"
 #include "TestSupport.h"
+#include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Plist.h"
 #include "engine/core/UserDefault.h"
@@ -238,7 +239,7 @@ TEST_F(PhotoData, TheListNumbersOrdersAndDatesThePhotos) {
         EXPECT_EQ(saved.no, c.next);
         EXPECT_EQ(saved.name, "ImageNo" + std::to_string(c.next) + ".jpg");
         EXPECT_EQ(saved.path, files()->getWritablePath() + saved.name);
-        EXPECT_EQ(saved.formatDate, PhotoDataService::formatDate(std::time(nullptr)));
+        EXPECT_EQ(saved.formatDate, PhotoDataService::formatDate(engine::Clock::time()));
         EXPECT_TRUE(fs::exists(store() / saved.name));
         const engine::ValueVector list = readList();
         ASSERT_EQ(list.size(), c.list.size() + 1);
@@ -272,6 +273,27 @@ TEST_F(PhotoData, NewestFirstDatesAndAnElementWithoutName) {
     day.tm_hour = 12;
     day.tm_isdst = -1;
     EXPECT_EQ(PhotoDataService::formatDate(std::mktime(&day)), "2016-02-03");
+}
+
+TEST_F(PhotoData, APhotoIsDatedByTheGamesClockInItsTimeZone) {
+    // A fixed clock (as a replayed run has) dates the photo alike on any machine and any day.
+    struct SystemClockAfter {
+        ~SystemClockAfter() {
+            engine::Clock::useSystemClock();
+            engine::Clock::useSystemTimeZone();
+        }
+    } restore;
+    engine::Clock::setTime(1718445600);  // 2024-06-15 10:00 UTC
+    struct Case { int offset; const char* date; } cases[] = {{0, "2024-06-15"}, {15 * 3600, "2024-06-16"}, {-11 * 3600, "2024-06-14"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        engine::Clock::setTimeZoneOffset(c.offset);
+        fs::remove_all(store());
+        fs::create_directories(store());
+        PhotoDataService photos;
+        EXPECT_EQ(photos.saveNewPhoto(picture()).formatDate, c.date);
+        EXPECT_EQ(readList().back().asValueMap().at("formatDate").asString(), c.date);
+    }
 }
 
 TEST_F(PhotoData, AStoredNameThatLeadsOutOfTheFolderNamesNoPicture) {
