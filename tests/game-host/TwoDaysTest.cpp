@@ -114,6 +114,7 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-park-coloring", {1, 3, {{1, 6}, {2, 2}, {3, 2}}, 16, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 20}},
         {"day1-park-breakout", {1, 3, {{1, 6}, {2, 2}, {3, 2}}, 17, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 20}},
         {"day1-park", {1, 4, {{1, 6}, {2, 2}, {3, 3}}, 18, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 20}},
+        {"day1-studio", {1, 5, {{1, 6}, {2, 2}, {3, 3}}, 18, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
@@ -121,6 +122,18 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         ASSERT_TRUE(fs::exists(store));
         EXPECT_EQ(describe(readState(store)), describe(m.state));
     }
+
+    // The album holds the studio's photo: the list names it, dated by the script's clock, and the picture
+    // is a JPEG in the writable folder.
+    engine::Value album;
+    ASSERT_TRUE(engine::plist::parse(readFile(first / "store" / "photoData"), album, nullptr));
+    ASSERT_EQ(album.getType(), engine::Value::Type::VECTOR);
+    ASSERT_EQ(album.asValueVector().size(), 1u);
+    const engine::ValueMap& photo = album.asValueVector()[0].asValueMap();
+    EXPECT_EQ(photo.at("no").asInt(), 0);
+    EXPECT_EQ(photo.at("name").asString(), "ImageNo0.jpg");
+    EXPECT_EQ(photo.at("formatDate").asString(), "2024-06-15");
+    EXPECT_EQ(readFile(first / "store" / "ImageNo0.jpg").substr(0, 3), "\xFF\xD8\xFF") << "a JPEG";
 
     // The same script again, in another fresh folder: byte for byte the same pictures and stores.
     const HostRun b = playTheDays(second);
@@ -134,5 +147,6 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         ++compared;
     }
     EXPECT_EQ(compared, 2 * std::size(marks)) << "a picture and a store at each mark";
-    EXPECT_TRUE(readFile(first / "store" / "UserDefault.xml") == readFile(second / "store" / "UserDefault.xml"));
+    for (const char* file : {"UserDefault.xml", "photoData", "ImageNo0.jpg"})
+        EXPECT_TRUE(readFile(first / "store" / file) == readFile(second / "store" / file)) << file;
 }
