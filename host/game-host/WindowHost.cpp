@@ -1,17 +1,15 @@
-#define SDL_MAIN_HANDLED
 #include "WindowHost.h"
 
-#include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <filesystem>
+#include <system_error>
 
 #include "HostSession.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/MessageBox.h"
 #include "engine/render/CpuFrameSurface.h"
 #include "engine/render/Image.h"
@@ -29,150 +27,81 @@ bool displayAvailable() {
 
 namespace {
 
-struct Sdl {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    ~Sdl() {
-        engine::MessageBoxRecorder::setHandler({});
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+/// The session as the window module sees it.
+class SessionInWindow final : public WindowSession {
+public:
+    explicit SessionInWindow(HostSession& session) : _session(session), _driver(session.driver()) {}
+    ~SessionInWindow() { engine::MessageBoxRecorder::setHandler({}); }
+
+    int frameWidth() const override { return int(std::lround(engine::Director::getInstance()->getFrameSize().width)); }
+    int frameHeight() const override { return int(std::lround(engine::Director::getInstance()->getFrameSize().height)); }
+    const uint8_t* framePixels() const override {
+        const engine::Texture2D* frame = _driver.surface().getFrame();
+        if (!frame || frame->getPixelsWide() != frameWidth() || frame->getPixelsHigh() != frameHeight()) return nullptr;
+        return reinterpret_cast<const uint8_t*>(frame->data());
     }
+    bool done() const override { return _session.done(); }
+    bool paused() const override { return _driver.isPaused(); }
+    void frame() override { _session.frame(); }
+    void touch(Touch phase, float x, float y) override {
+        _session.touchInView(phase == Touch::Began   ? host::TouchPhase::Began
+                             : phase == Touch::Moved ? host::TouchPhase::Moved
+                                                     : host::TouchPhase::Ended,
+                             engine::Vec2(x, y));
+    }
+    void back() override { _session.backKey(); }
+    void pause() override { _driver.pause(); }
+    void resume() override { _driver.resume(); }
+
+    bool savePicture(const uint8_t* rgba, int width, int height, const std::string& path) override {
+        engine::RefPtr<engine::Image> picture(engine::Image::create());
+        if (!picture->initWithRawData(rgba, size_t(width) * height * 4, width, height, engine::PixelFormat::RGBA8888) ||
+            !picture->saveToFile(path, /*asRGB=*/false)) {
+            std::fprintf(stderr, "game-host: cannot write the screenshot %s\n", path.c_str());
+            return false;
+        }
+        return true;
+    }
+    void showMessageBoxesWith(std::function<void(const std::string&, const std::string&)> show) override {
+        if (!show) {
+            engine::MessageBoxRecorder::setHandler({});
+            return;
+        }
+        engine::MessageBoxRecorder::setHandler(
+            [show = std::move(show)](const engine::MessageBoxRecord& box) { show(box.title, box.text); });
+    }
+
+private:
+    HostSession& _session;
+    host::Driver& _driver;
 };
-
-bool fail(const char* what) {
-    std::fprintf(stderr, "game-host: %s: %s\n", what, SDL_GetError());
-    return false;
-}
-
-/// Copies the frame (memory rows bottom-up, RGBA bytes, opaque) into the streaming texture top-down.
-bool upload(SDL_Texture* texture, const engine::Texture2D* frame) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-    const int w = frame->getPixelsWide(), h = frame->getPixelsHigh();
-    for (int row = 0; row < h; ++row)
-        std::memcpy(static_cast<uint8_t*>(pixels) + size_t(row) * pitch, frame->data() + size_t(h - 1 - row) * w,
-                    size_t(w) * 4);
-    SDL_UnlockTexture(texture);
-    return true;
-}
-
-/// Writes what the window shows, at the window's own size, as a picture.
-bool saveWindowPicture(SDL_Renderer* renderer, const std::string& path) {
-    int lw = 0, lh = 0, w = 0, h = 0;
-    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
-    SDL_RenderSetLogicalSize(renderer, 0, 0);  // read in window pixels
-    const bool sized = SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0;
-    std::vector<uint8_t> pixels(sized ? size_t(w) * h * 4 : 0);
-    const bool read = sized && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
-    SDL_RenderSetLogicalSize(renderer, lw, lh);
-    if (!read) return fail("cannot read the window back");
-    engine::RefPtr<engine::Image> picture(engine::Image::create());
-    if (!picture->initWithRawData(pixels.data(), pixels.size(), w, h, engine::PixelFormat::RGBA8888) ||
-        !picture->saveToFile(path, /*asRGB=*/false)) {
-        std::fprintf(stderr, "game-host: cannot write the screenshot %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
-bool runInWindow(HostSession& session, const std::string& screenshotPath) {
-    SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
-    Sdl sdl;
-    engine::Director* director = engine::Director::getInstance();
-    const int w = int(std::lround(director->getFrameSize().width));
-    const int h = int(std::lround(director->getFrameSize().height));
-
-    // A window of the frame's size, shrunk (keeping the frame's proportion) when the screen is smaller.
-    int ww = w, wh = h;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < wh + 40) {
-        const double s = double(usable.h - 40) / wh;
-        ww = std::max(1, int(ww * s));
-        wh = std::max(1, int(wh * s));
+std::unique_ptr<WindowModule> WindowModule::open(std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path module = (ec ? fs::path(".") : program.parent_path()) / ND_WINDOW_MODULE;
+    // Kept open to the end of the process: the window system's libraries keep threads and exit handlers.
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = ::dlerror();
+        error = "--window needs the window module " + module.string() + ": " + (why ? why : "it cannot be opened");
+        return nullptr;
     }
-    sdl.window = SDL_CreateWindow("Nurse Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, SDL_WINDOW_SHOWN);
-    if (!sdl.window) return fail("cannot open a window");
-    // The software renderer shows the frame pixel for pixel (and reads it back the same way).
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl.renderer) return fail("cannot draw into the window");
-    SDL_RenderSetLogicalSize(sdl.renderer, w, h);  // mouse events arrive in frame pixels
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!sdl.texture) return fail("cannot make the frame texture");
-    SDL_Window* window = sdl.window;
-    engine::MessageBoxRecorder::setHandler([window](const engine::MessageBoxRecord& box) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, box.title.c_str(), box.text.c_str(), window);
-    });
-
-    host::Driver& driver = session.driver();
-    const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
-    Uint64 nextFrame = SDL_GetPerformanceCounter();
-    bool fingerDown = false, closed = false;
-    auto present = [&] {
-        if (const engine::Texture2D* frame = driver.surface().getFrame()) upload(sdl.texture, frame);
-        SDL_RenderClear(sdl.renderer);
-        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
-    };
-    present();  // the launch frame
-    SDL_RenderPresent(sdl.renderer);
-
-    while (!closed && !session.done()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT: closed = true; break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT && !fingerDown) {
-                        fingerDown = true;
-                        session.touchInView(host::TouchPhase::Began, engine::Vec2(float(e.button.x), float(e.button.y)));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (fingerDown) session.touchInView(host::TouchPhase::Moved, engine::Vec2(float(e.motion.x), float(e.motion.y)));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && fingerDown) {
-                        fingerDown = false;
-                        session.touchInView(host::TouchPhase::Ended, engine::Vec2(float(e.button.x), float(e.button.y)));
-                    }
-                    break;
-                case SDL_KEYUP:
-                    // The back key, pressed and released as the key comes up (as a script replays it).
-                    if (e.key.keysym.sym == SDLK_ESCAPE) session.backKey();
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) driver.pause();
-                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) driver.resume();
-                    break;
-                default: break;
-            }
-        }
-        if (closed) break;
-        if (!driver.isPaused()) {
-            session.frame();
-            present();
-            const bool last = session.done();
-            if (last && !screenshotPath.empty() && !saveWindowPicture(sdl.renderer, screenshotPath)) return false;
-            SDL_RenderPresent(sdl.renderer);
-        }
-        nextFrame += ticksPerFrame;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (now < nextFrame)
-            SDL_Delay(Uint32((nextFrame - now) * 1000 / SDL_GetPerformanceFrequency()));
-        else
-            nextFrame = now;  // running late: do not try to catch up
+    auto entry = reinterpret_cast<RunInWindowEntry>(::dlsym(handle, kRunInWindowSymbol));
+    if (!entry) {
+        error = "the window module " + module.string() + " has no " + kRunInWindowSymbol;
+        ::dlclose(handle);
+        return nullptr;
     }
-    if (closed && !screenshotPath.empty()) {
-        present();
-        if (!saveWindowPicture(sdl.renderer, screenshotPath)) return false;
-    }
-    return true;
+    return std::unique_ptr<WindowModule>(new WindowModule(entry));
+}
+
+bool WindowModule::run(HostSession& session, const std::string& screenshotPath) const {
+    SessionInWindow window(session);
+    return _entry(kWindowInterfaceVersion, window, screenshotPath.empty() ? nullptr : screenshotPath.c_str());
 }
 
 }  // namespace gamehost

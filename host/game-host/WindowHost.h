@@ -1,8 +1,10 @@
 #pragma once
-// game-host's window (SDL2): shows each frame, turns the left mouse button into a finger, Escape into
-// the back key, minimising into the background; message boxes really show. Frames are paced at 60 a
-// second.
+// game-host's side of the window: whether there is a display, and the window module (opened only for
+// --window, so a headless run loads no window library) that runs the session in a window.
+#include <memory>
 #include <string>
+
+#include "WindowModule.h"
 
 namespace gamehost {
 
@@ -11,9 +13,20 @@ class HostSession;
 /// True when there is a display to open a window on (DISPLAY or WAYLAND_DISPLAY is set).
 bool displayAvailable();
 
-/// Runs the session in a window until it is done or the window is closed. With `screenshotPath`, the
-/// window's last frame is read back and written there. Answers false (with a message on stderr) when
-/// the window cannot be opened or the screenshot not written.
-bool runInWindow(HostSession& session, const std::string& screenshotPath);
+/// The window module beside the program (see WindowModule.h), kept open for the rest of the process.
+class WindowModule {
+public:
+    /// Opens it; null, with `error` naming the module and saying why, when it cannot be opened.
+    static std::unique_ptr<WindowModule> open(std::string& error);
+
+    /// Runs the session in a window until it is done or the window is closed. With `screenshotPath`, the
+    /// window's last frame is read back and written there. Answers false (with a message on stderr) when
+    /// the window cannot be opened or the screenshot not written.
+    bool run(HostSession& session, const std::string& screenshotPath) const;
+
+private:
+    explicit WindowModule(RunInWindowEntry entry) : _entry(entry) {}
+    RunInWindowEntry _entry;
+};
 
 }  // namespace gamehost

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -75,6 +76,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: --window needs a display (DISPLAY is not set); running headless\n", program.c_str());
         window = false;
     }
+    // The window's libraries are loaded only now, for a window: a headless run maps none of them.
+    std::unique_ptr<gamehost::WindowModule> windowModule;
+    if (window) {
+        std::string error;
+        windowModule = gamehost::WindowModule::open(error);
+        if (!windowModule) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            return 1;
+        }
+    }
 
     host::DriverOptions driverOptions;
     driverOptions.frameSize = kScreen;
@@ -101,10 +112,23 @@ int main(int argc, char** argv) {
     gamehost::HostSession session(driver, options, std::move(script), window, settings);
     bool ok = true;
     if (window) {
-        ok = gamehost::runInWindow(session, options.screenshot);
+        ok = windowModule->run(session, options.screenshot);
     } else {
         while (!session.done()) session.frame();
         if (!options.screenshot.empty()) ok = driver.saveScreenshot(options.screenshot);
+    }
+
+    // The libraries the run has loaded, for the test that a headless run loads no window library.
+    if (!options.dumpMaps.empty()) {
+        std::string maps;  // read as a stream: the file reports no size
+        const bool read = readText("/proc/self/maps", maps);
+        std::ofstream out(options.dumpMaps, std::ios::binary | std::ios::trunc);
+        out << maps;
+        out.close();
+        if (!read || !out) {
+            std::fprintf(stderr, "%s: cannot write the memory map to %s\n", program.c_str(), options.dumpMaps.c_str());
+            ok = false;
+        }
     }
 
     if (const auto recording = session.recording()) {

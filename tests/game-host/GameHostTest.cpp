@@ -1,5 +1,5 @@
 // game-host run as the README's command runs it: headless with a screenshot, with a script, and in a
-// window on a virtual display (Xvfb) showing the same frame.
+// window on a virtual display (Xvfb) showing the same frame; a headless run loads no window library.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "HostRun.h"
 #include "TestSupport.h"
@@ -35,6 +38,37 @@ std::string rgbAt(const Image& image, int x, int y) {
 }
 
 std::string path(const std::string& name) { return (ndtest::testFolder() / name).string(); }
+
+/// The file names of the libraries a memory map (as /proc/<pid>/maps lists it) has mapped.
+std::set<std::string> mappedLibraries(const std::string& mapsFile) {
+    std::set<std::string> names;
+    std::ifstream in(mapsFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t slash = line.find('/');  // the path, when the mapping is a file's
+        if (slash == std::string::npos) continue;
+        names.insert(std::filesystem::path(line.substr(slash)).filename().string());
+    }
+    return names;
+}
+
+/// The libraries of a window, a display or sound among `names`.
+std::vector<std::string> windowLibraries(const std::set<std::string>& names) {
+    static const char* const kWindowy[] = {"game-host-window", "libSDL2", "libX", "libxcb", "libxkbcommon", "libwayland",
+                                           "libdecor", "libGL", "libEGL", "libOpenGL", "libgbm", "libdrm", "libvulkan",
+                                           "libasound", "libpulse", "libpipewire", "libjack", "libsndio", "libdbus"};
+    std::vector<std::string> found;
+    for (const std::string& name : names)
+        for (const char* prefix : kWindowy)
+            if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    return found;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::ostringstream out;
+    for (const std::string& name : names) out << name << ' ';
+    return out.str();
+}
 
 }  // namespace
 
@@ -112,6 +146,28 @@ TEST(GameHost, HelpAndBadArguments) {
     EXPECT_NE(r.output.find("running headless"), std::string::npos) << r.output;
 }
 
+TEST(GameHost, AHeadlessRunLoadsNoWindowLibraryEvenWithADisplay) {
+    const std::string maps = path("headless-maps.txt");
+    const HostRun r = run("--seconds 0.1 --dump-maps '" + maps + "'", "DISPLAY=:4242 ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::set<std::string> loaded = mappedLibraries(maps);
+    ASSERT_TRUE(loaded.count("libgame.so")) << "the map lists the game's own library";
+    EXPECT_EQ(joined(windowLibraries(loaded)), "");
+}
+
+TEST(GameHost, AWindowWithoutItsModuleIsAnErrorThatNamesTheModule) {
+    // game-host copied alone into a folder: no window module beside it.
+    const std::filesystem::path folder = ndtest::testFolder() / "alone";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(GAME_HOST, folder / "game-host", std::filesystem::copy_options::overwrite_existing);
+    const HostRun r = runProgram((folder / "game-host").string(), "--window --seconds 0.1", "DISPLAY=:4242 ");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("--window needs the window module " + (folder / "game-host-window.so").string() + ": "),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("ran "), std::string::npos) << "the game is not launched\n" << r.output;
+}
+
 TEST(GameHost, InAWindowOnAVirtualDisplayShowsTheSameFrame) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string headless = path("headless.png"), window = path("window.png");
@@ -119,10 +175,15 @@ TEST(GameHost, InAWindowOnAVirtualDisplayShowsTheSameFrame) {
     ASSERT_EQ(r.status, 0) << r.output;
     // SDL's X11 and D-Bus backends keep allocations until the process ends: no leak check for the
     // window run under the sanitizers (the headless runs keep it).
-    r = run("--window --seconds 1 --screenshot '" + window + "'",
+    const std::string maps = path("window-maps.txt");
+    r = run("--window --seconds 1 --screenshot '" + window + "' --dump-maps '" + maps + "'",
             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
+    // The window's libraries come with its module, which only a window run opens.
+    const std::string windowy = joined(windowLibraries(mappedLibraries(maps)));
+    EXPECT_NE(windowy.find("game-host-window.so"), std::string::npos) << windowy;
+    EXPECT_NE(windowy.find("libSDL2"), std::string::npos) << windowy;
 
     RefPtr<Image> a = load(headless), b = load(window);
     ASSERT_TRUE(a && b);

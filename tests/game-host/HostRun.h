@@ -13,9 +13,10 @@ struct HostRun {
     std::string output;  // stdout and stderr
 };
 
-HostRun run(const std::string& arguments, const std::string& prefix = "") {
+/// `program` run with `arguments`, `prefix` in front of the command (settings).
+HostRun runProgram(const std::string& program, const std::string& arguments, const std::string& prefix = "") {
     HostRun r;
-    const std::string command = prefix + "'" GAME_HOST "' " + arguments + " 2>&1";
+    const std::string command = prefix + "'" + program + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
@@ -25,5 +26,8 @@ HostRun run(const std::string& arguments, const std::string& prefix = "") {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+/// game-host run with `arguments`.
+HostRun run(const std::string& arguments, const std::string& prefix = "") { return runProgram(GAME_HOST, arguments, prefix); }
 
 }  // namespace

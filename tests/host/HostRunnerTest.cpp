@@ -36,6 +36,7 @@ TEST(HostOptions, ReadsTheFlagsAndRejectsWhatItCannotRead) {
         {{"--seconds", "1e9"}, "--seconds wants a number"},
         {{"--seconds", "nan"}, "--seconds wants a number"},
         {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--dump-maps", ""}, "--dump-maps needs a file name"},
         {{"--fast"}, "unknown argument \"--fast\""},
     };
     for (const auto& c : bad) {

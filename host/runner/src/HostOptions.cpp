@@ -37,14 +37,19 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
                 o.seconds = s;
                 o.secondsSet = true;
             }
-        } else if (arg == "--screenshot" || arg == "--script" || arg == "--record" || arg == "--marks") {
+        } else if (arg == "--screenshot" || arg == "--script" || arg == "--record" || arg == "--marks" ||
+                   arg == "--dump-maps") {
             const char* v = value(i, arg);
             if (!v) break;
             if (!*v) {
                 o.error = arg + (arg == "--marks" ? " needs a folder name" : " needs a file name");
                 break;
             }
-            (arg == "--screenshot" ? o.screenshot : arg == "--script" ? o.script : arg == "--record" ? o.record : o.marks) = v;
+            (arg == "--screenshot" ? o.screenshot
+             : arg == "--script"   ? o.script
+             : arg == "--record"   ? o.record
+             : arg == "--marks"    ? o.marks
+                                   : o.dumpMaps) = v;
         } else {
             o.error = "unknown argument \"" + arg + "\"";
         }

@@ -8,6 +8,8 @@
 //   --window           show the frames in a window (needs a display); mouse = touches, Escape = back
 //   --demo             the engine's demo ward in place of the game
 //   --help             list the flags
+// and, for game-host's own tests (not in the usage):
+//   --dump-maps FILE   at the end of the run, the process's memory map (/proc/self/maps) to FILE
 #include <string>
 
 namespace host {
@@ -23,6 +25,7 @@ struct HostOptions {
     bool window = false;
     bool demo = false;
     bool help = false;
+    std::string dumpMaps;
     /// Set when the command line could not be read; the host prints it with the usage and exits 2.
     std::string error;
 
