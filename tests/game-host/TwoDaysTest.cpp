@@ -115,6 +115,11 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-park-breakout", {1, 3, {{1, 6}, {2, 2}, {3, 2}}, 17, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 20}},
         {"day1-park", {1, 4, {{1, 6}, {2, 2}, {3, 3}}, 18, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 20}},
         {"day1-studio", {1, 5, {{1, 6}, {2, 2}, {3, 3}}, 18, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 20}},
+        {"day1-home", {1, 5, {{1, 6}, {2, 2}, {3, 3}}, 18, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 20}},
+        {"day1-spa", {1, 5, {{1, 6}, {2, 2}, {3, 3}, {5, 1}}, 19, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
+        // Sleep passes the day: day 2 at its first place, every sub-level back to 0.
+        {"day1-sleep", {2, 0, {}, 19, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
+        {"day1-night-map", {2, 0, {}, 19, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
