@@ -5,105 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "App/GameDataService.h"
-#include "Extension/HandBookService.h"
-#include "Map/ParkScene.h"
+#include "ColoringPlay.h"
 #include "Framework/KMPopLayer.h"
-#include "RestPlace/Brush.h"
-#include "RestPlace/ColorinBooksScene.h"
-#include "RestPlace/ColorinFillScene.h"
-#include "RestPlace/ColoringDisplayScene.h"
+#include "Map/ParkScene.h"
 #include "RestPlace/DrawSaveMenu.h"
-#include "RestPlace/ResourcesLoader.h"
-#include "ScenePlay.h"
-#include "engine/core/Director.h"
-#include "engine/core/Value.h"
-#include "engine/ext/Menu.h"
-#include "engine/render/Image.h"
-#include "engine/render/Label.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
 #include "platform/java/RecordingJavaBridge.h"
 
 namespace {
 
-GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance(); }
-HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
-const VemiraDraw::Book& bookAt(int place) { return qp::Singleton<VemiraDraw::ResourcesLoader>::getInstance()->getBooks()[size_t(place)]; }
-
-engine::RefPtr<engine::Image> adopt(engine::Image* image) {
-    engine::RefPtr<engine::Image> held(image);
-    if (image) image->release();
-    return held;
-}
-
-/// The board's node as the save draws it, from the board's own parts.
-engine::RefPtr<engine::Image> renderBoard(ColorinFillScene* scene) {
-    engine::Node* node = scene->getChildByTag(ColorinFillScene::kBoardNodeTag);
-    const engine::Vec2 at = node->getPosition();
-    node->setPosition(engine::Vec2::ZERO);
-    const engine::Size size = scene->getBoard()->getContentSize();
-    engine::RefPtr<engine::RenderTexture> rt(engine::RenderTexture::create(int(size.width), int(size.height)));
-    rt->beginWithClear(0, 0, 0, 0);
-    rt->visitNode(node);
-    rt->end();
-    node->setPosition(at);
-    return adopt(rt->newImage());
-}
-
-bool samePixels(const engine::Image* a, const engine::Image* b) {
-    return a && b && a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight() && a->getDataLen() == b->getDataLen() &&
-           std::equal(a->getData(), a->getData() + a->getDataLen(), b->getData());
-}
-
-/// The picture sprite of the display scene (the one whose texture came from the writable folder).
-engine::Sprite* shownPicture(ColoringDisplayScene* display) {
-    for (engine::Node* child : display->getChildren())
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
-            if (sprite->getTexture() && sprite->getTexture()->getPath() == ColoringDisplayScene::picturePath()) return sprite;
-    return nullptr;
-}
-
-class Coloring : public ScenePlay {
-protected:
-    void SetUp() override {
-        gameData()->setEnterFromHandBook(false);
-        launch([] { return engine::Scene::create(); });
-    }
-    void TearDown() override {
-        gameData()->setEnterFromHandBook(false);
-        if (driver) {
-            engine::Director::getInstance()->popToRootScene();
-            driver->step(2);
-        }
-    }
-    int sceneCount() const { return static_cast<int>(engine::Director::getInstance()->getSceneCount()); }
-    /// The board's centre in world points.
-    engine::Vec2 boardCentre(ColorinFillScene* scene) const {
-        ColorinBoard* board = scene->getBoard();
-        return board->convertToWorldSpace(engine::Vec2(board->getContentSize().width / 2, board->getContentSize().height / 2));
-    }
-    /// Taps the save button and lets the picture be written and the display take over.
-    ColoringDisplayScene* save() {
-        EXPECT_TRUE(driver->tap("saveButton"));
-        driver->step(4);
-        return top<ColoringDisplayScene>();
-    }
-    engine::RefPtr<engine::Image> writtenPicture() const {
-        auto image = adopt(engine::Image::create());
-        image->retain();
-        const std::string bytes = driver->readWrittenFile(ColoringDisplayScene::kPictureFile);
-        if (bytes.empty() || !image->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return nullptr;
-        return image;
-    }
-    /// A coloring scene for a card of the book at `place`, running over an empty root.
-    ColorinFillScene* colour(int place, int card) {
-        engine::Director::getInstance()->pushScene(ColorinFillScene::scene(bookAt(place).cards[size_t(card)]));
-        driver->step(2);
-        return top<ColorinFillScene>();
-    }
-};
+using namespace coloringplay;
 
 TEST_F(Coloring, FromTheParkRoomThroughShelfBookAndCardToTheSavedPictureAndNextRaisesTheParkOnce) {
     gameData()->setMainLevel(GameDataService::PRK);
@@ -127,16 +37,13 @@ TEST_F(Coloring, FromTheParkRoomThroughShelfBookAndCardToTheSavedPictureAndNextR
     EXPECT_EQ(shelf->getPageLabel()->getString(), "1");
     EXPECT_FALSE(shelf->getLeftItem()->isEnabled());
 
-    ASSERT_TRUE(driver->tap("book1"));
-    driver->advance(1.0);
+    openTheFirstBook();
     ColorinCardsScene* cards = shelf->getCardsScene();
     ASSERT_NE(cards, nullptr);
     EXPECT_EQ(cards->getBook().id, 8);
     EXPECT_EQ(cards->getPreviewMenu(), nullptr) << "the preview goes when the zoom ends";
     EXPECT_TRUE(cards->getScrollView()->isVisible());
-    ASSERT_TRUE(driver->tap("card2"));
-    driver->advance(1.0);
-    auto* scene = top<ColorinFillScene>();
+    auto* scene = pickTheSecondCard();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->getCard().bookId, 8);
     EXPECT_EQ(scene->getCard().index, 1);
@@ -144,13 +51,10 @@ TEST_F(Coloring, FromTheParkRoomThroughShelfBookAndCardToTheSavedPictureAndNextR
 
     // A fill, then a stamp.
     auto blank = renderBoard(scene);
-    driver->tap(boardCentre(scene));
+    fillTheMiddle(scene);
     auto filled = renderBoard(scene);
     EXPECT_FALSE(samePixels(blank.get(), filled.get())) << "the tap coloured the card";
-    ASSERT_TRUE(driver->tap("stampButton"));
-    EXPECT_EQ(scene->getBoard()->getDrawType(), ColorinBoardDrawTypeStamp);
-    driver->tap(boardCentre(scene) + engine::Vec2(60, 30));
-    driver->advance(0.5);
+    stampBesideTheMiddle(scene);
     auto expected = renderBoard(scene);
     EXPECT_FALSE(samePixels(filled.get(), expected.get())) << "the stamp is on the picture";
 
@@ -164,9 +68,7 @@ TEST_F(Coloring, FromTheParkRoomThroughShelfBookAndCardToTheSavedPictureAndNextR
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(samePixels(adopt(shown->getTexture()->newImage(false)).get(), written.get()));
 
-    driver->advance(2.0);  // the result's buttons wait 1.5 s
-    ASSERT_TRUE(driver->tap("Button_next"));
-    driver->step(2);
+    leaveTheDisplay();  // once the result's buttons have waited their 1.5 s
     EXPECT_EQ(top<ColoringDisplayScene>(), nullptr) << "next pops back to the park (which announces its next room)";
     EXPECT_EQ(gameData()->getCurrentSubLevel(GameDataService::PRK), 2);
     EXPECT_TRUE(book()->getDataByTitle("Coloring Book").no == entry && book()->isHandBookNodeUnlockAtNo(entry));
@@ -252,8 +154,7 @@ TEST_F(Coloring, TheShelfAndThePopUpTurnTheirPages) {
     driver->advance(0.5);
     EXPECT_EQ(shelf->getPageLabel()->getString(), "1");
 
-    ASSERT_TRUE(driver->tap("book1"));
-    driver->advance(1.0);
+    openTheFirstBook();
     ColorinCardsScene* cards = shelf->getCardsScene();
     ASSERT_NE(cards, nullptr);
     cards->rightBtnCallback(nullptr);

@@ -2,79 +2,14 @@
 // choose what the next stroke and the background are, save writes the picture the display then shows,
 // next raises the day once and share hands the picture to the Java part.
 #include <cstring>
-#include <string>
 
-#include "App/GameDataService.h"
-#include "Extension/HandBookService.h"
-#include "Framework/KMPopLayer.h"
+#include "DrawPadPlay.h"
 #include "Map/MapScene.h"
-#include "Map/ParkScene.h"
-#include "MiniGames/MiniGameData.h"
-#include "MiniGames/MiniGameService.h"
-#include "RestPlace/DoodleDisplayScene.h"
-#include "RestPlace/DrawMenus.h"
-#include "RestPlace/DrawPenCanvas.h"
-#include "RestPlace/DrawScene.h"
-#include "RestPlace/DrawTopBar.h"
-#include "RestPlace/ResourcesLoader.h"
-#include "PlaceScenePlay.h"
-#include "UICommon/CommonInstructionScene.h"
-#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "platform/java/RecordingJavaBridge.h"
-
-namespace {
-
-using VemiraDraw::DrawScene;
-
-class DrawPad : public PlaceScenePlay {
-protected:
-    /// The park at its doodle room (sub-level 2, open); the room's card played: the pad runs over the park.
-    DrawScene* openPadFromThePark() {
-        gameData()->setMainLevel(GameDataService::PRK);
-        gameData()->setCurrentPlace(GameDataService::PRK);
-        gameData()->setSubLevel(GameDataService::PRK, 2);
-        gameData()->setSubLevelUnlock(GameDataService::PRK, true);
-        gameData()->setNewMiniGame(GameDataService::PRK, false);
-        engine::Director* director = engine::Director::getInstance();
-        director->popToRootScene();
-        director->replaceScene(ParkScene::scene());
-        driver->step(2);
-        if (!driver->tap("doodleroomButton")) return nullptr;
-        driver->advance(1.0);
-        if (!driver->tap("doodleRoomIntoButton")) return nullptr;
-        driver->step(2);
-        if (!top<CommonInstructionScene>()) return nullptr;
-        driver->advance(1.0);
-        if (!driver->tap("Button_play")) return nullptr;
-        driver->advance(1.0);
-        return top<DrawScene>();
-    }
-    /// A tap at the middle of a node.
-    void tapNode(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const engine::Size s = node->getContentSize();
-        const engine::Vec2 p = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
-        driver->touchDown(p);
-        driver->step();
-        driver->touchUp(p);
-        driver->step();
-    }
-    template <class Menu>
-    Menu* openMenu(DrawScene* pad, engine::ext::ControlButton* button) {
-        tapNode(button);
-        driver->advance(1.0);
-        auto* pop = pad->getCurrentPopLayer();
-        return pop ? dynamic_cast<Menu*>(pop->getSubNode()) : nullptr;
-    }
-    int sceneCount() const { return static_cast<int>(engine::Director::getInstance()->getSceneCount()); }
-};
-
-}  // namespace
 
 TEST_F(DrawPad, EachPensMenuChoiceIsWhatTheNextStrokeUses) {
     DrawScene* pad = openPadFromThePark();
@@ -137,25 +72,18 @@ TEST_F(DrawPad, DrawStampChooseABackgroundSaveAndTheDisplayShowsItRaisesTheDayOn
     auto* pen = dynamic_cast<VemiraDraw::NormalPen*>(pad->getDrawPenCanvas()->getBrush());
     ASSERT_NE(pen, nullptr);
     EXPECT_EQ(pen->getColor(), qp::Singleton<VemiraDraw::ResourcesLoader>::getInstance()->getUsedColorAtIndex(3));
-    driver->drag(engine::Vec2(40, 100), engine::Vec2(260, 300), 0.3);
+    drawAStroke();
 
-    auto* stamps = openMenu<DrawStampsMenu>(pad, pad->getDrawTopBar()->getStampButton());
-    ASSERT_NE(stamps, nullptr);
-    EXPECT_FALSE(stamps->getDrawStampsListLayer()->getAllButtons().at(0)->isEnabled()) << "the current stamp is marked";
-    tapNode(stamps->getDrawStampsListLayer()->getAllButtons().at(5));
-    driver->advance(1.0);
+    stampFromTheMenu(pad, 5, [](DrawStampsMenu* stamps) {
+        EXPECT_FALSE(stamps->getDrawStampsListLayer()->getAllButtons().at(0)->isEnabled()) << "the current stamp is marked";
+    });
     EXPECT_EQ(pad->getStampIndex(), 5);
-    ASSERT_EQ(pad->getDrawPenCanvas()->getBrush()->getBrushType(), VemiraDraw::BrushTypeStamp);
-    tapNode(pad->getDrawPenCanvas());  // a stamp in the middle of the canvas
 
-    auto* backgrounds = openMenu<DrawBackgroundsMenu>(pad, pad->getDrawTopBar()->getBackgroundButton());
-    ASSERT_NE(backgrounds, nullptr);
     engine::Sprite* before = pad->getBackgroundSprite();
-    tapNode(backgrounds->getBgTypeSegmentedControl()->getImageButton());
-    EXPECT_EQ(pad->getBackgroundSprite(), before) << "a tab alone changes nothing on the pad";
-    ASSERT_EQ(backgrounds->getDrawBackgroundListLayer()->getAllButtons().size(), 12u);
-    tapNode(backgrounds->getDrawBackgroundListLayer()->getAllButtons().at(4));
-    driver->advance(1.0);
+    chooseABackground(pad, 4, [&](DrawBackgroundsMenu* backgrounds) {
+        EXPECT_EQ(pad->getBackgroundSprite(), before) << "a tab alone changes nothing on the pad";
+        ASSERT_EQ(backgrounds->getDrawBackgroundListLayer()->getAllButtons().size(), 12u);
+    });
     EXPECT_EQ(pad->getCurrentPopLayer(), nullptr) << "a picked cell closes the menu";
     EXPECT_EQ(pad->getBackgroundsData().bgType, 1);
     EXPECT_EQ(pad->getBackgroundsData().bgImageIndex, 4);
@@ -175,8 +103,7 @@ TEST_F(DrawPad, DrawStampChooseABackgroundSaveAndTheDisplayShowsItRaisesTheDayOn
     want->release();
 
     const int level = gameData()->getCurrentMainLevel();
-    tapNode(pad->getDrawTopBar()->getSaveButton());
-    driver->advance(1.0);
+    saveToTheDisplay(pad);
     auto* display = top<DoodleDisplayScene>();
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(sceneCount(), 2) << "the display took the pad's place";

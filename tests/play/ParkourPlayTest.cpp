@@ -1,106 +1,12 @@
 // The hover-board race played through the driver: lanes, stars and pickups, bumps and the crash,
 // medals, the best score, the result panel and what leaving it counts.
-#include <string>
-#include <vector>
-
-#include "App/GameDataService.h"
-#include "Extension/HandBookService.h"
+#include "ParkourPlay.h"
 #include "Framework/QPUIHelper.h"
-#include "GamePlay/HeroSprite.h"
-#include "GamePlay/MapNode.h"
-#include "GamePlay/ParkourScene.h"
-#include "GamePlay/PropSprite.h"
-#include "GamePlay/SpeedService.h"
-#include "ScenePlay.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/Layer.h"
-#include "engine/core/Random.h"
-#include "engine/core/UserDefault.h"
 #include "engine/layout/Timeline.h"
-#include "engine/render/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"
-#include "engine/ui/Text.h"
 
 namespace {
-
-GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance(); }
-HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
-
-class Race : public ScenePlay {
-protected:
-    void SetUp() override {
-        engine::Random::srand48(7);
-        gameData()->setEnterFromHandBook(false);
-        launch([] { return engine::Scene::create(); });
-        // the park under the race, whatever an earlier test in this process left running
-        engine::Director* director = engine::Director::getInstance();
-        auto* park = engine::Scene::create();
-        park->setName("park");
-        director->popToRootScene();
-        director->replaceScene(park);
-        driver->step(1);
-        engine::AudioEngine::getInstance()->playMusic("sound/game.mp3");
-        director->pushScene(ParkourScene::scene());
-        driver->step(2);  // the scene enters; the first frame starts the ride
-        race = top<ParkourScene>();
-        ASSERT_NE(race, nullptr);
-        hero = race->getHero();
-        ASSERT_EQ(race->getState(), ParkourScene::StateRacing);
-    }
-    void TearDown() override {
-        engine::Director::getInstance()->popToRootScene();
-        driver->step(1);
-        gameData()->setEnterFromHandBook(false);
-        SpeedService::getInstance()->stopAllSpeed();
-        SpeedService::getInstance()->restart();
-    }
-    /// The road stands still and empty: what a test puts on it is all there is.
-    void holdTheRoad() {
-        SpeedService::getInstance()->stopAllSpeed();
-        for (PropSprite* prop : race->getRoad()->getProps()) prop->removeFromParent();
-        race->getRoad()->getProps().clear();
-    }
-    /// A prop on the road with its centre at a world point.
-    template <class P>
-    P* place(P* prop, const engine::Vec2& world) {
-        engine::Node* batch = race->getRoad()->getPropLayers()[0]->getChildByTag(MapNode::kBatchTag);
-        batch->addChild(prop);
-        const engine::Vec2 origin = batch->convertToNodeSpace(world);
-        prop->setPosition(origin);
-        race->getRoad()->getProps().push_back(prop);
-        return prop;
-    }
-    engine::Vec2 heroWorld() const { return hero->convertToWorldSpace(engine::Vec2(hero->getContentSize().width / 2, 30)); }
-    void swipe(float dx) {
-        const engine::Vec2 from(160, 200);
-        driver->touchDown(from);
-        driver->step(1);
-        driver->touchMove(from + engine::Vec2(dx / 2, 0));
-        driver->touchMove(from + engine::Vec2(dx, 0));
-        driver->step(1);
-        driver->touchUp(from + engine::Vec2(dx, 0));
-        driver->step(1);
-    }
-    /// Ends the run with a head-on crash and waits for the panel.
-    void crash() {
-        place(ObstacleSprite::create(ObstacleCrate), heroWorld());
-        driver->step(2);
-        ASSERT_EQ(race->getState(), ParkourScene::StateCrashed);
-        driver->advance(1.5);
-        ASSERT_NE(race->getChildByTag(ParkourScene::kResultTag), nullptr);
-    }
-    std::string panelText(const std::string& name) const {
-        auto* text = dynamic_cast<engine::ui::Text*>(driver->find(name));
-        return text ? text->getString() : "<none>";
-    }
-    static bool shows(engine::Sprite* sprite, int k) {
-        const std::string path = k == 5 ? ParkourScene::kEmptySlot
-                                        : "Images/gameplay/Parkour/parkourUI/ui_jb_" + std::to_string(k) + ".png";
-        return sprite && sprite->getTexture() == engine::TextureCache::getInstance()->addImage(path);
-    }
-    ParkourScene* race = nullptr;
-    HeroSprite* hero = nullptr;
-};
 
 TEST_F(Race, TheRunStartsWithTheEngineSoundTheRideAndTheFingerHint) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();

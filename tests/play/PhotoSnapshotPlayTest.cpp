@@ -132,21 +132,12 @@ protected:
         for (const engine::Value& element : root.asValueVector()) out.push_back(element.asValueMap().at("no").asInt());
         return out;
     }
-    /// The camera taken: the mode buttons go down, the frame and the flash come in.
-    void takeSnapshot() {
-        ASSERT_TRUE(driver->tap("Button_photo_1"));
-        driver->advance(1.5);
-        ASSERT_TRUE(visible("Button_save"));
-        ASSERT_TRUE(visible("PhotoFrame"));
-    }
-    /// A studio made ready, a snapshot kept, and the result layer's restart for the next one.
+    /// A studio made ready and a snapshot kept; the result layer is up.
     void keepOne() {
         PhotoScene* studio = open();
         ASSERT_NE(studio, nullptr);
         readyCamera(studio);
-        takeSnapshot();
-        ASSERT_TRUE(driver->tap("Button_save"));
-        driver->advance(2.0);
+        keepASnapshot();
     }
     /// The album as a new studio's album button opens it.
     AlbumScene* openAlbum() {

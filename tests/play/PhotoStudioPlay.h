@@ -1,6 +1,6 @@
 #pragma once
-// The photo studio played through the driver: a fixture that opens a new studio, taps the bar's items and
-// gets the camera ready.
+// The photo studio played through the driver: a fixture that opens a new studio, taps the bar's items,
+// gets the camera ready and keeps a snapshot.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,7 +29,11 @@ protected:
         engine::Director::getInstance()->popToRootScene();
         engine::Director::getInstance()->replaceScene(PhotoScene::scene());
         driver->step(2);
-        driver->advance(1.5);  // the mode buttons come up
+        return modesUp();
+    }
+    /// The studio on the screen, once its mode buttons have come up.
+    PhotoScene* modesUp() {
+        driver->advance(1.5);
         return top<PhotoScene>();
     }
     /// Both modes committed through the bar, the picture background `bgItem` chosen: the camera is up.
@@ -52,6 +56,19 @@ protected:
         ASSERT_TRUE(driver->tap("nextButton"));
         driver->advance(1.5);
         ASSERT_TRUE(visible("Button_photo_1"));
+    }
+    /// The camera taken: the mode buttons go down, the frame and the flash come in.
+    void takeSnapshot() {
+        ASSERT_TRUE(driver->tap("Button_photo_1"));
+        driver->advance(1.5);
+        ASSERT_TRUE(visible("Button_save"));
+        ASSERT_TRUE(visible("PhotoFrame"));
+    }
+    /// A snapshot taken and kept: the result layer comes up and its buttons wake.
+    void keepASnapshot() {
+        takeSnapshot();
+        ASSERT_TRUE(driver->tap("Button_save"));
+        driver->advance(2.0);
     }
     bool visible(const std::string& name) const { return driver->find(name) != nullptr; }
     /// Taps the bar's item j (scrolled into view first).

@@ -2,99 +2,19 @@
 // revealed one by one, an item bar holding exactly the selected category's items, choices stored at once and
 // worn by the girl, the arrows wrapping, next to the result layer and where its next leads; the makeup room's
 // differences; both rooms opened from the collection book; and every picture the catalogues name.
-#include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <string>
-#include <vector>
 
-#include "App/DressUpDataService.h"
-#include "App/GameDataService.h"
-#include "App/GirlCharactor.h"
-#include "App/MakeupDataService.h"
-#include "Framework/QPSkeletonAnimation.h"
+#include "WardrobePlay.h"
 #include "Extension/HandBookScene.h"
-#include "Extension/HandBookService.h"
-#include "Extension/RewardLayouts.h"
 #include "Map/MapScene.h"
 #include "Map/ShopScene.h"
-#include "RestPlace/DressUpScene.h"
 #include "RestPlace/ActivityDisplayUILayer.h"
-#include "RestPlace/MakeupScene.h"
-#include "ScenePlay.h"
 #include "UICommon/CommonInstructionScene.h"
 #include "UICommon/SceneLayout.h"
 #include "UICommon/UpgradeScene.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/UserDefault.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/skeleton/SkeletonNode.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ScrollView.h"
 #include "platform/analytics/AnalyticsRecord.h"
-
-namespace {
-
-GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance(); }
-DressUpDataService* wardrobe() { return qp::Singleton<DressUpDataService>::getInstance(); }
-MakeupDataService* makeup() { return qp::Singleton<MakeupDataService>::getInstance(); }
-HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
-
-class Wardrobe : public ScenePlay {
-protected:
-    void SetUp() override {
-        gameData()->setEnterFromHandBook(false);
-        makeup()->setNextSceneCreator(nullptr);
-        wardrobe()->setNextSceneCreator(nullptr);
-        launch([] { return engine::Scene::create(); });
-    }
-    void TearDown() override {
-        gameData()->setEnterFromHandBook(false);
-        makeup()->setNextSceneCreator(nullptr);
-        wardrobe()->setNextSceneCreator(nullptr);
-    }
-    void open(engine::Scene* scene) {
-        engine::Director::getInstance()->popToRootScene();
-        engine::Director::getInstance()->replaceScene(scene);
-        driver->step(2);
-    }
-    WardrobeRoomLayer* room() const { return top<WardrobeRoomLayer>(); }
-    /// Taps category k's button and waits for the bar to come up.
-    void selectCategory(int k) {
-        ASSERT_TRUE(driver->tap("Button_" + std::to_string(k + 1)));
-        driver->advance(2.5);  // the bar down and up again, then an untried category's items slide in
-    }
-    /// Taps the bar's item j (scrolled into view first).
-    void tapItem(WardrobeRoomLayer* layer, int j) {
-        engine::ui::ScrollView* bar = layer->getItemScrollView();
-        const float cell = layer->getItemButtons()[0]->getPositionX() * 2;
-        const float x = std::max(0.0f, std::min(cell * j, bar->getInnerContainerSize().width - bar->getContentSize().width));
-        bar->setInnerContainerPosition(engine::Vec2(-x, 0));
-        driver->step();
-        driver->tap(driver->centreOf(layer->getItemButtons()[j]));
-        driver->step();
-    }
-    static std::vector<DressUpItem> dressUpItems(int k) {
-        return wardrobe()->getAllDressUpItemsByType(wardrobe()->getAllDressUpTypesDataOfScene("Dressup")[k], "Dressup");
-    }
-    static engine::Texture2D* pictureOf(GirlCharactor* girl, const std::string& slot) {
-        QPSkeletonAnimation* skeleton = girl->getSkeleton();
-        engine::skeleton::Slot* s = skeleton ? skeleton->findSlot(slot) : nullptr;
-        if (!s || !s->getAttachment()) return nullptr;
-        const engine::skeleton::AtlasRegion* region = skeleton->getSkeleton().findRegion(*s->getAttachment());
-        return region ? skeleton->getPageTexture(region->page) : nullptr;
-    }
-    bool unlocked(const char* title) const { return book()->isHandBookNodeUnlockAtNo(book()->getDataByTitle(title).no); }
-    bool sounded(const std::string& sound) const {
-        for (const auto& played : driver->audio().getPlayedEffects())
-            if (played == sound) return true;
-        return false;
-    }
-};
-
-}  // namespace
 
 TEST_F(Wardrobe, TheDressUpRoomFromTheShopDressesTheGirlCategoryByCategoryAndCompletesTheShop) {
     gameData()->setMainLevel(GameDataService::SHP);
@@ -124,14 +44,12 @@ TEST_F(Wardrobe, TheDressUpRoomFromTheShopDressesTheGirlCategoryByCategoryAndCom
     EXPECT_EQ(layer->getCurrentTypeIndex(), -1);
 
     const auto& types = wardrobe()->getAllDressUpTypesDataOfScene("Dressup");
-    for (int k = 0; k < 5; ++k) {
+    // Each time the last item, past the first category's count for bags.
+    tryEveryCategory(layer, [](int k) { return static_cast<int>(dressUpItems(k).size()) - 1; }, [&](int k, int j) {
         SCOPED_TRACE(types[k].type);
-        selectCategory(k);
         const std::vector<DressUpItem> items = dressUpItems(k);
         ASSERT_EQ(layer->getItemButtons().size(), items.size()) << "the bar holds exactly the category's items";
         EXPECT_FALSE(layer->getTypeButton(k)->isEnabled()) << "the selected category shows its selected look";
-        const int j = static_cast<int>(items.size()) - 1;  // the last item, past the first category's count for bags
-        tapItem(layer, j);
         EXPECT_EQ(layer->getSelectedItemIndex(k), j);
         EXPECT_EQ(driver->userDefaults().getIntegerForKey(DressUpDataService::userItemKey("Dressup", types[k].type).c_str(), -1),
                   items[j].no)
@@ -144,12 +62,8 @@ TEST_F(Wardrobe, TheDressUpRoomFromTheShopDressesTheGirlCategoryByCategoryAndCom
         EXPECT_EQ(layer->getSelectedItemIndex(k), 0);
         ASSERT_TRUE(driver->tap("leftButton"));
         EXPECT_EQ(layer->getSelectedItemIndex(k), j);
-        driver->advance(0.6);
-        if (k < 4) {
-            EXPECT_NE(driver->find("Button_" + std::to_string(k + 2)), nullptr) << "the next category is revealed";
-            EXPECT_FALSE(layer->getNextButtonShown());
-        }
-    }
+        if (k < 4) EXPECT_FALSE(layer->getNextButtonShown());
+    });
     EXPECT_TRUE(layer->getNextButtonShown());
     ASSERT_TRUE(driver->tap("nextButton"));
     driver->advance(1.0);
@@ -181,14 +95,12 @@ TEST_F(Wardrobe, TheMakeupRoomPutsMakeupOnAtOnceAndItsResultOpensTheShopsNextRoo
     auto* girl = dynamic_cast<GirlCharactor*>(layer->getMakeupCharactor());
     ASSERT_NE(girl, nullptr);
     const auto& types = makeup()->getAllMakeupTypesData();
-    for (int k = 0; k < 5; ++k) {
-        selectCategory(k);
+    tryEveryCategory(layer, [](int) { return 1; }, [&](int k, int j) {
         const auto items = makeup()->getAllMakeupItemsByType(types[k]);
         ASSERT_EQ(layer->getItemButtons().size(), items.size());
-        tapItem(layer, 1);
-        EXPECT_EQ(driver->userDefaults().getIntegerForKey(MakeupDataService::userItemKey(types[k].type).c_str(), -1), items[1].no);
+        EXPECT_EQ(driver->userDefaults().getIntegerForKey(MakeupDataService::userItemKey(types[k].type).c_str(), -1), items[j].no);
         EXPECT_TRUE(layer->getTypeButton(k)->isEnabled() == false);
-    }
+    });
     const size_t before = driver->audio().getPlayedEffects().size();
     ASSERT_TRUE(driver->tap("nextButton"));
     driver->step();

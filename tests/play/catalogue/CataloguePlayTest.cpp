@@ -1,90 +1,39 @@
-// The game's catalogue walked through the driver, one test to an area: every activity of the collection
-// book reopened from its row, and an arcade game played in target mode from the shop's arcade room. (The
-// arcade's every game in free play is ArcadeEveryGamePlayTest; the clinic's nose, ear and single-scene
-// cases are played to their ends by their own play tests under clinic/.) Each activity prints its frames and
-// its slowest frame.
-#include <algorithm>
+// The game's catalogue walked through the driver: every activity of the collection book reopened from its
+// row through its card, and an arcade game played in target mode from the shop's arcade room. (Each book
+// activity played to its end from the book is in the Catalogue*PlayTest files beside this one; the arcade's
+// every game in free play is ArcadeEveryGamePlayTest; the clinic's nose, ear, cold and body cases are played
+// to their ends by their own play tests under clinic/.) Each activity prints its frames and its slowest
+// frame.
 #include <string>
 #include <vector>
 
 #include "App/GameDataService.h"
 #include "../ArcadePlay.h"
+#include "../BookPlay.h"
 #include "../CatalogueEntry.h"
-#include "Extension/HandBookNode.h"
-#include "Extension/HandBookScene.h"
-#include "Extension/HandBookService.h"
-#include "Framework/QPUIHelper.h"
 #include "Map/PlaceRoomsLayer.h"
 #include "Map/ShopScene.h"
-#include "UICommon/CommonInstructionScene.h"
-#include "UICommon/StartScene.h"
 #include "engine/core/Director.h"
 
 namespace {
 
-HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
-GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance(); }
-
-class Catalogue : public ArcadePlay {
+class Catalogue : public play::FromTheBook<ArcadePlay> {
 protected:
     void TearDown() override {
-        gameData()->setEnterFromHandBook(false);
         gameData()->pendingUnlock = false;
-        ArcadePlay::TearDown();
-    }
-
-    /// The book alone on the director, its list built.
-    HandBookScene* openBook() {
-        engine::Director* director = engine::Director::getInstance();
-        director->popToRootScene();
-        director->replaceScene(HandBookScene::scene());
-        driver->step(2);
-        return top<HandBookScene>();
-    }
-    /// Row `index` of the book scrolled into the list's middle (as far as the list goes) and its button tapped.
-    void tapRow(HandBookScene* bookLayer, int index) {
-        engine::ext::TableView* table = bookLayer->getTableView();
-        const float view = table->getViewSize().height, content = table->getContainer()->getContentSize().height;
-        const float cell = bookLayer->cellSizeForTable(table).height;
-        const float y = view / 2 - table->offsetFromIndex(index).y - cell / 2;
-        table->setContentOffset(engine::Vec2(0, std::clamp(y, std::min(0.0f, view - content), 0.0f)));
-        driver->step();
-        auto* row = dynamic_cast<HandBookNode*>(table->cellAtIndex(index));
-        ASSERT_NE(row, nullptr) << "row " << index << " shown";
-        engine::Node* button = qp::Singleton<qp::QPUIHelper>::getInstance()->seekNodeByName(row, "button");
-        ASSERT_NE(button, nullptr);
-        driver->tap(row->convertToWorldSpace(button->getPosition()));
-        driver->step();
+        play::FromTheBook<ArcadePlay>::TearDown();
     }
 };
 
 TEST_F(Catalogue, EveryActivityOfTheBookReopensFromItsRowThroughItsCard) {
-    StartScene::pushSceneFuns();
-    const std::vector<std::string> titles = book()->getSceneFunTitles();
+    unlockTheWholeBook();
+    const std::vector<std::string> titles = handBook()->getSceneFunTitles();
     ASSERT_EQ(titles.size(), 14u);
-    for (int no = 1; no <= 14; ++no) book()->setHandBookNodeUnlockAtNo(no, true);
-    for (int index = 0; index < static_cast<int>(titles.size()); ++index) {
-        const std::string& title = titles[static_cast<size_t>(index)];
+    for (const std::string& title : titles) {
         SCOPED_TRACE(title);
         play::CatalogueEntry entry(*driver, "book: " + title);
-        HandBookScene* bookLayer = openBook();
-        ASSERT_NE(bookLayer, nullptr);
-        engine::Node* bookScene = driver->scene();
-        tapRow(bookLayer, index);
-        auto* card = top<CommonInstructionScene>();
-        ASSERT_NE(card, nullptr) << "the row pushed its card";
-        EXPECT_EQ(card->getTitle(), title);
-        driver->advance(1.2);  // the card and its play button have grown in
-        ASSERT_TRUE(driver->tap("Button_play"));
-        driver->advance(CommonInstructionScene::kPlayDelay + 0.1);
-        engine::Node* activity = driver->scene();
+        engine::Node* activity = openFromTheBook(title);
         ASSERT_NE(activity, nullptr);
-        EXPECT_NE(activity, bookScene);
-        EXPECT_EQ(top<CommonInstructionScene>(), nullptr) << "the activity replaced the card";
-        const bool pushed = book()->getNextSceneDataByTitle(title).push;
-        EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), pushed ? 2u : 1u)
-            << (pushed ? "pushed over the book" : "in the book's place");
-        EXPECT_TRUE(gameData()->isEnterFromHandBook());
         driver->advance(3.0);  // the activity's opening plays
         EXPECT_EQ(driver->scene(), activity) << "the activity is still running";
     }

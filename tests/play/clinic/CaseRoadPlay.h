@@ -1,6 +1,7 @@
 #pragma once
 // A patient's case played from the clinic floor and back: the day's hospital set to the task before her
-// room, taps on the floor plan, the eyelid pliers, the eye test and what the case leaves behind.
+// room, taps on the floor plan, the eyelid pliers, the eye test and what the case leaves behind; the man's
+// and the woman's cases from their check-ins to their eye tests' next.
 #include <algorithm>
 #include <string>
 
@@ -8,8 +9,12 @@
 #include "Extension/HandBookService.h"
 #include "UICommon/CommonInstructionScene.h"
 #include "ManEyesPlay.h"
+#include "WorkPlace/CureFrontEyesScene.h"
 #include "WorkPlace/CureFrontEyesTestScene.h"
+#include "WorkPlace/CureWomanFrontEyesScarScene.h"
 #include "WorkPlace/FrontEyesPatientNode.h"
+#include "WorkPlace/NeedleScarNode.h"
+#include "WorkPlace/PreCureWomanScene.h"
 #include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/core/UserDefault.h"
 #include "engine/ui/ScrollView.h"
@@ -74,6 +79,29 @@ protected:
         driver->advance(1.0);
         ASSERT_TRUE(driver->tap("Button_play"));
     }
+    /// A tool dragged onto its target, then `seconds` of play.
+    void use(const char* tool, const char* target, double seconds) {
+        ASSERT_TRUE(driver->drag(tool, target, 0.25));
+        driver->advance(seconds);
+    }
+    /// The curtain up on the patient's eyelid pliers (`patientType` chosen); the four pliers attached, her face
+    /// goes on alive to `Treatment`, which is returned once it has come in and its first tool is ready.
+    template <class Treatment>
+    Treatment* throughThePliers(int patientType) {
+        auto* pliers = waitFor<CureFrontEyesScene>();
+        EXPECT_NE(pliers, nullptr) << "the pliers";
+        if (!pliers) return nullptr;
+        EXPECT_EQ(data()->patientType, patientType);
+        FrontEyesPatientNode* face = pliers->getPatient();
+        driver->advance(0.6);
+        attachPliers(face);
+        auto* treatment = waitFor<Treatment>();
+        EXPECT_NE(treatment, nullptr) << "the treatment";
+        if (!treatment) return nullptr;
+        EXPECT_EQ(treatment->getPatient(), face);
+        driver->advance(0.5 + 0.65);
+        return treatment;
+    }
     void attachPliers(FrontEyesPatientNode* face) {
         engine::Node* targets[4] = {face->getPlierOneEndNode(), face->getPlierOneBottom(), face->getPlierTwoTop(), face->getPlierTwoBottom()};
         for (engine::Node* target : targets) {
@@ -94,6 +122,43 @@ protected:
         driver->advance(0.5 + 1.6);
         ASSERT_TRUE(driver->tap("Button_next"));
         driver->step(2);
+    }
+    /// The man's case from his check-in's first frame: the comb and the chips, his pliers, the eye-scar
+    /// treatment with both of its games, the eye test and its next.
+    void playManCaseFromTheCheckIn() {
+        ASSERT_NE(waitFor<PreCureManScene>(), nullptr);
+        checkInMan();
+        work = throughThePliers<CureManFrontEyesScarScene>(1);
+        ASSERT_NE(work, nullptr);
+        treatAll();
+        ASSERT_EQ(top<CureManFrontEyesScarScene>(), work);
+        EXPECT_TRUE(work->isFocusComplete());
+        passEyeTestAndGoOn(0);
+    }
+    /// The woman's case from her check-in's first frame: the comb through her hair, the stethoscope on her
+    /// heart, her pliers; her eyes with the blower, the water gun, the tissue, the cotton swab and the
+    /// tweezers; the eye test and its next.
+    void playWomanCaseFromTheCheckIn() {
+        auto* checkIn = waitFor<PreCureWomanScene>();
+        ASSERT_NE(checkIn, nullptr);
+        driver->advance(0.5 + 0.65);
+        use("comb", "hair", 3.7 + 0.7);
+        ASSERT_EQ(checkIn->getStepCount(), 2);
+        use("stethoscope", "heart", 0.3 + 1.0);
+        auto* eyes = throughThePliers<CureWomanFrontEyesScarScene>(0);
+        ASSERT_NE(eyes, nullptr);
+        use("cuiqiji", "rect1", 2.5);
+        use("cuiqiji", "rect2", 2.5 + 0.7);
+        use("gun", "lieRect1", 2.0);
+        use("gun", "lieRect2", 2.0 + 0.7);
+        use("tissue", "tear1", 2.6);
+        use("tissue", "tear2", 2.6 + 0.7);
+        use("mianhuabang", "yanshirect1", 3.0);
+        use("mianhuabang", "yanshirect2", 3.0 + 0.7);
+        ASSERT_EQ(eyes->getStepCount(), 5);
+        for (int k : {1, 2, 3, 4}) pullNeedle(k);
+        EXPECT_EQ(eyes->getNeedleScar()->getUnCompleteCount(), 0);
+        passEyeTestAndGoOn(3);
     }
     /// After the case of `room`: its book entry, the hospital and the user level raised; on a new floor the
     /// nurse walks on to the task before the next room, where the chest shows; the mission was begun (at the

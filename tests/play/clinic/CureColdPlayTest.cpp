@@ -68,6 +68,7 @@ protected:
 };
 
 TEST_F(CureColdPlay, FromTheQuiltToTheMedicineAndTheSceneStays) {
+    play::CatalogueEntry entry(*driver, "clinic: the man's cold (one scene)");
     openCovered();
     auto* patient = work->getPatient();
     ASSERT_NE(patient, nullptr);

@@ -36,6 +36,7 @@ protected:
 };
 
 TEST_F(CureEarPlay, FromTheBrushToTheMedicineAndTheSceneStays) {
+    play::CatalogueEntry entry(*driver, "clinic: the old woman's ear (one scene)");
     work = openCase<CureEarScene>();
     ASSERT_NE(work, nullptr);
     auto* patient = dynamic_cast<SitPatientOldWomanNode*>(driver->findIncludingHidden("patientNode")->getChildByName("patient"));

@@ -16,6 +16,8 @@ using engine::Vec2;
 class EarPliers : public EarChainPlay {};
 
 TEST_F(EarPliers, TheMaskThenTwoPliersPullTheEarAndTheManGoesOnAliveToHisTreatment) {
+    start();
+    play::CatalogueEntry entry(*driver, "clinic: the ear pliers (the man)");
     CureSideFaceScene* pliers = openPliers(1);
     ASSERT_NE(pliers, nullptr);
     SideFacePatientNode* patient = pliers->getPatient();
@@ -161,6 +163,7 @@ protected:
 };
 
 TEST_F(ManEar, PlayedFromTheHandOverThroughItsFiveToolsToTheCurtain) {
+    play::CatalogueEntry entry(*driver, "clinic: the man's ear treatment");
     EXPECT_EQ(data()->patientType, 1);
     ASSERT_EQ(man->getStepCount(), 1);
     EXPECT_EQ(man->listeningId(), 0);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "CaseRoadPlay.h"
-#include "WorkPlace/CureFrontEyesScene.h"
 #include "host/runner/HostScript.h"
 
 namespace {
@@ -24,28 +23,9 @@ TEST_F(ManCaseRoad, FromTheFloorThroughHisWholeCaseToTheNextTask) {
     const int userLevel = data()->getUserLevel();
     // 1, 2: the man's room, its card, play.
     playRoomFromTheFloor(GameDataService::RoomMan, kManTitle);
-    ASSERT_NE(waitFor<PreCureManScene>(), nullptr);
-
-    // 3: the check-in, the curtain, the pliers; the face goes on to his eye-scar scene.
-    checkInMan();
-    auto* pliers = waitFor<CureFrontEyesScene>();
-    ASSERT_NE(pliers, nullptr);
-    EXPECT_EQ(data()->patientType, 1);
-    FrontEyesPatientNode* face = pliers->getPatient();
-    driver->advance(0.6);
-    attachPliers(face);
-    work = waitFor<CureManFrontEyesScarScene>();
-    ASSERT_NE(work, nullptr);
-    EXPECT_EQ(work->getPatient(), face);
-
-    // 4: the tools one by one, with the medicine maker and eye focusing.
-    driver->advance(0.5 + 0.65);
-    treatAll();
-    ASSERT_EQ(top<CureManFrontEyesScarScene>(), work);
-    EXPECT_TRUE(work->isFocusComplete());
-
-    // 5: the eye test; 6: its next closes the case.
-    passEyeTestAndGoOn(0);
+    // 3 to 6: the check-in, the pliers, the tools with the medicine maker and eye focusing, the eye test;
+    // its next closes the case.
+    playManCaseFromTheCheckIn();
     expectTheNextTaskOnANewFloor(GameDataService::RoomMan, kManTitle, userLevel);
 }
 

@@ -1,92 +1,13 @@
 // The nurse's dressing room through the driver: the comb (with the zoom while it is held), one of four
 // shirts, one of four caps, each put on and saved as the workplace outfit, the result layer, and next
 // opening the woman's room, or changing nothing when played from the book.
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "App/DressUpDataService.h"
-#include "App/GameDataService.h"
-#include "ClinicPlay.h"
+#include "NurseDressupPlay.h"
 #include "Extension/HandBookScene.h"
-#include "Extension/HandBookService.h"
-#include "App/GirlCharactor.h"
-#include "Framework/QPSkeletonAnimation.h"
 #include "WorkPlace/DrugStoreScene.h"
-#include "WorkPlace/NurseDressupScene.h"
+#include "WorkPlace/WorkPlaceMapScene.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonNode.h"
-#include "WorkPlace/WorkPlaceMapScene.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/UserDefault.h"
-#include "platform/analytics/AnalyticsRecord.h"
-
-namespace {
-
-constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
-
-class NurseDressup : public ClinicPlay {
-protected:
-    void SetUp() override {
-        start();
-        data()->setEnterFromHandBook(false);
-        platform::analytics::AnalyticsRecord::instance().clear();
-        store().setIntegerForKey("CurrentMainLevel", GameDataService::WPL);
-        store().flush();
-    }
-    void TearDown() override {
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-    static DressUpDataService* wardrobe() { return qp::Singleton<DressUpDataService>::getInstance(); }
-    engine::UserDefault& store() const { return driver->userDefaults(); }
-
-    NurseDressupScene* enter() {
-        showScene(NurseDressupScene::scene());
-        room = top<NurseDressupScene>();
-        if (room) driver->advance(0.6);  // she walks in; the items are ready
-        return room;
-    }
-    static engine::Vec2 middle(const engine::Rect& r) {
-        return engine::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
-    }
-    /// Drags item `i` onto its target and lets go.
-    void use(int i, double wait) {
-        DragToRectTool* tool = room->getItemTool(i);
-        ASSERT_NE(tool, nullptr);
-        driver->drag(host::Driver::centreOf(tool->getBaseNode()), middle(tool->getEndRect()), 0.3);
-        driver->advance(wait);
-    }
-    /// The catalogue item of the wardrobe's category `category` at `index`.
-    static int itemNo(int category, int index) {
-        const auto types = wardrobe()->getAllDressUpTypes("WorkPlace");
-        return wardrobe()->getAllDressUpItemsByType(types[static_cast<size_t>(category)], "WorkPlace")[static_cast<size_t>(index)].no;
-    }
-    static int wearing(const char* type) { return wardrobe()->getUserDressUpItems("WorkPlace")[type].no; }
-    int played(const std::string& sound) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
-    }
-    /// The comb, shirt `shirt` and cap `hat`; the result layer is up and awake.
-    void dress(int shirt, int hat) {
-        use(NurseDressupScene::kComb, 6.0);
-        ASSERT_TRUE(room->getItemTool(shirt)->getBaseNode()->isVisible()) << "the shirts come after the hair";
-        use(shirt, 3.0);
-        ASSERT_TRUE(room->getItemTool(hat)->getBaseNode()->isVisible()) << "the caps come after the shirt";
-        use(hat, 4.0);
-    }
-    /// The whole store, as written.
-    std::string gameState() {
-        store().flush();
-        return driver->readWrittenFile("UserDefault.xml");
-    }
-
-    NurseDressupScene* room = nullptr;
-};
-
-}  // namespace
 
 TEST_F(NurseDressup, EachShirtAndCapPutsOnItsCatalogueItemAndTheWomansRoomOpens) {
     for (int pick = 0; pick < 4; ++pick) {

@@ -24,6 +24,7 @@ protected:
 };
 
 TEST_F(OldManEar, PlayedFromTheHandOverThroughItsFiveToolsToTheCurtain) {
+    play::CatalogueEntry entry(*driver, "clinic: the old man's ear treatment");
     EXPECT_EQ(data()->patientType, 3);
     EXPECT_EQ(old->getPatient()->getParent(), driver->findIncludingHidden("peoplePanel"));
     EXPECT_EQ(old->listeningId(), 1);

@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(OldWomanEar, PlayedFromTheHandOverThroughItsFiveToolsToTheListeningTest) {
+    play::CatalogueEntry entry(*driver, "clinic: the old woman's ear treatment");
     EXPECT_EQ(data()->patientType, 2);
     EXPECT_EQ(old->listeningId(), 2);
     ASSERT_EQ(old->getStepCount(), 1);

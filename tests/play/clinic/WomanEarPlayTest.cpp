@@ -57,6 +57,7 @@ protected:
 };
 
 TEST_F(WomanEar, PlayedFromTheHandOverThroughItsFiveToolsToTheListeningTest) {
+    play::CatalogueEntry entry(*driver, "clinic: the woman's ear treatment");
     EXPECT_EQ(data()->patientType, 0);
     EXPECT_EQ(woman->getPatient()->getParent(), driver->findIncludingHidden("peoplePanel"));
     ASSERT_EQ(woman->getStepCount(), 1);
