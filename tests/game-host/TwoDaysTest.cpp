@@ -120,6 +120,7 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         // Sleep passes the day: day 2 at its first place, every sub-level back to 0.
         {"day1-sleep", {2, 0, {}, 19, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
         {"day1-night-map", {2, 0, {}, 19, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
+        {"day2-wake-up", {2, 1, {}, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
