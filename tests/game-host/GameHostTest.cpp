@@ -284,3 +284,45 @@ TEST(GameHost, RecordsASessionAsAScriptThatReplaysItFrameForFrame) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("cannot write the recording"), std::string::npos) << r.output;
 }
+
+TEST(GameHost, AWindowSessionOfTheGameRecordedReplaysHeadlessToTheSameFrameAndTheSameStore) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // In a window, from a fresh store: the start, the opening skipped, the daily bonus, the calendar;
+    // the map's arcade button, the jump in free play launched and flying (its platforms by the seed).
+    const std::string script = path("window-session.txt"), recording = path("window-session-rec.txt");
+    std::ofstream(script) << "clock 1718445600\nseed 1\n"
+                             "wait 1.2\ntap StartButton\nwait 5.4\ntap SkipButton\nwait 2.5\ntap closeButton\nwait 1\n"
+                             "tap calendarCloseButton\nwait 1\ntap arcadeButton\nwaitfor gameCell5\nwait 1\ntap gameCell5\n"
+                             "waitfor startButton\nwait 1\ntap startButton\nwait 4.7\ndown 270 480\nframes 1\nup 270 480\nwait 2\n";
+    const std::string windowStore = path("window-store"), replayStore = path("replay-store");
+    for (const std::string& folder : {windowStore, replayStore}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    const std::string windowShot = path("window-session.png"), replayShot = path("window-replayed.png");
+    HostRun r = run("--window --script '" + script + "' --record '" + recording + "' --screenshot '" + windowShot + "'",
+                    "ND_WRITABLE_PATH='" + windowStore + "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                    "xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_NE(r.output.find("in a window"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("script line"), std::string::npos) << "every step found its node\n" << r.output;
+    const auto ran = [](const std::string& output) {
+        const size_t at = output.find("ran ");
+        return at == std::string::npos ? std::string() : output.substr(at, output.find(" frames", at) - at);
+    };
+    const std::string windowFrames = ran(r.output);
+    const std::string recorded = readFile(recording);
+    EXPECT_EQ(recorded.rfind("# recorded by game-host: ", 0), 0u) << recorded;
+    EXPECT_EQ(recorded.find("tap"), std::string::npos) << "touches by position\n" << recorded;
+
+    // The recording played headless in another fresh store: the same last frame, the same store.
+    r = run("--script '" + recording + "' --screenshot '" + replayShot + "'", "ND_WRITABLE_PATH='" + replayStore + "' ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ran(r.output), windowFrames) << r.output;
+    const std::string shot = readFile(windowShot);
+    EXPECT_FALSE(shot.empty());
+    EXPECT_TRUE(readFile(replayShot) == shot) << "the replay's last frame is the window's";
+    const std::string store = readFile(windowStore + "/UserDefault.xml");
+    EXPECT_NE(store.find("isShowDailyBonusBoxToday"), std::string::npos) << "the daily bonus answered\n" << store;
+    EXPECT_TRUE(readFile(replayStore + "/UserDefault.xml") == store) << "the replay's store is the window's";
+}

@@ -121,12 +121,21 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day1-sleep", {2, 0, {}, 19, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
         {"day1-night-map", {2, 0, {}, 19, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
         {"day2-wake-up", {2, 1, {}, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
+        // The jump in free play from the map: its payout in the wallet, the day where it was.
+        {"day2-arcade", {2, 1, {}, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
         const fs::path store = first / "marks" / (std::string(m.name) + ".xml");
         ASSERT_TRUE(fs::exists(store));
         EXPECT_EQ(describe(readState(store)), describe(m.state));
+    }
+
+    // The free game's score is the jump's best.
+    {
+        engine::Value root;
+        ASSERT_TRUE(engine::plist::parse(readFile(first / "marks" / "day2-arcade.xml"), root, nullptr));
+        EXPECT_EQ(root.asValueMap().at("GAME_FIVE_HIGHSCORE").asInt(), 1625);
     }
 
     // The album holds the studio's photo: the list names it, dated by the script's clock, and the picture
