@@ -3,6 +3,8 @@
 //   the "per_node" counter (seconds per node per frame).
 // - BM_SceneEnter / BM_SceneExit / BM_SceneTouch: a scene of N nodes, each with a touch listener and a
 //   running action, made current, left, and touched once (began and ended) while it runs.
+// - BM_SceneTouchAfterChange: the same touch, each one after a one-node change to the running scene
+//   (moved = 0: a leaf reordered among its siblings; 1: a leaf moved to another group).
 // Each benchmark run builds its own scene and leaves an empty one running, so runs do not share state.
 #include <benchmark/benchmark.h>
 
@@ -131,21 +133,51 @@ BENCHMARK(BM_SceneExit)
     ->ArgsProduct({{1000, 4000, 8000}, {0, 1}, {0}})
     ->ArgsProduct({{1000, 4000, 8000}, {1}, {1}})->Unit(benchmark::kMillisecond);
 
+/// One touch that begins and ends; then a frame passes (untimed), and the touch objects go with its pool.
+void touchOnce(benchmark::State& state) {
+    EventDispatcher* dispatcher = EventDispatcher::getInstance();
+    dispatcher->handleTouchesBegin({{1, 100, 100}});
+    dispatcher->handleTouchesEnd({{1, 100, 100}});
+    state.PauseTiming();
+    AutoreleasePool::current().clear();
+    state.ResumeTiming();
+}
+
 void BM_SceneTouch(benchmark::State& state) {
     long touched = 0;
     show(busyScene(static_cast<int>(state.range(0)), touched));
-    EventDispatcher* dispatcher = EventDispatcher::getInstance();
-    for (auto _ : state) {
-        dispatcher->handleTouchesBegin({{1, 100, 100}});
-        dispatcher->handleTouchesEnd({{1, 100, 100}});
-        // A frame passes between touches: the touch objects go with the frame's pool.
-        state.PauseTiming();
-        AutoreleasePool::current().clear();
-        state.ResumeTiming();
-    }
+    for (auto _ : state) touchOnce(state);
     benchmark::DoNotOptimize(touched);
     show(Scene::create());
 }
 BENCHMARK(BM_SceneTouch)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneTouchAfterChange(benchmark::State& state) {
+    long touched = 0;
+    Scene* scene = busyScene(static_cast<int>(state.range(0)), touched);
+    show(scene);
+    const bool moved = state.range(1) != 0;
+    const std::vector<Node*>& groups = scene->getChildren();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        Node* from = groups[static_cast<size_t>(round) % groups.size()];
+        Node* leaf = from->getChildren()[static_cast<size_t>(round * 37) % from->getChildrenCount()];
+        if (moved) {
+            RefPtr<Node> keep(leaf);
+            from->removeChild(leaf, false);
+            groups[static_cast<size_t>(round + 1) % groups.size()]->addChild(leaf, round % 7);
+        } else {
+            leaf->setLocalZOrder(round % 7);
+        }
+        touchOnce(state);
+    }
+    benchmark::DoNotOptimize(touched);
+    show(Scene::create());
+}
+BENCHMARK(BM_SceneTouchAfterChange)
+    ->ArgNames({"nodes", "moved"})
+    ->ArgsProduct({{1000, 4000, 8000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/core/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/Device.h"
 #include "engine/core/Director.h"
@@ -46,23 +45,42 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->_registered = true;
     listener->_listed = true;
     listener->_order = _nextOrder++;
-    listener->_key = keyFor(listener);
-    _listeners[listener->_key].emplace_back(listener);
+    EventListenerList& list = _listeners[keyFor(listener)];
+    list.listeners.emplace_back(listener);
+    listener->_list = &list;
     ++_listed;
     if (listener->_node) listener->_node->_boundListeners.push_back(listener);
-    _orderCache.erase(listener->_key);
+    displace(listener);
 }
 
 void EventDispatcher::sweep() const {
     if (_unswept == 0) return;
     _unswept = 0;
     for (auto& [key, list] : _listeners)
-        std::erase_if(list, [this](const RefPtr<EventListener>& l) {
+        std::erase_if(list.listeners, [this](const RefPtr<EventListener>& l) {
             if (l->_registered) return false;
             l->_listed = false;
+            l->_list = nullptr;
             --_listed;
             return true;
         });
+}
+
+void EventDispatcher::displace(EventListener* l) {
+    EventListenerList* list = l->_list;
+    if (!list || !list->order || l->_unplaced) return;
+    l->_unplaced = true;
+    list->pending.emplace_back(l);
+    // Many changes at once (a scene built while another runs): building the order afresh is cheaper,
+    // and nothing piles up while no event comes.
+    if (list->pending.size() > 64 && list->pending.size() * 4 > list->order->size()) dropOrder(*list);
+}
+
+void EventDispatcher::dropOrder(EventListenerList& list) {
+    for (auto& l : list.pending) l->_unplaced = false;
+    list.pending.clear();
+    list.order.reset();
+    list.retired.clear();
 }
 
 // Retired listeners are swept at the next read of the lists, and also once they are most of the lists,
@@ -105,11 +123,18 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 
 void EventDispatcher::retire(EventListener* l) {
     unindex(l);
-    _orderCache.erase(l->_key);
+    if (EventListenerList* list = l->_list; list && list->order) {
+        // It leaves the order at the next mend; an order that is mostly retired listeners goes.
+        list->retired.push_back(l);
+        if (list->retired.size() > 64 && list->retired.size() * 2 > list->order->size()) dropOrder(*list);
+    }
     l->_registered = false;
     ++_unswept;
-    if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
-        static_cast<EventListenerTouchOneByOne*>(l)->_claimed.clear();
+    if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+        auto* touch = static_cast<EventListenerTouchOneByOne*>(l);
+        touch->_claimed.clear();
+        dropClaimantIfDone(touch);
+    }
 }
 
 // A removed listener is only marked (retired); its entry leaves the lists at the next sweep, before the
@@ -121,7 +146,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     for (auto& [key, list] : _listeners)
-        for (auto& l : list)
+        for (auto& l : list.listeners)
             if (l->_registered && l->getType() == type) retire(l.get());
     sweep();
 }
@@ -129,21 +154,25 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     auto it = _listeners.find(keyFor(EventListener::Type::CUSTOM, eventName));
     if (it == _listeners.end()) return;
-    for (auto& l : it->second)
+    for (auto& l : it->second.listeners)
         if (l->_registered) retire(l.get());
     sweep();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& [key, list] : _listeners)
-        for (auto& l : list)
+        for (auto& l : list.listeners)
             if (l->_registered) retire(l.get());
-    for (auto& [key, list] : _listeners)
-        for (auto& l : list) l->_listed = false;
+    for (auto& [key, list] : _listeners) {
+        dropOrder(list);
+        for (auto& l : list.listeners) {
+            l->_listed = false;
+            l->_list = nullptr;
+        }
+    }
     _listeners.clear();
     _unswept = 0;
     _listed = 0;
-    _orderCache.clear();
 }
 
 template <class Fn>
@@ -195,87 +224,226 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || !listener->_registered || listener->_node) return;
     if (fixedPriority == 0) return ENGINE_MISUSE("fixed priority 0 belongs to the scene graph");
     listener->_fixedPriority = fixedPriority;
-    _orderCache.erase(listener->_key);
+    displace(listener);
 }
 
 size_t EventDispatcher::getListenerCount() const {
     sweep();
     size_t n = 0;
-    for (const auto& [key, list] : _listeners) n += list.size();
+    for (const auto& [key, list] : _listeners) n += list.listeners.size();
     return n;
 }
 
 bool EventDispatcher::hasEventListener(EventListener::Type type, const std::string& customName) const {
     sweep();
     auto it = _listeners.find(keyFor(type, customName));
-    return it != _listeners.end() && !it->second.empty();
+    return it != _listeners.end() && !it->second.listeners.empty();
 }
 
 // ---- ordering ----
+//
+// Each list keeps its dispatch order and mends it where something changed, so the first event after a
+// change costs what changed: a listener that comes or gets a new priority is put in its place by a
+// binary search, one that goes is dropped, and the listeners below a node that was added, removed or
+// reordered are taken out and put back where the node now is (or left out, outside the drawn trees).
+// The order is built afresh only when other trees are shown or most of it changed.
 
 namespace {
-// Numbers the nodes in draw order: children below zero, the node, then the other children.
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
-    std::vector<Node*> children = node->getChildren();
-    std::stable_sort(children.begin(), children.end(), [](const Node* a, const Node* b) {
-        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
-        return a->getOrderOfArrival() < b->getOrderOfArrival();
-    });
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order);
-    order[node] = order.size();
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order);
+bool siblingDrawnFirst(const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 }  // namespace
 
-const std::unordered_map<const Node*, size_t>& EventDispatcher::numberedDrawOrder() {
-    Director* director = Director::getInstance();
-    Node* scene = director->getRunningScene();
-    Node* overlay = director->getNotificationNode();
+void EventDispatcher::numberDrawnTrees(Node* scene, Node* overlay) {
     const uint64_t version = Node::getTreeVersion();
-    if (_drawOrderValid && version == _drawOrderVersion && scene == _drawOrderScene && overlay == _drawOrderOverlay)
-        return _drawOrder;
-    _drawOrder.clear();
-    if (scene) numberInDrawOrder(scene, _drawOrder);
-    if (overlay) numberInDrawOrder(overlay, _drawOrder);
-    _drawOrderValid = true;
-    _drawOrderVersion = version;
-    _drawOrderScene = scene;
-    _drawOrderOverlay = overlay;
-    return _drawOrder;
+    if (_drawNumbered && version == _drawNumberedVersion && scene == _drawNumberedScene &&
+        overlay == _drawNumberedOverlay)
+        return;
+    const uint64_t epoch = ++_drawEpoch;
+    uint32_t next = 0;
+    // Draw order: the children below zero, the node, then the other children, children sorted by local
+    // z and then arrival as drawing sorts them (a copy is sorted where the node has not sorted them yet).
+    auto number = [&](auto& self, Node* node) -> void {
+        const std::vector<Node*>* children = &node->_children;
+        std::vector<Node*> sorted;
+        if (node->_reorderChildDirty) {
+            sorted = node->_children;
+            std::stable_sort(sorted.begin(), sorted.end(), siblingDrawnFirst);
+            children = &sorted;
+        }
+        size_t i = 0;
+        for (; i < children->size() && (*children)[i]->_localZOrder < 0; ++i) self(self, (*children)[i]);
+        node->_drawEpoch = epoch;
+        node->_drawSerial = next++;
+        for (; i < children->size(); ++i) self(self, (*children)[i]);
+    };
+    if (scene) number(number, scene);
+    if (overlay) number(number, overlay);
+    _drawNumbered = true;
+    _drawNumberedVersion = version;
+    _drawNumberedScene = scene;
+    _drawNumberedOverlay = overlay;
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::ordered(const std::string& key) {
-    sweep();
-    auto it = _listeners.find(key);
-    if (it == _listeners.end() || it->second.empty()) return {};
-    Director* director = Director::getInstance();
-    const OrderStamp stamp{Node::getTreeVersion(), director->getRunningScene(), director->getNotificationNode()};
-    auto cached = _orderCache.find(key);
-    if (cached != _orderCache.end() && cached->second.stamp == stamp) return cached->second.list;
-    std::vector<RefPtr<EventListener>> list = it->second;
-    bool sceneGraph = std::any_of(list.begin(), list.end(), [](const auto& l) { return l->_node != nullptr; });
-    const std::unordered_map<const Node*, size_t>& drawOrder = sceneGraph ? numberedDrawOrder() : _drawOrder;
-    if (sceneGraph) {
-        // Listeners of nodes outside the drawn trees are not served.
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const auto& l) { return l->_node && !drawOrder.count(l->_node); }),
-                   list.end());
+void EventDispatcher::rebuildOrder(EventListenerList& list, Node* scene, Node* overlay) {
+    dropOrder(list);
+    auto order = std::make_shared<std::vector<RefPtr<EventListener>>>();
+    const bool sceneGraph = std::any_of(list.listeners.begin(), list.listeners.end(),
+                                        [](const auto& l) { return l->_registered && l->_node; });
+    if (sceneGraph) numberDrawnTrees(scene, overlay);
+    order->reserve(list.listeners.size());
+    for (const auto& l : list.listeners) {
+        if (!l->_registered) continue;
+        if (l->_node && l->_node->_drawEpoch != _drawEpoch) continue;  // outside the drawn trees: not served
+        order->push_back(l);
     }
     auto band = [](const EventListener* l) { return l->_node ? 1 : (l->_fixedPriority < 0 ? 0 : 2); };
-    std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
+    std::stable_sort(order->begin(), order->end(), [&](const auto& a, const auto& b) {
         int ba = band(a.get()), bb = band(b.get());
         if (ba != bb) return ba < bb;
         if (ba == 1) {
-            size_t oa = drawOrder.at(a->_node), ob = drawOrder.at(b->_node);
-            if (oa != ob) return oa > ob;  // drawn later = on top = first
+            if (a->_node->_drawSerial != b->_node->_drawSerial)
+                return a->_node->_drawSerial > b->_node->_drawSerial;  // drawn later = on top = first
         } else if (a->_fixedPriority != b->_fixedPriority) {
             return a->_fixedPriority < b->_fixedPriority;
         }
         return a->_order < b->_order;
     });
-    _orderCache[key] = {stamp, list};
-    return list;
+    list.order = std::move(order);
+    list.scene = scene;
+    list.overlay = overlay;
+}
+
+int EventDispatcher::drawnPath(const Node* node, std::vector<const Node*>& path) const {
+    path.clear();
+    int tree = -1;
+    for (const Node* n = node; n; n = n->_parent) {
+        path.push_back(n);
+        if (n == _overlay) {
+            tree = 1;
+            break;
+        }
+        if (n == _scene) {
+            tree = 0;
+            break;
+        }
+        if (!n->_listedChild) break;  // a tree of its own, or a widget's own part: not drawn as a child
+    }
+    std::reverse(path.begin(), path.end());
+    return tree;
+}
+
+bool EventDispatcher::drawnBefore(const Node* a, const Node* b) {
+    const int ta = drawnPath(a, _pathA), tb = drawnPath(b, _pathB);
+    if (ta != tb) return ta < tb;
+    const size_t na = _pathA.size(), nb = _pathB.size();
+    size_t i = 0;
+    while (i < na && i < nb && _pathA[i] == _pathB[i]) ++i;
+    if (i == 0) return _pathA[0] < _pathB[0];  // two undrawn trees: any fixed order
+    if (i == na && i == nb) return false;
+    if (i == na) return _pathB[i]->_localZOrder >= 0;  // `a` holds `b`: drawn before its children of z >= 0
+    if (i == nb) return _pathA[i]->_localZOrder < 0;
+    return siblingDrawnFirst(_pathA[i], _pathB[i]);
+}
+
+bool EventDispatcher::comesFirst(const EventListener* a, const EventListener* b) {
+    auto band = [](const EventListener* l) { return l->_node ? 1 : (l->_fixedPriority < 0 ? 0 : 2); };
+    const int ba = band(a), bb = band(b);
+    if (ba != bb) return ba < bb;
+    if (ba == 1) {
+        if (a->_node != b->_node) return drawnBefore(b->_node, a->_node);  // drawn later = on top = first
+    } else if (a->_fixedPriority != b->_fixedPriority) {
+        return a->_fixedPriority < b->_fixedPriority;
+    }
+    return a->_order < b->_order;
+}
+
+void EventDispatcher::mendOrder(EventListenerList& list, Node* scene, Node* overlay) {
+    if (list.order.use_count() > 1)  // a dispatch reads it: change a copy
+        list.order = std::make_shared<std::vector<RefPtr<EventListener>>>(*list.order);
+    std::vector<RefPtr<EventListener>>& order = *list.order;
+    // Out go the retired listeners and those to be placed again, found by their addresses alone (the
+    // rest of the order is not read).
+    std::vector<const EventListener*> leaving(list.retired.begin(), list.retired.end());
+    for (const auto& l : list.pending) leaving.push_back(l.get());
+    std::sort(leaving.begin(), leaving.end());
+    std::erase_if(order, [&](const RefPtr<EventListener>& l) {
+        return std::binary_search(leaving.begin(), leaving.end(), l.get()) && (!l->_registered || l->_unplaced);
+    });
+    list.retired.clear();
+    _scene = scene;
+    _overlay = overlay;
+    std::vector<RefPtr<EventListener>> incoming;
+    for (auto& l : list.pending) {
+        if (!l->_unplaced) continue;  // queued twice
+        l->_unplaced = false;
+        if (!l->_registered || l->_list != &list) continue;
+        if (l->_node && drawnPath(l->_node, _pathA) < 0) continue;  // outside the drawn trees: not served
+        incoming.push_back(std::move(l));
+    }
+    list.pending.clear();
+    auto first = [this](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+        return comesFirst(a.get(), b.get());
+    };
+    if (incoming.size() <= 8) {
+        for (auto& l : incoming) order.insert(std::upper_bound(order.begin(), order.end(), l, first), std::move(l));
+        return;
+    }
+    std::sort(incoming.begin(), incoming.end(), first);
+    std::vector<RefPtr<EventListener>> merged;
+    merged.reserve(order.size() + incoming.size());
+    std::merge(std::make_move_iterator(order.begin()), std::make_move_iterator(order.end()),
+               std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()),
+               std::back_inserter(merged), first);
+    order.swap(merged);
+}
+
+void EventDispatcher::absorbMovedNodes(const Node* scene, const Node* overlay) {
+    bool kept = false;
+    for (auto& [key, list] : _listeners) {
+        if (!list.order) continue;
+        if (list.scene != scene || list.overlay != overlay) dropOrder(list);  // other trees are shown now
+        else kept = true;
+    }
+    const std::vector<Node*> moved = Node::takeMovedNodes();
+    if (!kept) return;
+    // Every listener below a moved node may have a new place, or none (outside the drawn trees).
+    std::vector<Node*> stack;
+    for (Node* top : moved) {
+        stack.push_back(top);
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            for (EventListener* l : n->_boundListeners) displace(l);
+            stack.insert(stack.end(), n->_children.begin(), n->_children.end());
+        }
+    }
+}
+
+EventDispatcher::Order EventDispatcher::ordered(const std::string& key) {
+    static const Order none = std::make_shared<const std::vector<RefPtr<EventListener>>>();
+    sweep();
+    Director* director = Director::getInstance();
+    Node* scene = director->getRunningScene();
+    Node* overlay = director->getNotificationNode();
+    absorbMovedNodes(scene, overlay);
+    auto it = _listeners.find(key);
+    if (it == _listeners.end() || it->second.listeners.empty()) return none;
+    EventListenerList& list = it->second;
+    if (!list.order) rebuildOrder(list, scene, overlay);
+    else if (!list.pending.empty() || !list.retired.empty()) mendOrder(list, scene, overlay);
+    return list.order;
+}
+
+bool EventDispatcher::isClaimant(const EventListenerTouchOneByOne* l) const {
+    return std::find(_claimants.begin(), _claimants.end(), l) != _claimants.end();
+}
+
+void EventDispatcher::dropClaimantIfDone(EventListenerTouchOneByOne* l) {
+    if (!l->_claimed.empty()) return;
+    auto it = std::find(_claimants.begin(), _claimants.end(), l);
+    if (it != _claimants.end()) _claimants.erase(it);
 }
 
 bool EventDispatcher::isActive(const EventListener* l) const {
@@ -297,7 +465,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
             break;
         case Event::Type::TOUCH: break;
     }
-    for (auto& l : ordered(key)) {
+    const Order order = ordered(key);
+    for (auto& l : *order) {
         if (!isActive(l.get())) continue;
         RefPtr<Node> keepNode(l->_node);
         event->_currentTarget = l->_node;
@@ -343,43 +512,54 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
     std::vector<Touch*> rest = event->getTouches();
     std::vector<RefPtr<Touch>> keepTouches(rest.begin(), rest.end());
 
-    auto oneByOne = ordered(keyFor(EventListener::Type::TOUCH_ONE_BY_ONE, {}));
+    const Order oneByOneOrder = ordered(keyFor(EventListener::Type::TOUCH_ONE_BY_ONE, {}));
+    const std::vector<RefPtr<EventListener>>& oneByOne = *oneByOneOrder;
     // A touch that ends is no listener's any more, also of those that did not hear the end (paused, removed
     // or below a swallower), so nothing keeps it alive.
     struct ForgetEnded {
-        const std::vector<RefPtr<EventListener>>& listeners;
+        EventDispatcher* dispatcher;
         const std::vector<RefPtr<Touch>>& touches;
         bool ended;
         ~ForgetEnded() {
             if (!ended) return;
-            for (auto& base : listeners) {
-                auto& claimed = static_cast<EventListenerTouchOneByOne*>(base.get())->_claimed;
-                std::erase_if(claimed, [&](const RefPtr<Touch>& t) {
+            const std::vector<RefPtr<EventListenerTouchOneByOne>> claimants = dispatcher->_claimants;
+            for (auto& l : claimants) {
+                std::erase_if(l->_claimed, [&](const RefPtr<Touch>& t) {
                     return std::find(touches.begin(), touches.end(), t) != touches.end();
                 });
+                dispatcher->dropClaimantIfDone(l.get());
             }
         }
-    } forgetEnded{oneByOne, keepTouches, code == Code::ENDED || code == Code::CANCELLED};
+    } forgetEnded{this, keepTouches, code == Code::ENDED || code == Code::CANCELLED};
     if (!oneByOne.empty()) {
         for (Touch* touch : event->getTouches()) {
             bool swallowed = false;
             for (auto& base : oneByOne) {
-                if (!isActive(base.get())) continue;
                 auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+                // Past its beginning a touch is heard by its claimant alone: the others are passed over
+                // without a look at them.
+                if (code != Code::BEGAN && !isClaimant(l)) continue;
+                if (!isActive(l)) continue;
                 RefPtr<Node> keepNode(l->_node);
                 event->_currentTarget = l->_node;
                 bool claimed = false;
-                auto claimedAt = std::find(l->_claimed.begin(), l->_claimed.end(), touch);
                 if (code == Code::BEGAN) {
                     auto call = l->onTouchBegan;
                     claimed = call(touch, event);
-                    if (claimed && l->_registered) l->_claimed.emplace_back(touch);
-                } else if (claimedAt != l->_claimed.end()) {
+                    if (claimed && l->_registered) {
+                        l->_claimed.emplace_back(touch);
+                        if (!isClaimant(l)) _claimants.emplace_back(l);
+                    }
+                } else if (auto claimedAt = std::find(l->_claimed.begin(), l->_claimed.end(), touch);
+                           claimedAt != l->_claimed.end()) {
                     claimed = true;
                     auto call = code == Code::MOVED ? l->onTouchMoved
                                 : code == Code::ENDED ? l->onTouchEnded
                                                       : l->onTouchCancelled;
-                    if (code != Code::MOVED) l->_claimed.erase(claimedAt);
+                    if (code != Code::MOVED) {
+                        l->_claimed.erase(claimedAt);
+                        dropClaimantIfDone(l);
+                    }
                     if (call) call(touch, event);
                 }
                 event->_currentTarget = nullptr;
@@ -394,7 +574,8 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
     }
     if (rest.empty()) return;
 
-    for (auto& base : ordered(keyFor(EventListener::Type::TOUCH_ALL_AT_ONCE, {}))) {
+    const Order allAtOnce = ordered(keyFor(EventListener::Type::TOUCH_ALL_AT_ONCE, {}));
+    for (auto& base : *allAtOnce) {
         if (!isActive(base.get())) continue;
         auto* l = static_cast<EventListenerTouchAllAtOnce*>(base.get());
         auto call = code == Code::BEGAN   ? l->onTouchesBegan

@@ -15,15 +15,35 @@ namespace {
 uint64_t g_arrivalCounter = 0;
 uint64_t g_treeVersion = 0;  // see Node::getTreeVersion
 
-std::vector<NodeTargetObserver*>& observers() {
-    static auto* list = new std::vector<NodeTargetObserver*>();  // outlives every node
+std::vector<Node*>& movedNodes() {  // see Node::noteMoved
+    static auto* list = new std::vector<Node*>();  // outlives every node
     return *list;
 }
 
+struct Observers {
+    std::vector<NodeTargetObserver*> list;
+    int notifying = 0;  // notifications under way (an observer may cause another one)
+    bool holes = false; // observers that went during a notification, left as null until it ends
+};
+
+Observers& observers() {
+    static auto* o = new Observers();  // outlives every node
+    return *o;
+}
+
+// Called for each node that pauses, resumes, is cleaned up or goes, so it copies nothing: an observer
+// that unregisters meanwhile is left out, one that registers meanwhile hears the next notification.
 template <class F>
 void notifyObservers(F&& f) {
-    auto list = observers();  // an observer may unregister itself
-    for (NodeTargetObserver* o : list) f(o);
+    Observers& o = observers();
+    const size_t count = o.list.size();
+    ++o.notifying;
+    for (size_t i = 0; i < count; ++i)
+        if (NodeTargetObserver* observer = o.list[i]) f(observer);
+    if (--o.notifying == 0 && o.holes) {
+        std::erase(o.list, nullptr);
+        o.holes = false;
+    }
 }
 }  // namespace
 
@@ -39,10 +59,35 @@ Node::Node() {
 
 uint64_t Node::getTreeVersion() { return g_treeVersion; }
 
+void Node::noteMoved(Node* node) {
+    if (node->_movedSlot) return;
+    movedNodes().push_back(node);
+    node->_movedSlot = static_cast<uint32_t>(movedNodes().size());
+}
+
+void Node::forgetMoved(Node* node) {
+    if (!node->_movedSlot) return;
+    Node* last = movedNodes().back();
+    movedNodes()[node->_movedSlot - 1] = last;
+    last->_movedSlot = node->_movedSlot;
+    movedNodes().pop_back();
+    node->_movedSlot = 0;
+}
+
+std::vector<Node*> Node::takeMovedNodes() {
+    std::vector<Node*> moved;
+    moved.swap(movedNodes());
+    for (Node* n : moved) n->_movedSlot = 0;
+    return moved;
+}
+
 Node::~Node() {
     ++g_treeVersion;
+    forgetMoved(this);
     for (Node* child : _children) {
         child->_parent = nullptr;
+        child->_listedChild = false;
+        noteMoved(child);  // it goes on (someone else holds it) as a tree of its own
         child->release();
     }
     _children.clear();
@@ -55,13 +100,18 @@ Node::~Node() {
 }
 
 void Node::addTargetObserver(NodeTargetObserver* observer) {
-    if (observer && std::find(observers().begin(), observers().end(), observer) == observers().end())
-        observers().push_back(observer);
+    auto& list = observers().list;
+    if (observer && std::find(list.begin(), list.end(), observer) == list.end()) list.push_back(observer);
 }
 
 void Node::removeTargetObserver(NodeTargetObserver* observer) {
-    auto& list = observers();
-    list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+    Observers& o = observers();
+    if (o.notifying) {
+        std::replace(o.list.begin(), o.list.end(), observer, static_cast<NodeTargetObserver*>(nullptr));
+        o.holes = true;
+    } else {
+        std::erase(o.list, observer);
+    }
 }
 
 // ---- hierarchy -----------------------------------------------------------------------------------
@@ -104,6 +154,8 @@ void Node::insertChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrivalCounter;
     child->_parent = this;
+    child->_listedChild = true;
+    noteMoved(child);
     child->markTransformDirty();
     _reorderChildDirty = true;
     if (_running) {
@@ -141,6 +193,8 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     _children.erase(it);
     ++g_treeVersion;
     child->_parent = nullptr;
+    child->_listedChild = false;
+    noteMoved(child);
     child->release();
 }
 
@@ -170,6 +224,11 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(_children);
+    if (!children.empty()) ++g_treeVersion;
+    for (Node* child : children) {
+        child->_listedChild = false;
+        noteMoved(child);
+    }
     for (Node* child : children) {
         if (_running && child->_running) {
             child->onExitTransitionDidStart();
@@ -197,6 +256,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = ++g_arrivalCounter;
     ++g_treeVersion;
+    noteMoved(child);
     _reorderChildDirty = true;
 }
 
@@ -227,10 +287,22 @@ void Node::setUserObject(Ref* object) {
 }
 
 void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
-    std::vector<Node*> snapshot = _children;
-    for (Node* c : snapshot) c->retain();
-    for (Node* c : snapshot) fn(c);
-    for (Node* c : snapshot) c->release();
+    const size_t count = _children.size();
+    if (count == 0) return;  // most nodes: nothing to copy
+    // A snapshot on the stack for a few children (no allocation per parent per lifecycle call).
+    constexpr size_t kOnStack = 16;
+    Node* onStack[kOnStack];
+    std::vector<Node*> onHeap;
+    Node** snapshot = onStack;
+    if (count > kOnStack) {
+        onHeap.assign(_children.begin(), _children.end());
+        snapshot = onHeap.data();
+    } else {
+        std::copy(_children.begin(), _children.end(), onStack);
+    }
+    for (size_t i = 0; i < count; ++i) snapshot[i]->retain();
+    for (size_t i = 0; i < count; ++i) fn(snapshot[i]);
+    for (size_t i = 0; i < count; ++i) snapshot[i]->release();
 }
 
 // ---- geometry ------------------------------------------------------------------------------------

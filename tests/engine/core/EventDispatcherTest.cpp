@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
+#include <utility>
 #include <cstdlib>
 #include <memory>
 
@@ -446,4 +449,201 @@ TEST_F(EventTest, TheListenersOfDestroyedNodesGoEvenWhenNothingIsDispatched) {
     }
     // No touch, key or count read the lists since: the retired listeners were let go all the same.
     EXPECT_EQ(token.use_count(), 1);
+}
+
+namespace {
+
+// The order a touch should reach the listeners in, worked out from the trees as they are: the running
+// scene's nodes and then the overlay's in draw order (children below zero, the node, the other children,
+// children by local z and then by arrival), taken backwards; a node's listeners in the order added;
+// only running nodes whose listeners are not paused.
+void drawOrder(Node* node, std::vector<Node*>& out) {
+    std::vector<Node*> children = node->getChildren();
+    std::stable_sort(children.begin(), children.end(), [](Node* a, Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawOrder(children[i], out);
+    out.push_back(node);
+    for (; i < children.size(); ++i) drawOrder(children[i], out);
+}
+
+bool isBelow(Node* node, Node* top) {
+    for (Node* n = node; n; n = n->getParent())
+        if (n == top) return true;
+    return false;
+}
+
+}  // namespace
+
+// A long run of random changes to the trees (nodes added, removed, destroyed, moved between parents and
+// reordered, listeners added and removed, nodes paused, fixed priorities changed, some of it from inside
+// a dispatch), each followed by a touch and a key: both are heard exactly in the order worked out afresh.
+TEST_F(EventTest, TheOrderStaysExactThroughEveryKindOfTreeChange) {
+    std::mt19937 rng(20261227);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    std::vector<Node*> live{scene, below, above, overlay};  // every node that may be touched
+    std::vector<RefPtr<Node>> loose;                          // nodes out of every tree, kept for later
+    std::map<Node*, std::vector<std::string>> names, keys;    // each node's touch and key listeners, in order
+    struct Fixed {
+        int priority;
+        int added;
+        std::string name;
+    };
+    std::vector<Fixed> fixed;  // by priority, then in the order added
+    std::map<std::string, RefPtr<EventListener>> byName;
+    std::vector<std::function<void()>> duringDispatch;
+    int serial = 0;
+
+    auto addListener = [&](Node* n) {
+        std::string name = "l" + std::to_string(++serial);
+        auto* l = listen(n, name, false, false);
+        l->onTouchBegan = [this, name, &duringDispatch](Touch*, Event*) {
+            journal.add(name);
+            for (auto& change : std::exchange(duringDispatch, {})) change();
+            return false;
+        };
+        names[n].push_back(name);
+        byName[name] = l;
+        if (pick(2)) {
+            auto* key = EventListenerKeyboard::create();
+            key->onKeyReleased = [this, name](EventKeyboard::KeyCode, Event*) { journal.add("k" + name); };
+            dispatcher->addEventListenerWithSceneGraphPriority(key, n);
+            keys[n].push_back("k" + name);
+            byName["k" + name] = key;
+        }
+    };
+    auto addNode = [&](Node* parent, int listeners) {
+        Node* n = Node::create();
+        n->setName("n" + std::to_string(++serial));
+        parent->addChild(n, static_cast<int>(pick(5)) - 2);
+        live.push_back(n);
+        for (int i = 0; i < listeners; ++i) addListener(n);
+        return n;
+    };
+    auto forget = [&](Node* top) {  // `top` and everything below it is about to go
+        std::erase_if(live, [&](Node* n) {
+            if (!isBelow(n, top)) return false;
+            names.erase(n);
+            keys.erase(n);
+            return true;
+        });
+    };
+    auto expected = [&](std::map<Node*, std::vector<std::string>>& heard, bool withFixed) {
+        std::vector<Node*> nodes;
+        drawOrder(scene, nodes);
+        drawOrder(overlay, nodes);
+        std::vector<std::string> out;
+        for (auto& f : fixed)
+            if (withFixed && f.priority < 0) out.push_back(f.name);
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            if (!(*it)->isRunning()) continue;
+            for (const std::string& name : heard[*it])
+                if (!byName[name]->isPaused()) out.push_back(name);
+        }
+        for (auto& f : fixed)
+            if (withFixed && f.priority > 0) out.push_back(f.name);
+        std::string joined;
+        for (auto& s : out) joined += (joined.empty() ? "" : " ") + s;
+        return joined;
+    };
+    // A node that may take `child` (not below it).
+    auto parentFor = [&](Node* child) -> Node* {
+        for (int tries = 0; tries < 20; ++tries) {
+            Node* p = live[pick(live.size())];
+            if (!isBelow(p, child)) return p;
+        }
+        return nullptr;
+    };
+
+    for (int i = 0; i < 30; ++i) addNode(live[pick(live.size())], static_cast<int>(pick(3)));
+    for (int i = 0; i < 4; ++i) {
+        std::string name = "f" + std::to_string(++serial);
+        auto* l = listen(nullptr, name, false, false);
+        l->onTouchBegan = [this, name](Touch*, Event*) {
+            journal.add(name);
+            return false;
+        };
+        int priority = i % 2 ? 1 + static_cast<int>(pick(3)) : -1 - static_cast<int>(pick(3));
+        dispatcher->addEventListenerWithFixedPriority(l, priority);
+        fixed.push_back({priority, i, name});
+        byName[name] = l;
+    }
+    auto sortFixed = [&]() {
+        std::sort(fixed.begin(), fixed.end(), [](const Fixed& a, const Fixed& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.added < b.added;
+        });
+    };
+    sortFixed();
+
+    for (int step = 0; step < 400; ++step) {
+        if (live.size() < 8) addNode(scene, 1);
+        const size_t op = pick(11);
+        Node* n = live[4 + pick(live.size() - 4)];  // never the scene, the layers or the overlay
+        auto change = [&, op, n]() {
+            switch (op) {
+                case 0: n->setLocalZOrder(static_cast<int>(pick(5)) - 2); break;
+                case 1: {  // moved to another parent, or out of the trees for a while
+                    if (!n->getParent()) break;
+                    RefPtr<Node> keep(n);
+                    n->removeFromParentAndCleanup(false);
+                    if (Node* p = pick(3) ? parentFor(n) : nullptr) p->addChild(n, static_cast<int>(pick(5)) - 2);
+                    else loose.emplace_back(n);
+                    break;
+                }
+                case 2: addNode(n, static_cast<int>(pick(3))); break;
+                case 3:  // destroyed with everything below it
+                    if (!n->getParent()) break;
+                    forget(n);
+                    n->removeFromParent();
+                    break;
+                case 4: n->pause(); break;
+                case 5: n->resume(); break;
+                case 6: addListener(n); break;
+                case 7:
+                    if (names[n].empty()) break;
+                    dispatcher->removeEventListener(byName[names[n].front()].get());
+                    names[n].erase(names[n].begin());
+                    break;
+                case 8: n->setGlobalZOrder(static_cast<float>(pick(100))); break;  // drawing only
+                case 9:
+                    if (!loose.empty()) {
+                        RefPtr<Node> back = loose.back();
+                        loose.pop_back();
+                        if (Node* p = parentFor(back.get())) p->addChild(back.get());
+                        else loose.push_back(back);
+                    }
+                    break;
+                case 10: {  // a whole group at once
+                    Node* group = addNode(n, 1);
+                    for (int k = 0; k < 80; ++k) addNode(group, 1);
+                    break;
+                }
+            }
+        };
+        if (step % 5 == 4) duringDispatch.push_back(change);  // made by the first listener to hear
+        else change();
+        if (step % 7 == 3) {  // a fixed listener changes priority
+            Fixed& f = fixed[pick(fixed.size())];
+            f.priority = f.priority < 0 ? -1 - static_cast<int>(pick(3)) : 1 + static_cast<int>(pick(3));
+            dispatcher->setPriority(byName[f.name].get(), f.priority);
+            sortFixed();
+        }
+        // The first touch after the change (unless it made the change), then one more, then a key.
+        const bool deferred = !duringDispatch.empty();
+        std::string want = expected(names, true);
+        tap();
+        if (!deferred) ASSERT_EQ(journal.joined(), want) << "step " << step << ", first touch";
+        journal.clear();
+        duringDispatch.clear();
+        want = expected(names, true);
+        tap();
+        ASSERT_EQ(journal.joined(), want) << "step " << step;
+        journal.clear();
+        want = expected(keys, false);
+        dispatcher->dispatchKeyEvent(EventKeyboard::KeyCode::KEY_BACK, false);
+        ASSERT_EQ(journal.joined(), want) << "step " << step << ", key";
+        journal.clear();
+    }
 }

@@ -16,6 +16,7 @@
 // dispatched from inside a dispatch.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +27,20 @@
 #include "engine/core/Node.h"
 
 namespace engine {
+
+/// The listeners of one kind of event (of one name, for custom events) and their dispatch order.
+struct EventListenerList {
+    std::vector<RefPtr<EventListener>> listeners;  // in the order added; retired ones until a sweep
+    // The dispatch order over the drawn trees `scene` and `overlay` (null until an event needs it). It is
+    // mended where something changed: listeners that came, went or changed priority, and the listeners
+    // below the nodes that were added, removed or reordered. A dispatch holds the order it reads, so a
+    // change made meanwhile goes to a copy.
+    std::shared_ptr<std::vector<RefPtr<EventListener>>> order;
+    const Node* scene = nullptr;
+    const Node* overlay = nullptr;
+    std::vector<RefPtr<EventListener>> pending;  // to be put (again) in their place in `order`
+    std::vector<const EventListener*> retired;   // listeners retired since (some may be in `order`)
+};
 
 class EventDispatcher : public NodeTargetObserver {
 public:
@@ -91,12 +106,31 @@ private:
     static std::string keyFor(EventListener::Type type, const std::string& name);
     static std::string keyFor(const EventListener* listener);
     void addListener(EventListener* listener);
-    /// The listeners of a key in dispatch order, alive ones only.
-    std::vector<RefPtr<EventListener>> ordered(const std::string& key);
+    using Order = std::shared_ptr<const std::vector<RefPtr<EventListener>>>;
+    /// The listeners of a key in dispatch order (registered ones of the drawn trees, and fixed ones).
+    Order ordered(const std::string& key);
     bool isActive(const EventListener* listener) const;
-    /// The nodes of the running scene and then the notification node, numbered in draw order; kept
-    /// while neither tree changes (Node::getTreeVersion) and the same two are shown.
-    const std::unordered_map<const Node*, size_t>& numberedDrawOrder();
+    bool isClaimant(const EventListenerTouchOneByOne* listener) const;
+    /// Takes a listener off the claimants once it holds no touch.
+    void dropClaimantIfDone(EventListenerTouchOneByOne* listener);
+    /// Numbers the nodes of the running scene and then the notification node in draw order (on the
+    /// nodes: _drawEpoch, _drawSerial); kept while neither tree changes and the same two are shown.
+    void numberDrawnTrees(Node* scene, Node* overlay);
+    void rebuildOrder(EventListenerList& list, Node* scene, Node* overlay);
+    void mendOrder(EventListenerList& list, Node* scene, Node* overlay);
+    /// Lets go of a list's order (it is built afresh when next needed).
+    void dropOrder(EventListenerList& list);
+    /// Queues the listener to be put in its place in its list's order, if that order is kept.
+    void displace(EventListener* listener);
+    /// Reads the nodes moved since the last call and displaces the listeners below them.
+    void absorbMovedNodes(const Node* scene, const Node* overlay);
+    /// Whether `a` comes before `b` in a dispatch (over the drawn trees `_scene`/`_overlay`).
+    bool comesFirst(const EventListener* a, const EventListener* b);
+    /// Whether node `a` is drawn before node `b` (both in the drawn trees).
+    bool drawnBefore(const Node* a, const Node* b);
+    /// The drawn tree `node` is in (0 the running scene's, 1 the notification node's, -1 none); `path`
+    /// gets the nodes from that tree's root down to `node`.
+    int drawnPath(const Node* node, std::vector<const Node*>& path) const;
     /// Takes a listener off the dispatcher: it hears no more ends, so it lets go of the touches it claimed.
     void retire(EventListener* listener);
     /// Drops retired listeners from the lists.
@@ -110,30 +144,23 @@ private:
     void handleTouches(EventTouch::EventCode code, const std::vector<TouchPoint>& points);
 
     // Mutable for sweep(): dropping retired entries changes no listener anyone can see.
-    mutable std::map<std::string, std::vector<RefPtr<EventListener>>> _listeners;
+    mutable std::map<std::string, EventListenerList> _listeners;
     mutable size_t _unswept = 0;  // retired listeners still in _listeners
     mutable size_t _listed = 0;   // entries in _listeners, retired ones included
     bool _enabled = true;
     uint64_t _nextOrder = 1;
     std::map<int, RefPtr<Touch>> _activeTouches;
-    std::unordered_map<const Node*, size_t> _drawOrder;
-    bool _drawOrderValid = false;
-    uint64_t _drawOrderVersion = 0;
-    const Node* _drawOrderScene = nullptr;
-    const Node* _drawOrderOverlay = nullptr;
-    // Each key's dispatch order, kept while no listener of the key comes, goes or changes priority and
-    // the drawn trees stay the same.
-    struct OrderStamp {
-        uint64_t treeVersion = 0;
-        const Node* scene = nullptr;
-        const Node* overlay = nullptr;
-        bool operator==(const OrderStamp&) const = default;
-    };
-    struct OrderCache {
-        OrderStamp stamp;
-        std::vector<RefPtr<EventListener>> list;
-    };
-    std::map<std::string, OrderCache> _orderCache;
+    // The one-by-one listeners holding a touch they claimed (a touch past its beginning goes to these alone).
+    std::vector<RefPtr<EventListenerTouchOneByOne>> _claimants;
+    uint64_t _drawEpoch = 0;  // the numbering of the drawn trees (Node::_drawEpoch)
+    bool _drawNumbered = false;
+    uint64_t _drawNumberedVersion = 0;
+    const Node* _drawNumberedScene = nullptr;
+    const Node* _drawNumberedOverlay = nullptr;
+    // The drawn trees comesFirst() compares in, and its scratch paths.
+    const Node* _scene = nullptr;
+    const Node* _overlay = nullptr;
+    std::vector<const Node*> _pathA, _pathB;
     bool _hasLastAcceleration = false;
     double _lastAccelerationTime = 0;
 };

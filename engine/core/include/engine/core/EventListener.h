@@ -11,6 +11,7 @@
 namespace engine {
 
 class Node;
+struct EventListenerList;
 
 class EventListener : public Ref {
 public:
@@ -41,8 +42,9 @@ private:
     bool _paused = false;
     int _fixedPriority = 0;
     Node* _node = nullptr;
+    bool _unplaced = false;  // waits to be put in its place in the dispatch order (EventListenerList::pending)
     uint64_t _order = 0;
-    std::string _key;  // the dispatcher's list it is in
+    EventListenerList* _list = nullptr;  // the dispatcher's list it is in, while it is listed
 };
 
 /// Each touch on its own: onTouchBegan claims it by returning true; the claimant alone then hears its

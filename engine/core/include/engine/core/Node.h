@@ -275,6 +275,9 @@ protected:
     void forEachChildSafely(const std::function<void(Node*)>& fn);
 
     Node* _parent = nullptr;
+    // Beside the reference count: a touch reads both of every listening node.
+    bool _running = false;
+    bool _isTransitionFinished = false;
     std::vector<Node*> _children;
     bool _reorderChildDirty = false;
     int _tag = INVALID_TAG;
@@ -306,8 +309,6 @@ protected:
     mutable Mat4 _transform;
     mutable bool _transformDirty = true;
 
-    bool _running = false;
-    bool _isTransitionFinished = false;
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
@@ -321,6 +322,19 @@ private:
     const ActionManager* _actionEntryOwner = nullptr;
     unsigned _actionEntriesElsewhere = 0;            // entries in other action managers (kept in their maps)
     std::vector<EventListener*> _boundListeners;     // its registered listeners, in the order they were added
+
+    // What the event dispatcher keeps of the tree's shape. A node is "listed" while it is in its parent's
+    // children (a widget's own parts have the widget as parent but are not listed, and are not drawn as
+    // its children are). Every node that is added, removed or reordered is noted in a journal until the
+    // dispatcher reads it (Node::takeMovedNodes), so the touch order is mended where the tree changed.
+    bool _listedChild = false;
+    uint32_t _movedSlot = 0;   // its place in the journal + 1, or 0
+    uint64_t _drawEpoch = 0;   // the dispatcher's last numbering of the drawn trees this node was in
+    uint32_t _drawSerial = 0;  // its number in that numbering (draw order)
+    static void noteMoved(Node* node);
+    static void forgetMoved(Node* node);
+    /// The nodes added, removed or reordered since the last call (none destroyed meanwhile), once each.
+    static std::vector<Node*> takeMovedNodes();
 };
 
 }  // namespace engine
