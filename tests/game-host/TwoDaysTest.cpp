@@ -123,6 +123,10 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day2-wake-up", {2, 1, {}, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 20}},
         // The jump in free play from the map: its payout in the wallet, the day where it was.
         {"day2-arcade", {2, 1, {}, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-clinic-floor", {2, 1, {}, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-dressing-room", {2, 1, {{1, 1}}, 20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-woman", {2, 1, {{1, 2}}, 21, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-task-before-man", {2, 1, {{1, 2}}, 22, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
