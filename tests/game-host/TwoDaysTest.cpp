@@ -130,6 +130,10 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day2-man", {2, 1, {{1, 3}}, 23, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
         {"day2-task-before-old-woman", {2, 1, {{1, 3}}, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
         {"day2-old-woman", {2, 1, {{1, 4}}, 25, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-task-before-old-man", {2, 1, {{1, 4}}, 26, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-old-man", {2, 1, {{1, 5}}, 27, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-task-before-pharmacy", {2, 1, {{1, 5}}, 28, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-hospital", {2, 2, {{1, 6}}, 29, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
