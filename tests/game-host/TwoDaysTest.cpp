@@ -134,6 +134,9 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day2-old-man", {2, 1, {{1, 5}}, 27, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
         {"day2-task-before-pharmacy", {2, 1, {{1, 5}}, 28, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
         {"day2-hospital", {2, 2, {{1, 6}}, 29, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-shop-makeup", {2, 2, {{1, 6}, {2, 1}}, 30, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-shop-arcade", {2, 2, {{1, 6}, {2, 1}}, 31, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-shop", {2, 3, {{1, 6}, {2, 2}}, 32, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
