@@ -48,7 +48,7 @@ void CureOldManFrontNoseScene::onToolPicked(int no) {
     switch (no) {
         case kTissue: node->setOpacity(255); break;
         case kKnife: pickKnife(no); break;
-        case kInjector: pickInjector(no); break;
+        case kInjector: pickInjector(no, _pus); break;
         case kXRay: node->setScale(1.0f); break;
         default: break;
     }
@@ -103,7 +103,7 @@ void CureOldManFrontNoseScene::onToolMatched(int no) {
             break;
         }
         case kInjector:
-            inject(no, _pus, "nong_%d", {0.5f, 0.2f, 0.0f}, [this, no](bool last) {
+            inject(no, _pus, injection(0.5f, 0.2f, 0.0f), [this, no](bool last) {
                 if (last) {
                     playParticle(_noseRect);
                     unlockNextTool();

@@ -22,9 +22,6 @@ QP_CCS_READER(CureOldWomanFrontNoseScene);
 
 namespace {
 constexpr int kJaw = 3;  // the tweezers' jaw, beside the insects tagged 1 and 2
-constexpr int kDots = 4;
-constexpr const char* kHoldSound = "sound/laserHolding.mp3";
-constexpr const char* kFireSound = "sound/laserCharingAndFire.mp3";
 
 engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 }  // namespace
@@ -47,17 +44,14 @@ const TreatmentScene::TreatmentFrame& CureOldWomanFrontNoseScene::treatment() co
 
 void CureOldWomanFrontNoseScene::onFirstEntry() {
     NoseTreatmentSceneOf::onFirstEntry();
-    _holdingInsect = _laserReleased = _mouthLaserDone = false;
-    _currentDot = _previousDot = 0;
-    _dotCountdown = 0;
-    _holdSoundId = _fireSoundId = 0;
+    _holdingInsect = _mouthLaserDone = false;
     // The bar's next button shows here, and does nothing.
     if (auto* bar = dynamic_cast<CommonUILayer*>(find("CommonUILayer")))
         if (engine::ui::Button* next = bar->getNextButton()) {
             next->setVisible(true);
             next->addClickEventListener([](engine::Ref*) {});
         }
-    schedule([this](float dt) { clearDotUpdate(dt); }, kGuideTick, "clearDotUpdate");
+    initPustules(_laser, nullptr, kBurnSeconds);  // the bumps are found with the scars
 }
 
 void CureOldWomanFrontNoseScene::initScars() {
@@ -78,10 +72,7 @@ void CureOldWomanFrontNoseScene::initScars() {
     engine::Node* injector = find("injector");
     const engine::Size size = injector ? injector->getContentSize() : engine::Size();
     collectSpots(_pus, "nongRect_%d", 3, injector, engine::Vec2(size.width / 2, -size.height / 2), engine::Vec2(0.3f, 0.3f));
-    _bumps = findTarget("hzPanel");
-    _dots.clear();
-    for (int tag = 1; _bumps && tag <= kDots; ++tag)
-        if (engine::Node* dot = _bumps->getChildByTag(tag)) _dots.push_back(dot);
+    collectPustules(_laser, findTarget("hzPanel"));
 }
 
 void CureOldWomanFrontNoseScene::addGuides(GameGuideLayer* guides) {
@@ -104,10 +95,10 @@ void CureOldWomanFrontNoseScene::showMoveGuide() {
     engine::Node* gun = toolNode(kLaser);
     if (!guides || !gun) return;
     guides->hideAll();
-    if (_dots.empty()) return;
+    if (_laser.pustules.empty()) return;
     // From the gun, held low, to the first bump left.
     const engine::Vec2 from = worldPosition(gun) - engine::Vec2(0, gun->getContentSize().height * gun->getScaleY() * 0.1f);
-    guides->showMoveGuide(from, worldPosition(_dots.front()), _dots.front()->getName());
+    guides->showMoveGuide(from, worldPosition(_laser.pustules.front()), _laser.pustules.front()->getName());
 }
 
 // ---- the tools -------------------------------------------------------------------------------------
@@ -116,12 +107,8 @@ void CureOldWomanFrontNoseScene::onToolPicked(int no) {
     engine::Node* node = toolNode(no);
     if (!node) return;
     node->setScale(1.0f);
-    if (no == kInjector) pickInjector(no);
-    if (no == kLaser) {
-        _laserReleased = false;
-        if (engine::Node* beam = find("laser")) beam->setVisible(true);
-        _holdSoundId = audio()->playEffect(kHoldSound, true);
-    }
+    if (no == kInjector) pickInjector(no, _pus);
+    if (no == kLaser) pickLaser(_laser);
 }
 
 void CureOldWomanFrontNoseScene::resetTool(int no, float duration) {
@@ -152,15 +139,8 @@ void CureOldWomanFrontNoseScene::onToolReset(int no, float) {
         case kPepper: node->setScale(0.6f); break;
         case kInjector: node->setScale(1.0f); break;
         case kLaser:
-            _laserReleased = true;
             node->setScale(0.6f);
-            if (engine::Node* beam = find("laser")) beam->setVisible(false);
-            audio()->stopEffect(_holdSoundId);
-            audio()->stopEffect(_fireSoundId);
-            if (_currentDot != 0) {
-                calmDot(_currentDot);
-                _currentDot = 0;
-            }
+            releaseLaser(_laser);
             break;
         case kMagnifier: node->setScale(0.75f); break;
         default: break;
@@ -169,7 +149,10 @@ void CureOldWomanFrontNoseScene::onToolReset(int no, float) {
 
 void CureOldWomanFrontNoseScene::onToolMoved(int no) {
     if (no == kTweezers) moveTweezers(toolNode(no));
-    if (no == kLaser) moveLaser(toolNode(no));
+    if (no == kLaser) {
+        keepBelow(no, 0.8f)();  // the gun stays low
+        moveLaser(_laser);
+    }
 }
 
 void CureOldWomanFrontNoseScene::moveTweezers(engine::Node* tweezers) {
@@ -209,91 +192,10 @@ void CureOldWomanFrontNoseScene::moveTweezers(engine::Node* tweezers) {
     playSound(kTouchSound);
 }
 
-void CureOldWomanFrontNoseScene::moveLaser(engine::Node* gun) {
-    if (!gun || !gun->getParent()) return;
-    // The gun stays low: its world height is kept below 0.8 of its own height.
-    engine::Vec2 world = worldPosition(gun);
-    const float top = gun->getBoundingBox().size.height * 0.8f;
-    if (world.y > top) {
-        world.y = top;
-        gun->setPosition(gun->getParent()->convertToNodeSpace(world));
-    }
-    engine::Node* beam = find("laser");
-    if (!beam || !_bumps) return;
-    const engine::Vec2 point = worldPosition(beam);
-    for (engine::Node* dot : _dots) {
-        const int tag = dot->getTag();
-        engine::Node* area = _bumps->getChildByName(numbered("rect%d", tag));
-        if (!area || !DragToRectTool::getWorldBoundingBox(area).containsPoint(point)) continue;
-        if (tag == _currentDot) return;
-        _previousDot = _currentDot == 0 ? tag : _currentDot;
-        _currentDot = tag;
-        if (engine::Node* flash = _bumps->getChildByTag(tag + kDots)) {
-            std::vector<engine::FiniteTimeAction*> blinks;
-            for (int k = 0; k < 3; ++k) {
-                blinks.push_back(engine::Show::create());
-                blinks.push_back(engine::DelayTime::create(0.1f));
-                blinks.push_back(engine::Hide::create());
-                blinks.push_back(engine::DelayTime::create(0.1f));
-            }
-            flash->runAction(engine::Sequence::create(blinks));
-        }
-        dot->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.8f), engine::ScaleTo::create(0.1f, 1.0f))));
-        audio()->stopEffect(_holdSoundId);
-        _fireSoundId = audio()->playEffect(kFireSound);
-        return;
-    }
-    if (_currentDot == 0) return;
-    // Off every bump: the one under the beam calms down.
-    audio()->stopEffect(_fireSoundId);
-    calmDot(_currentDot);
-    if (_previousDot != _currentDot) calmDot(_previousDot);
-    _holdSoundId = audio()->playEffect(kHoldSound, true);
-    _currentDot = 0;
-}
-
-void CureOldWomanFrontNoseScene::calmDot(int tag) {
-    if (!_bumps || tag < 1) return;
-    if (engine::Node* dot = _bumps->getChildByTag(tag)) {
-        dot->stopAllActions();
-        dot->setScale(1.0f);
-    }
-    if (engine::Node* flash = _bumps->getChildByTag(tag + kDots)) {
-        flash->stopAllActions();
-        flash->setVisible(false);
-    }
-}
-
-void CureOldWomanFrontNoseScene::clearDotUpdate(float dt) {
-    if (_currentDot == 0) {
-        _dotCountdown = kBurnSeconds;
-        return;
-    }
-    _dotCountdown -= dt;
-    if (_dotCountdown >= 0) return;
-    engine::Node* dot = _bumps ? _bumps->getChildByTag(_currentDot) : nullptr;
-    if (dot) {
-        dot->stopAllActions();
-        _dots.erase(std::remove(_dots.begin(), _dots.end(), dot), _dots.end());
-        if (engine::ParticleSystem* burst = engine::ParticleSystem::create("Particles/PhymaExplode.plist")) {
-            burst->setAutoRemoveOnFinish(true);
-            burst->setPosition(dot->getPosition());
-            dot->getParent()->addChild(burst);
-        }
-        dot->setVisible(false);
-        scheduleOnce([this](float) { checkComplete(); }, 0.5f, numbered("checkComplete%d", _currentDot));
-    }
-    _currentDot = 0;
-    audio()->stopEffect(_fireSoundId);
-    _holdSoundId = audio()->playEffect(kHoldSound, true);
-}
-
-void CureOldWomanFrontNoseScene::checkComplete() {
-    if (!_dots.empty()) return;
+void CureOldWomanFrontNoseScene::pustulesGone() {
     DragToRectTool* gun = getTool(kLaser);
     if (!gun || gun->bLocked) return;  // the step is over already
-    if (!_laserReleased) {
+    if (!_laser.released) {
         gun->bLocked = true;
         gun->backToOrigin();
     }
@@ -302,7 +204,7 @@ void CureOldWomanFrontNoseScene::checkComplete() {
     playParticle(_sparkle);
     disarmHint();
     scheduleOnce([this](float) {
-        if (_laserReleased) lockTool(kLaser);
+        if (_laser.released) lockTool(kLaser);
         audio()->stopAllEffects();
         unlockNextTool();
     }, 1.0f, "buyidong");
@@ -315,7 +217,7 @@ void CureOldWomanFrontNoseScene::onToolMatched(int no) {
     switch (no) {
         case kPepper: shakePepper(no); break;
         case kInjector:
-            inject(no, _pus, "nong_%d", {0.25f, 0.0f, 0.4f}, [this, no](bool last) {
+            inject(no, _pus, injection(0.25f, 0.0f, 0.4f), [this, no](bool last) {
                 guideEnabled = true;
                 if (!last) {
                     _pus.pointAtFirstOpen();
@@ -350,7 +252,7 @@ void CureOldWomanFrontNoseScene::shakePepper(int no) {
                 dust->setOpacity(255);
             }
             keep->getBaseNode()->setOpacity(0);
-            playOn(dust, "Ccs/WorkPlace/ScarNode/PepperNode.csb", "pop", [this, keep, dust] {
+            playOn(dust, "Ccs/WorkPlace/ScarNode/PepperNode.csb", "pop", false, [this, keep, dust] {
                 engine::Node* shaker = keep->getBaseNode();
                 shaker->runAction(engine::Sequence::create(
                     engine::CallFunc::create([this, keep, dust] {
@@ -369,7 +271,7 @@ void CureOldWomanFrontNoseScene::shakePepper(int no) {
                             patient->setScarPanelVisible();
                         }
                         scheduleOnce([this, water](float) {
-                            playOn(water, "Ccs/WorkPlace/ScarNode/SlugWaterNode.csb", "waterpop", [this] {
+                            playOn(water, "Ccs/WorkPlace/ScarNode/SlugWaterNode.csb", "waterpop", false, [this] {
                                 playParticle(_sparkle);
                                 unlockNextTool();
                                 armHint();

@@ -39,16 +39,14 @@ public:
     void resetTool(int no, float duration) override;
     std::string guideNameForStep(int step) override;
     void showMoveGuide() override;
-    /// Every 0.02 s: the bump under the beam bursts after its time.
-    void clearDotUpdate(float dt);
 
     // ---- reading the scene's state ----
     NeedleScarNode* getWorms() const { return _worms; }
     bool isHoldingInsect() const { return _holdingInsect; }
     const Spots& getPus() const { return _pus; }
-    int getCurrentDot() const { return _currentDot; }
+    int getCurrentDot() const { return _laser.current; }
     /// The bumps not yet burst.
-    int getDotsLeft() const { return static_cast<int>(_dots.size()); }
+    int getDotsLeft() const { return static_cast<int>(_laser.pustules.size()); }
     bool isMouthLaserDone() const { return _mouthLaserDone; }
 
 protected:
@@ -60,21 +58,14 @@ protected:
 
 private:
     void moveTweezers(engine::Node* tweezers);
-    void moveLaser(engine::Node* gun);
     void shakePepper(int no);
-    /// The bump `tag` no longer pulses and its flash goes.
-    void calmDot(int tag);
-    void checkComplete();
+    /// The bumps are gone: the gun goes home and 1 s later the magnifier comes.
+    void pustulesGone() override;
     engine::Node* heldInsect(engine::Node* tweezers) const;
 
     NeedleScarNode* _worms = nullptr;  // "wormNode"
     bool _holdingInsect = false;
     Spots _pus;
-    engine::Node* _bumps = nullptr;    // "hzPanel"
-    std::vector<engine::Node*> _dots;  // the bumps not yet burst, in tag order
-    int _currentDot = 0, _previousDot = 0;
-    float _dotCountdown = 0;
-    unsigned _holdSoundId = 0, _fireSoundId = 0;
-    bool _laserReleased = false;
+    Laser _laser;  // the bumps of "hzPanel"
     bool _mouthLaserDone = false;
 };

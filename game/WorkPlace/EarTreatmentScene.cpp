@@ -45,10 +45,6 @@ TreatmentScene::TreatmentFrame EarTreatmentScene::earFrame(const std::string& la
 
 engine::Scene* EarTreatmentScene::nextScene() { return NRListeninMainScene::scene(listeningId()); }
 
-unsigned int EarTreatmentScene::playEffect(const char* file, bool loop) {
-    return engine::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
-
 void EarTreatmentScene::moveAction(const std::string& name, const std::string& target) {
     engine::Node* node = find(name);
     engine::Node* to = find(target);
@@ -70,39 +66,6 @@ void EarTreatmentScene::backMove(const std::string& name, const std::string& con
     node->removeFromParentAndCleanup(false);
     into->addChild(node);
     node->setPosition(at);
-}
-
-engine::layout::Timeline* EarTreatmentScene::playOn(engine::Node* node, const char* layout, const char* animation, bool loop,
-                                                    std::function<void()> atEnd) {
-    engine::layout::Timeline* timeline = node ? scenelayout::timeline(layout) : nullptr;
-    if (!timeline || !timeline->isAnimationInfoExists(animation)) {
-        if (atEnd) atEnd();
-        return nullptr;
-    }
-    node->runAction(timeline);
-    if (atEnd) timeline->setAnimationEndCallFunc(animation, std::move(atEnd));
-    timeline->play(animation, loop);
-    return timeline;
-}
-
-std::function<void()> EarTreatmentScene::keepBelow(int no, float share, bool toOwnHeight) {
-    return [this, no, share, toOwnHeight] {
-        engine::Node* node = toolNode(no);
-        engine::Vec2 at = worldPosition(node);
-        if (at.y <= node->getBoundingBox().size.height * share) return;
-        at.y = (toOwnHeight ? node->getContentSize().height : node->getBoundingBox().size.height) * share;
-        node->setPosition(node->getParent()->convertToNodeSpace(at));
-    };
-}
-
-std::function<void()> EarTreatmentScene::keepLeftOf(int no, float share) {
-    return [this, no, share] {
-        engine::Node* node = toolNode(no);
-        engine::Vec2 at = worldPosition(node);
-        if (at.x <= node->getBoundingBox().size.width * share) return;
-        at.x = node->getBoundingBox().size.width * share;
-        node->setPosition(node->getParent()->convertToNodeSpace(at));
-    };
 }
 
 NeedleScarNode* EarTreatmentScene::getNeedleScar() const {
@@ -250,37 +213,6 @@ void EarTreatmentScene::letGoTweezers(int no, int jawTag) {
 
 // ---- the medicine dropper --------------------------------------------------------------------------
 
-int EarTreatmentScene::Spots::openAt(const engine::Vec2& world) const {
-    for (engine::Node* spot : nodes) {
-        const int tag = spot->getTag();
-        if (tag < 1 || tag > static_cast<int>(done.size()) || done[static_cast<size_t>(tag - 1)]) continue;
-        if (DragToRectTool::getWorldBoundingBox(spot).containsPoint(world)) return tag;
-    }
-    return 0;
-}
-
-int EarTreatmentScene::Spots::firstOpen() const {
-    for (size_t i = 0; i < done.size(); ++i)
-        if (!done[i]) return static_cast<int>(i) + 1;
-    return 0;
-}
-
-void EarTreatmentScene::collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom, const engine::Vec2& fromOffset) {
-    spots.nodes.clear();
-    spots.done.assign(static_cast<size_t>(count), false);
-    spots.busy = false;
-    spots.format = format;
-    spots.guide = numbered(format, 1);
-    auto* guides = dynamic_cast<GameGuideLayer*>(find("GameGuideLayer"));
-    for (int n = 1; n <= count; ++n) {
-        const std::string name = numbered(format, n);
-        engine::Node* spot = find(name);
-        if (!spot) continue;
-        spots.nodes.push_back(spot);
-        if (guides && guideFrom) guides->showMoveGuide(worldPosition(guideFrom) + fromOffset, worldPosition(spot), name);
-    }
-}
-
 ClinicWorkScene::ToolPlay EarTreatmentScene::dropperPlay(int no, Spots& drops, const bool& made, MakeMedicineSceneDelegate* opener,
                                                          const char* dropLayout, bool fadeWithTheDrop, std::function<void()> allDone,
                                                          std::function<void()> back) {
@@ -334,14 +266,15 @@ void EarTreatmentScene::dropOnSpot(int no, Spots& drops, const char* dropLayout,
     DragToRectTool* tool = getTool(no);
     engine::Node* dropper = toolNode(no);
     if (!tool || !dropper || drops.busy) return;
-    const int tag = drops.openAt(worldPosition(dropper));
-    if (tag == 0) return;
+    const int index = drops.openAt(worldPosition(dropper));
+    if (index < 0) return;
     drops.busy = true;
-    drops.done[static_cast<size_t>(tag - 1)] = true;
+    drops.done[static_cast<size_t>(index)] = true;
     tool->setBEnable(false);
+    engine::Node* target = drops.nodes[static_cast<size_t>(index)];
     const engine::Size size = dropper->getContentSize();
-    const engine::Vec2 above = worldPosition(drops.nodes[static_cast<size_t>(tag - 1)]) + engine::Vec2(size.width, size.height * 1.3f);
-    engine::Node* spot = find(numbered("spots_%d", tag));
+    const engine::Vec2 above = worldPosition(target) + engine::Vec2(size.width, size.height * 1.3f);
+    engine::Node* spot = find(numbered("spots_%d", target->getTag()));
     Spots* state = &drops;  // a member of this scene, which the dropper's actions do not outlive
     auto home = [this, no, state, spot, fadeWithTheDrop, dropped] {
         if (spot && !fadeWithTheDrop) spot->runAction(engine::FadeOut::create(0.3f));
@@ -351,9 +284,8 @@ void EarTreatmentScene::dropOnSpot(int no, Spots& drops, const char* dropLayout,
                 engine::Node* dropper = toolNode(no);
                 setPicture(dropper, kDropperEmpty);
                 if (dropper) dropper->setRotation(0);
-                const int open = state->firstOpen();
-                if (open) state->guide = numbered(state->format.c_str(), open);
-                if (dropped) dropped(open != 0);
+                state->pointAtFirstOpen();
+                if (dropped) dropped(state->firstOpen() >= 0);
             },
             0.3f, "dropperHome");
     };
@@ -363,121 +295,6 @@ void EarTreatmentScene::dropOnSpot(int no, Spots& drops, const char* dropLayout,
             spot->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeTo::create(0.3f, 180),
                                                      engine::FadeTo::create(0.3f, 110), engine::FadeOut::create(0.3f)));
     });
-}
-
-// ---- the laser -------------------------------------------------------------------------------------
-
-void EarTreatmentScene::initPustules(Laser& laser, float burnSeconds) {
-    laser = Laser{};
-    laser.burnSeconds = burnSeconds;
-    if (engine::Node* panel = find("pustulePanel"))
-        for (int tag = 1; tag <= 4; ++tag)
-            if (engine::Node* p = panel->getChildByTag(tag)) laser.pustules.push_back(p);
-    Laser* state = &laser;  // a member of this scene, which its own timer does not outlive
-    schedule([this, state](float dt) { burn(*state, dt); }, kGuideTick, "clearDotUpdate");
-}
-
-engine::Node* EarTreatmentScene::pustule(const Laser& laser, int tag) const {
-    for (engine::Node* p : laser.pustules)
-        if (p->getTag() == tag) return p;
-    return nullptr;
-}
-
-void EarTreatmentScene::pickLaser(Laser& laser) {
-    laser.released = false;
-    if (engine::Node* beam = find("laser")) beam->setVisible(true);
-    laser.holding = playEffect("sound/laserHolding.mp3", true);
-}
-
-void EarTreatmentScene::releaseLaser(Laser& laser) {
-    if (engine::Node* beam = find("laser")) beam->setVisible(false);
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (laser.holding) audio->stopEffect(laser.holding);
-    if (laser.firing) audio->stopEffect(laser.firing);
-    laser.holding = laser.firing = 0;
-    stopPustule(laser, laser.current);
-    laser.current = 0;
-    laser.released = true;
-}
-
-void EarTreatmentScene::stopPustule(Laser& laser, int tag) {
-    engine::Node* p = pustule(laser, tag);
-    if (!p) return;
-    p->stopAllActions();
-    p->setScale(1.0f);
-    if (engine::Node* flash = p->getParent()->getChildByTag(tag + 4)) {
-        flash->stopAllActions();
-        flash->setVisible(false);
-    }
-}
-
-void EarTreatmentScene::moveLaser(Laser& laser) {
-    engine::Node* beam = find("laser");
-    if (!beam) return;
-    const engine::Vec2 point = worldPosition(beam);
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    for (engine::Node* p : laser.pustules) {
-        engine::Node* area = p->getParent()->getChildByName(numbered("rect%d", p->getTag()));
-        if (!area || !DragToRectTool::getWorldBoundingBox(area).containsPoint(point)) continue;
-        const int tag = p->getTag();
-        if (tag == laser.current) return;
-        // Straight on from one pustule to another: the one before keeps burning until the beam leaves.
-        laser.previous = laser.current ? laser.current : tag;
-        laser.current = tag;
-        if (engine::Node* flash = p->getParent()->getChildByTag(tag + 4)) {
-            std::vector<engine::FiniteTimeAction*> blinks;
-            for (int k = 0; k < 3; ++k) {
-                blinks.push_back(engine::Show::create());
-                blinks.push_back(engine::DelayTime::create(0.1f));
-                blinks.push_back(engine::Hide::create());
-                blinks.push_back(engine::DelayTime::create(0.1f));
-            }
-            flash->runAction(engine::Sequence::create(blinks));
-        }
-        p->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.8f), engine::ScaleTo::create(0.1f, 1.0f))));
-        if (laser.holding) audio->stopEffect(laser.holding);
-        laser.holding = 0;
-        laser.firing = playEffect("sound/laserCharingAndFire.mp3");
-        return;
-    }
-    if (!laser.current) return;
-    if (laser.firing) audio->stopEffect(laser.firing);
-    laser.firing = 0;
-    stopPustule(laser, laser.current);
-    if (laser.previous != laser.current) stopPustule(laser, laser.previous);
-    laser.holding = playEffect("sound/laserHolding.mp3", true);
-    laser.current = 0;
-}
-
-void EarTreatmentScene::burn(Laser& laser, float dt) {
-    engine::Node* p = pustule(laser, laser.current);
-    if (!p) {
-        laser.countdown = laser.burnSeconds;
-        return;
-    }
-    laser.countdown -= dt;
-    if (laser.countdown >= 0) return;
-    // The pustule bursts.
-    p->stopAllActions();
-    laser.pustules.erase(std::find(laser.pustules.begin(), laser.pustules.end(), p));
-    if (engine::ParticleSystem* burst = engine::ParticleSystem::create("Particles/PhymaExplode.plist")) {
-        burst->setAutoRemoveOnFinish(true);
-        burst->setPosition(p->getPosition());
-        p->getParent()->addChild(burst);
-    }
-    p->setVisible(false);
-    Laser* state = &laser;
-    scheduleOnce(
-        [this, state](float) {
-            if (state->pustules.empty()) pustulesGone();
-        },
-        0.5f, numbered("checkComplete%d", p->getTag()));
-    laser.current = 0;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (laser.firing) audio->stopEffect(laser.firing);
-    laser.firing = 0;
-    laser.holding = playEffect("sound/laserHolding.mp3", true);
 }
 
 // ---- the water gun ---------------------------------------------------------------------------------

@@ -15,10 +15,9 @@
 //   - the medicine dropper that the medicine maker fills: picked up empty it opens the maker, filled it
 //     shows the medicine and tilts; over an open drop spot ("spotsRect_%d", their pictures "spots_%d") it
 //     drips, and once home it is empty and upright again;
-//   - the laser held on pustules ("pustulePanel"'s children tagged 1 to 4, their flash nodes tagged 5 to 8,
-//     their hit areas "rect1".."rect4"): its beam ("laser") on one makes it flash and pulse, and after a
-//     time of steady burning it bursts ("Particles/PhymaExplode.plist"); once all are gone the scene goes
-//     on (pustulesGone);
+//   - the laser held on pustules ("pustulePanel"'s children tagged 1 to 4; the frame's laser): its beam
+//     ("laser") on one makes it flash and pulse, and after a time of steady burning it bursts; once all are
+//     gone the scene goes on (pustulesGone);
 //   - the water gun that flushes the ear: onto "shuiqiang", the flow ("Ccs/WorkPlace/ScarNode/
 //     FlowNode.csb", "water", on "FlowNode") and the dirt ("edwt_wt_qx_1".."3") fading;
 //   - the tweezers that take needles ("needle", a NeedleScarNode) out of the ear one by one and drop them on
@@ -68,17 +67,6 @@ protected:
     void moveAction(const std::string& name, const std::string& target);
     /// Puts node `name` into `container`, its world position taken as its position there.
     void backMove(const std::string& name, const std::string& container);
-    /// A new timeline of `layout` run on `node` playing `animation` (once, or looping); `atEnd` at the end
-    /// of a single play (at once when there is no node or no such layout).
-    engine::layout::Timeline* playOn(engine::Node* node, const char* layout, const char* animation, bool loop = false,
-                                     std::function<void()> atEnd = nullptr);
-    /// Plays `file` and keeps nothing of it.
-    static unsigned int playEffect(const char* file, bool loop = false);
-    /// A play that keeps tool `no` low: its world y no higher than `share` of its box's height (set back
-    /// to that, or to `share` of its own height when `toOwnHeight`).
-    std::function<void()> keepBelow(int no, float share, bool toOwnHeight = false);
-    /// A play that keeps tool `no` left: its world x no further than `share` of its box's width.
-    std::function<void()> keepLeftOf(int no, float share);
     /// The sparkle on the node named `name`.
     void sparkleOn(const std::string& name) { playParticle(find(name)); }
 
@@ -112,23 +100,6 @@ protected:
     void fitHearingAid(int no, const std::string& sparkle, bool withSound);
 
     // ---- the medicine dropper (tool `no`) ----
-    /// A group of like spots: their nodes in order, a done flag each (by tag - 1), whether a tool is at
-    /// work on one, and the guide naming the first still open.
-    struct Spots {
-        std::vector<engine::Node*> nodes;
-        std::vector<bool> done;
-        bool busy = false;
-        std::string format;  ///< the spots' names, "spotsRect_%d"
-        std::string guide;
-        /// The first open spot (by tag) whose world box holds `world`, or 0.
-        int openAt(const engine::Vec2& world) const;
-        /// The lowest tag still open, or 0.
-        int firstOpen() const;
-    };
-    /// The spots named `format` with 1 to `count`, each with a drag guide of its name from `guideFrom`
-    /// (moved by `fromOffset`, world points); the guide names the first.
-    void collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
-                      const engine::Vec2& fromOffset = engine::Vec2::ZERO);
     /// The dropper's play (tool `no`): picked up at full size, filled or opening the maker (`made` says
     /// whether the medicine is made); over an open spot it drips (`dropLayout`, the spot fading with the
     /// drop or after it); with a spot still open it answers again, after the last it is locked and `allDone`;
@@ -143,32 +114,6 @@ protected:
     /// (`dropLayout`'s "drop" on "dropMedicineNode", while `fade` runs on the spot's picture "spots_%d");
     /// once home and empty again `dropped(left)` (`left`: a spot is still open).
     void dropOnSpot(int no, Spots& drops, const char* dropLayout, bool fadeWithTheDrop, std::function<void(bool)> dropped);
-
-    // ---- the laser (tool `no`) ----
-    /// The pustules and the burning: the one under the beam and the one left burning before it (tags, 0:
-    /// none), the time of steady burning left, the laser's two sounds and whether it is let go.
-    struct Laser {
-        std::vector<engine::Node*> pustules;
-        int current = 0;
-        int previous = 0;
-        float countdown = 0;
-        float burnSeconds = 2.2f;
-        unsigned int holding = 0;
-        unsigned int firing = 0;
-        bool released = false;
-    };
-    /// The pustules of "pustulePanel"; the burn timer runs every 0.02 s from here on.
-    void initPustules(Laser& laser, float burnSeconds);
-    /// Picked up: the beam shows and hums.
-    void pickLaser(Laser& laser);
-    /// Let go: the beam goes, its sounds stop, so does the pustule it burned.
-    void releaseLaser(Laser& laser);
-    /// Moved: the pustule under the beam ("laser") burns.
-    void moveLaser(Laser& laser);
-    /// Every pustule has burst (0.5 s after the last).
-    virtual void pustulesGone() {}
-    /// The pustule with `tag` (0: none) and its flash node.
-    engine::Node* pustule(const Laser& laser, int tag) const;
 
     // ---- the water gun (tool `no`) ----
     /// In its target: locked, onto "shuiqiang"; 0.5 s later the flow runs and the dirt fades; when it
@@ -186,8 +131,6 @@ protected:
     bool _holdingNeedle = false;
 
 private:
-    void burn(Laser& laser, float dt);
-    void stopPustule(Laser& laser, int tag);
     int heldNeedleTag() const;
 };
 

@@ -44,7 +44,7 @@ void NRCureOldWomanSideScene::onFirstEntry() {
             next->addClickEventListener([this](engine::Ref*) { unlockNextTool(); });
         }
     playOn(find("InsectNode"), kInsectLayout, "fly", true);
-    initPustules(_laser, 2.2f);
+    initPustules(_laser, find("pustulePanel"), 2.2f);
 }
 
 void NRCureOldWomanSideScene::initToolColor() {
@@ -110,12 +110,21 @@ std::vector<ClinicWorkScene::ToolPlay> NRCureOldWomanSideScene::toolPlays() {
                  scaleTool(kLaser, 0.65f)();
                  releaseLaser(_laser);
              }},
-        {.picked =
+        {.picked = [this] { pickInjector(kInjector, _pus); },
+         .matched =
              [this] {
-                 scaleTool(kInjector, 1.0f)();
-                 _pus.busy = false;
+                 inject(kInjector, _pus, {.layout = kInjectorLayout, .pusFormat = "nong_%d", .restScale = 0.8f}, [this](bool) {
+                     if (_pus.firstOpen() >= 0) {
+                         _pus.pointAtFirstOpen();
+                         armHint();
+                         guideCountdown = kIdleAfterInjection;
+                     } else {
+                         disarmHint();
+                         sparkleOn("earRect");
+                         unlockNextTool();
+                     }
+                 });
              },
-         .matched = [this] { inject(); },
          .reset = scaleTool(kInjector, 0.8f)},
         dropperPlay(kDropper, _drops, _medicineComplete, this, kDropLayout, true,
                     [this] {
@@ -168,48 +177,6 @@ void NRCureOldWomanSideScene::pustulesGone() {
     armHint();
     engine::AudioEngine::getInstance()->stopAllEffects();
     scaleTool(kLaser, 0.65f)();
-}
-
-// ---- the injector ----------------------------------------------------------------------------------
-
-void NRCureOldWomanSideScene::inject() {
-    engine::Node* injector = toolNode(kInjector);
-    engine::Node* syringe = find("InjectorNode");
-    if (!injector || !syringe || _pus.busy) return;
-    const engine::Vec2 at = worldPosition(injector);
-    const int tag = _pus.openAt(at);
-    if (!tag) return;
-    _pus.busy = true;
-    _pus.done[static_cast<size_t>(tag - 1)] = true;
-    injector->setVisible(false);
-    injector->setScale(0.8f);
-    syringe->setVisible(true);
-    syringe->setPosition(syringe->getParent()->convertToNodeSpace(at));
-    const engine::Vec2 onSpot = syringe->getParent()->convertToNodeSpace(worldPosition(_pus.nodes[static_cast<size_t>(tag - 1)]));
-    engine::RefPtr<engine::Node> keepSyringe(syringe);
-    engine::RefPtr<engine::Node> keepInjector(injector);
-    syringe->runAction(engine::Sequence::create(engine::MoveTo::create(0.3f, onSpot), engine::CallFunc::create([this, tag, keepSyringe, keepInjector] {
-        if (engine::Node* pus = find(numbered("nong_%d", tag))) pus->runAction(engine::FadeOut::create(1.0f));
-        playOn(keepSyringe.get(), kInjectorLayout, "shot", false, [this, keepSyringe, keepInjector] {
-            const engine::Size layer = getContentSize();
-            keepSyringe->runAction(engine::Sequence::create(
-                engine::JumpTo::create(0.8f, engine::Vec2(layer.width * 2, layer.height / 2), layer.height * 0.3f, 1),
-                engine::DelayTime::create(0.1f), engine::CallFunc::create([this, keepSyringe, keepInjector] {
-                    playOn(keepSyringe.get(), kInjectorLayout, "empty");
-                    keepSyringe->setVisible(false);
-                    keepInjector->setVisible(true);
-                })));
-            if (const int open = _pus.firstOpen()) {
-                _pus.guide = numbered(_pus.format.c_str(), open);
-                armHint();
-                guideCountdown = kIdleAfterInjection;
-            } else {
-                disarmHint();
-                sparkleOn("earRect");
-                unlockNextTool();
-            }
-        });
-    })));
 }
 
 // ---- back from the medicine maker ------------------------------------------------------------------

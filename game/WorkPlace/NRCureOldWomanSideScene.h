@@ -43,7 +43,6 @@ protected:
 
 private:
     void layGlass();
-    void inject();
     void backFromMouthLaser();
     void backFromMedicine();
 

@@ -42,7 +42,7 @@ void NRCureWomanSideScene::onEnter() {
 void NRCureWomanSideScene::onFirstEntry() {
     _mazeDone = false;
     _holdingNeedle = false;
-    initPustules(_laser, 2.1f);
+    initPustules(_laser, find("pustulePanel"), 2.1f);
     playAnimationThen("began", [this] { setUpTools(); });
 }
 

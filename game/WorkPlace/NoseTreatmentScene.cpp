@@ -15,31 +15,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 
-// ---- spots -----------------------------------------------------------------------------------------
-
-int NoseTreatmentScene::Spots::openAt(const engine::Vec2& world) const {
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (!done[i] && nodes[i] && DragToRectTool::getWorldBoundingBox(nodes[i]).containsPoint(world)) return static_cast<int>(i);
-    return -1;
-}
-
-int NoseTreatmentScene::Spots::firstOpen() const {
-    for (size_t i = 0; i < done.size(); ++i)
-        if (!done[i]) return static_cast<int>(i);
-    return -1;
-}
-
-int NoseTreatmentScene::Spots::doneCount() const {
-    int n = 0;
-    for (bool d : done) n += d ? 1 : 0;
-    return n;
-}
-
-void NoseTreatmentScene::Spots::pointAtFirstOpen() {
-    const int open = firstOpen();
-    if (open >= 0 && nodes[static_cast<size_t>(open)]) guide = nodes[static_cast<size_t>(open)]->getName();
-}
-
 // ---- the frame -------------------------------------------------------------------------------------
 
 TreatmentScene::TreatmentFrame NoseTreatmentScene::noseFrame(const std::string& layout, int patientType, const char* background,
@@ -71,46 +46,6 @@ void NoseTreatmentScene::delayToolBack(float) {
 void NoseTreatmentScene::sparkleWithSound(engine::Node* node) {
     if (!frame().soundWithParticle) playSound(kGoodSound);
     playParticle(node);
-}
-
-void NoseTreatmentScene::collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
-                                      const engine::Vec2& fromOffset, const engine::Vec2& toOffset) {
-    spots.nodes.clear();
-    spots.done.clear();
-    for (int n = 1; n <= count; ++n) {
-        const std::string name = numbered(format, n);
-        engine::Node* spot = findTarget(name);
-        if (!spot) {
-            engine::log("nose treatment %s: no spot \"%s\"", frame().layout.c_str(), name.c_str());
-            continue;
-        }
-        spots.nodes.push_back(spot);
-        spots.done.push_back(false);
-        if (_guides && guideFrom) {
-            const engine::Size size = spot->getContentSize();
-            _guides->showMoveGuide(worldPosition(guideFrom) + fromOffset,
-                                   worldPosition(spot) + engine::Vec2(size.width * toOffset.x, size.height * toOffset.y), name);
-        }
-    }
-    spots.pointAtFirstOpen();
-}
-
-engine::layout::Timeline* NoseTreatmentScene::timelineOn(engine::Node* node, const char* layout) {
-    engine::layout::Timeline* timeline = node ? scenelayout::timeline(layout) : nullptr;
-    if (timeline) node->runAction(timeline);
-    return timeline;
-}
-
-engine::layout::Timeline* NoseTreatmentScene::playOn(engine::Node* node, const char* layout, const char* animation,
-                                                     std::function<void()> atEnd) {
-    engine::layout::Timeline* timeline = timelineOn(node, layout);
-    if (!timeline) {  // nothing to wait for
-        if (atEnd) atEnd();
-        return nullptr;
-    }
-    if (atEnd) timeline->setAnimationEndCallFunc(animation, std::move(atEnd));
-    timeline->play(animation, false);
-    return timeline;
 }
 
 // ---- the tissue ------------------------------------------------------------------------------------
@@ -271,51 +206,6 @@ void NoseTreatmentScene::playHuziParticle(engine::Node* node) {
     }
 }
 
-// ---- the injector ----------------------------------------------------------------------------------
-
-void NoseTreatmentScene::pickInjector(int no) {
-    if (engine::Node* injector = toolNode(no)) injector->setScale(1.0f);
-    _injecting = false;
-}
-
-void NoseTreatmentScene::inject(int no, Spots& pus, const char* pusFormat, const Injection& how, std::function<void(bool)> flying) {
-    engine::Node* injector = toolNode(no);
-    engine::Node* syringe = find("InjectorNode");
-    if (_injecting || !injector || !syringe || !syringe->getParent()) return;
-    const int index = pus.openAt(worldPosition(injector));
-    if (index < 0) return;
-    _injecting = true;
-    pus.done[static_cast<size_t>(index)] = true;
-    engine::Node* spot = pus.nodes[static_cast<size_t>(index)];
-    const int tag = spot->getTag();
-    injector->setVisible(false);
-    engine::Node* holder = syringe->getParent();
-    syringe->setPosition(holder->convertToNodeSpace(worldPosition(injector)));
-    syringe->setVisible(true);
-    const engine::Size size = spot->getContentSize();
-    const engine::Vec2 onSpot =
-        holder->convertToNodeSpace(worldPosition(spot) - engine::Vec2(size.width * how.left, size.height * how.down));
-    engine::Node* picture = findTarget(numbered(pusFormat, tag));
-    const bool last = pus.allDone();
-    engine::RefPtr<engine::Node> keepSyringe(syringe);
-    engine::RefPtr<engine::Node> keepInjector(injector);
-    syringe->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.3f, onSpot), engine::CallFunc::create([this, keepSyringe, keepInjector, picture, how, last, flying] {
-            if (picture) picture->runAction(engine::Sequence::create(engine::DelayTime::create(how.pusDelay), engine::FadeOut::create(1.0f)));
-            playOn(keepSyringe.get(), kInjectorLayout, "shot", [this, keepSyringe, keepInjector, last, flying] {
-                const engine::Size layer = getContentSize();
-                keepSyringe->runAction(engine::Sequence::create(
-                    engine::JumpTo::create(0.8f, engine::Vec2(layer.width * 2, layer.height / 2), layer.height * 0.3f, 1),
-                    engine::DelayTime::create(0.1f), engine::CallFunc::create([this, keepSyringe, keepInjector] {
-                        playOn(keepSyringe.get(), kInjectorLayout, "empty");
-                        keepSyringe->setVisible(false);
-                        keepInjector->setVisible(true);
-                    })));
-                if (flying) flying(last);
-            });
-        })));
-}
-
 // ---- the medicine dropper --------------------------------------------------------------------------
 
 void NoseTreatmentScene::pickDropper(int no, bool made, MakeMedicineSceneDelegate* opener) {
@@ -356,7 +246,7 @@ void NoseTreatmentScene::dropOnSpot(int no, Spots& spots, const engine::Vec2& ab
     engine::RefPtr<DragToRectTool> keep(tool);
     slideTo(no, over, 0.6f, [this, keep, index, group, dripping, allDropped] {
         playSound("sound/drop.mp3");
-        playOn(find("dropMedicineNode"), kDropLayout, "drop", [this, keep, group, allDropped] {
+        playOn(find("dropMedicineNode"), kDropLayout, "drop", false, [this, keep, group, allDropped] {
             keep->backToOrigin();
             scheduleOnce([this, keep, group, allDropped](float) {
                 if (auto* sprite = dynamic_cast<engine::Sprite*>(keep->getBaseNode())) sprite->setTexture(kDropperEmpty);

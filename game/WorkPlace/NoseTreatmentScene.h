@@ -15,8 +15,7 @@
 //     full picture and tilts, and over an open spot it drips ("Ccs/WorkPlace/ScarNode/DropMedicineNode.csb"
 //     on "dropMedicineNode").
 //
-// Like spots form a group (Spots): their nodes in order, a done flag each, and the name of the guide
-// that points at the next one. A hint never points at a spot that is done: it names the first one open.
+// Like spots form a group (the treatment frame's Spots); the syringe and its flight are the frame's too.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,22 +33,6 @@ public:
     static constexpr float kShaveSeconds = 0.4f;
     static constexpr float kPieceFadeSeconds = 0.6f;
     static constexpr int kHairPieces = 4;
-
-    /// A group of like spots: the nodes in order, a done flag each, and the guide naming the next one.
-    struct Spots {
-        std::vector<engine::Node*> nodes;
-        std::vector<bool> done;
-        std::string guide;
-        /// The first spot (index) not done whose world box holds `world`, or -1.
-        int openAt(const engine::Vec2& world) const;
-        /// The first spot not done (index), or -1.
-        int firstOpen() const;
-        int doneCount() const;
-        bool allDone() const { return !nodes.empty() && doneCount() == static_cast<int>(nodes.size()); }
-        bool isDone(int index) const { return index >= 0 && index < static_cast<int>(done.size()) && done[static_cast<size_t>(index)]; }
-        /// The guide names the first spot not done (it stays as it is when all are).
-        void pointAtFirstOpen();
-    };
 
     // ---- reading the scene's state ----
     const std::string& getHairGuide() const { return _tufts.guide; }
@@ -70,17 +53,6 @@ protected:
     // ---- helpers ----
     /// The sparkle with "sound/good.mp3", whether or not the scene's sparkles sound by themselves.
     void sparkleWithSound(engine::Node* node);
-    /// The spots named `format` with 1 to `count` (under the targets, else in the layer), each with a drag
-    /// guide of its name from `guideFrom` (moved by `fromOffset`, world points) to the spot (moved by
-    /// `toOffset`, in fractions of the spot's size); the guide names the first.
-    void collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
-                      const engine::Vec2& fromOffset = engine::Vec2::ZERO, const engine::Vec2& toOffset = engine::Vec2::ZERO);
-    /// A timeline of `layout` running on `node` (nothing played yet), or null.
-    static engine::layout::Timeline* timelineOn(engine::Node* node, const char* layout);
-    /// A timeline of `layout` run on `node`, playing `animation` once; `atEnd` at its last frame (at once
-    /// when there is no node or no such layout).
-    engine::layout::Timeline* playOn(engine::Node* node, const char* layout, const char* animation,
-                                     std::function<void()> atEnd = nullptr);
 
     // ---- the tissue (tool `no`) ----
     /// How a tissue wipes: how far below the spot it rubs (its height times `lower`), its first stroke
@@ -112,19 +84,8 @@ protected:
     int getCurrentHairPiece() const { return _currentPiece; }
 
     // ---- the injector (tool `no`) ----
-    /// How the syringe goes onto a pus spot: where (the spot's world position less these fractions of
-    /// its size) and how long after the shot begins the pus starts to fade.
-    struct Injection {
-        float left;
-        float down;
-        float pusDelay;
-    };
-    /// Over an open pus spot of `pus` (with no injection under way) the syringe treats it; when it
-    /// starts to fly away `flying(last)` (`last`: no spot is left). The pus pictures are named `pusFormat`.
-    void inject(int no, Spots& pus, const char* pusFormat, const Injection& how, std::function<void(bool)> flying);
-    /// Picked up: full size, and a new injection may begin.
-    void pickInjector(int no);
-    bool isInjecting() const { return _injecting; }
+    /// The nose's syringe goes onto a pus spot this way (its own timeline, the pictures "nong_%d").
+    static Injection injection(float left, float down, float pusDelay) { return {kInjectorLayout, "nong_%d", left, down, pusDelay}; }
 
     // ---- the medicine dropper (tool `no`) ----
     /// Picked up: filled (`made`) it shows the medicine and tilts; empty it opens the medicine maker.
@@ -164,7 +125,6 @@ private:
     bool _knifeReleased = false;
     bool _pieceFading = false;
     bool _shaved = false;
-    bool _injecting = false;
     bool _dropping = false;
 };
 

@@ -1,16 +1,24 @@
 #include "WorkPlace/TreatmentScene.h"
 
+#include <algorithm>
+
 #include "App/JSBCommonFunctions.h"
 #include "Extension/HandBookService.h"
 #include "GamePlay/MakeMedicineScene.h"
+#include "UICommon/GameGuideLayer.h"
 #include "UICommon/SceneLayout.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/ActionEase.h"
 #include "engine/core/ActionsComposite.h"
 #include "engine/core/ActionsInstant.h"
 #include "engine/core/ActionsInterval.h"
 #include "engine/render/Sprite.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/layout/Timeline.h"
+#include "engine/render/ParticleSystem.h"
 
 TreatmentScene::TreatmentFrame TreatmentScene::frameOf(Kind kind, const std::string& layout, std::vector<ToolSpec> tools) {
     TreatmentFrame f;
@@ -227,4 +235,269 @@ void TreatmentScene::feedMedicine(int no, engine::Vec2 offset, bool goodSound) {
             nextCallback(nullptr);
             if (_seatedPatient) _seatedPatient->blink();
         })}));
+}
+
+// ---- spots -----------------------------------------------------------------------------------------
+
+int TreatmentScene::Spots::openAt(const engine::Vec2& world) const {
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (!done[i] && nodes[i] && DragToRectTool::getWorldBoundingBox(nodes[i]).containsPoint(world)) return static_cast<int>(i);
+    return -1;
+}
+
+int TreatmentScene::Spots::firstOpen() const {
+    for (size_t i = 0; i < done.size(); ++i)
+        if (!done[i]) return static_cast<int>(i);
+    return -1;
+}
+
+int TreatmentScene::Spots::doneCount() const {
+    int n = 0;
+    for (bool d : done) n += d ? 1 : 0;
+    return n;
+}
+
+void TreatmentScene::Spots::pointAtFirstOpen() {
+    const int open = firstOpen();
+    if (open >= 0 && nodes[static_cast<size_t>(open)]) guide = nodes[static_cast<size_t>(open)]->getName();
+}
+
+void TreatmentScene::collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom, const engine::Vec2& fromOffset,
+                                  const engine::Vec2& toOffset) {
+    spots.nodes.clear();
+    spots.done.clear();
+    spots.busy = false;
+    for (int n = 1; n <= count; ++n) {
+        const std::string name = numbered(format, n);
+        engine::Node* spot = findTarget(name);
+        if (!spot) {
+            engine::log("treatment %s: no spot \"%s\"", frame().layout.c_str(), name.c_str());
+            continue;
+        }
+        spots.nodes.push_back(spot);
+        spots.done.push_back(false);
+        if (_guides && guideFrom) {
+            const engine::Size size = spot->getContentSize();
+            _guides->showMoveGuide(worldPosition(guideFrom) + fromOffset,
+                                   worldPosition(spot) + engine::Vec2(size.width * toOffset.x, size.height * toOffset.y), name);
+        }
+    }
+    spots.pointAtFirstOpen();
+}
+
+// ---- timelines, sounds, clamps ---------------------------------------------------------------------
+
+engine::layout::Timeline* TreatmentScene::timelineOn(engine::Node* node, const char* layout) {
+    engine::layout::Timeline* timeline = node ? scenelayout::timeline(layout) : nullptr;
+    if (timeline) node->runAction(timeline);
+    return timeline;
+}
+
+engine::layout::Timeline* TreatmentScene::playOn(engine::Node* node, const char* layout, const char* animation, bool loop,
+                                                 std::function<void()> atEnd) {
+    engine::layout::Timeline* timeline = node ? scenelayout::timeline(layout) : nullptr;
+    if (!timeline || !timeline->isAnimationInfoExists(animation)) {  // nothing to wait for
+        if (atEnd) atEnd();
+        return nullptr;
+    }
+    node->runAction(timeline);
+    if (atEnd) timeline->setAnimationEndCallFunc(animation, std::move(atEnd));
+    timeline->play(animation, loop);
+    return timeline;
+}
+
+unsigned int TreatmentScene::playEffect(const char* file, bool loop) {
+    return engine::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+}
+
+std::function<void()> TreatmentScene::keepBelow(int no, float share, bool toOwnHeight) {
+    return [this, no, share, toOwnHeight] {
+        engine::Node* node = toolNode(no);
+        if (!node || !node->getParent()) return;
+        engine::Vec2 at = worldPosition(node);
+        if (at.y <= node->getBoundingBox().size.height * share) return;
+        at.y = (toOwnHeight ? node->getContentSize().height : node->getBoundingBox().size.height) * share;
+        node->setPosition(node->getParent()->convertToNodeSpace(at));
+    };
+}
+
+std::function<void()> TreatmentScene::keepLeftOf(int no, float share) {
+    return [this, no, share] {
+        engine::Node* node = toolNode(no);
+        if (!node || !node->getParent()) return;
+        engine::Vec2 at = worldPosition(node);
+        if (at.x <= node->getBoundingBox().size.width * share) return;
+        at.x = node->getBoundingBox().size.width * share;
+        node->setPosition(node->getParent()->convertToNodeSpace(at));
+    };
+}
+
+// ---- the injector ----------------------------------------------------------------------------------
+
+void TreatmentScene::pickInjector(int no, Spots& pus) {
+    if (engine::Node* injector = toolNode(no)) injector->setScale(1.0f);
+    pus.busy = false;
+}
+
+void TreatmentScene::inject(int no, Spots& pus, const Injection& how, std::function<void(bool)> flying) {
+    engine::Node* injector = toolNode(no);
+    engine::Node* syringe = find("InjectorNode");
+    if (pus.busy || !injector || !syringe || !syringe->getParent()) return;
+    const int index = pus.openAt(worldPosition(injector));
+    if (index < 0) return;
+    pus.busy = true;
+    pus.done[static_cast<size_t>(index)] = true;
+    engine::Node* spot = pus.nodes[static_cast<size_t>(index)];
+    injector->setVisible(false);
+    if (how.restScale > 0) injector->setScale(how.restScale);
+    engine::Node* holder = syringe->getParent();
+    syringe->setPosition(holder->convertToNodeSpace(worldPosition(injector)));
+    syringe->setVisible(true);
+    const engine::Size size = spot->getContentSize();
+    const engine::Vec2 onSpot =
+        holder->convertToNodeSpace(worldPosition(spot) - engine::Vec2(size.width * how.left, size.height * how.down));
+    engine::Node* picture = findTarget(numbered(how.pusFormat, spot->getTag()));
+    const bool last = pus.allDone();
+    const float pusDelay = how.pusDelay;
+    const char* layout = how.layout;
+    engine::RefPtr<engine::Node> keepSyringe(syringe);
+    engine::RefPtr<engine::Node> keepInjector(injector);
+    syringe->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.3f, onSpot), engine::CallFunc::create([this, keepSyringe, keepInjector, picture, pusDelay, layout, last, flying] {
+            if (picture) {
+                if (pusDelay > 0) picture->runAction(engine::Sequence::create(engine::DelayTime::create(pusDelay), engine::FadeOut::create(1.0f)));
+                else picture->runAction(engine::FadeOut::create(1.0f));
+            }
+            playOn(keepSyringe.get(), layout, "shot", false, [this, keepSyringe, keepInjector, layout, last, flying] {
+                const engine::Size layer = getContentSize();
+                keepSyringe->runAction(engine::Sequence::create(
+                    engine::JumpTo::create(0.8f, engine::Vec2(layer.width * 2, layer.height / 2), layer.height * 0.3f, 1),
+                    engine::DelayTime::create(0.1f), engine::CallFunc::create([this, keepSyringe, keepInjector, layout] {
+                        playOn(keepSyringe.get(), layout, "empty");
+                        keepSyringe->setVisible(false);
+                        keepInjector->setVisible(true);
+                    })));
+                if (flying) flying(last);
+            });
+        })));
+}
+
+// ---- the laser on pustules -------------------------------------------------------------------------
+
+void TreatmentScene::initPustules(Laser& laser, engine::Node* panel, float burnSeconds) {
+    laser = Laser{};
+    laser.burnSeconds = burnSeconds;
+    collectPustules(laser, panel);
+    Laser* state = &laser;  // a member of this scene, which its own timer does not outlive
+    schedule([this, state](float dt) { burn(*state, dt); }, kGuideTick, "clearDotUpdate");
+}
+
+void TreatmentScene::collectPustules(Laser& laser, engine::Node* panel) {
+    laser.pustules.clear();
+    for (int tag = 1; panel && tag <= kPustules; ++tag)
+        if (engine::Node* p = panel->getChildByTag(tag)) laser.pustules.push_back(p);
+}
+
+engine::Node* TreatmentScene::pustule(const Laser& laser, int tag) {
+    for (engine::Node* p : laser.pustules)
+        if (p->getTag() == tag) return p;
+    return nullptr;
+}
+
+void TreatmentScene::pickLaser(Laser& laser) {
+    laser.released = false;
+    if (engine::Node* beam = find("laser")) beam->setVisible(true);
+    laser.holding = playEffect("sound/laserHolding.mp3", true);
+}
+
+void TreatmentScene::releaseLaser(Laser& laser) {
+    if (engine::Node* beam = find("laser")) beam->setVisible(false);
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    if (laser.holding) audio->stopEffect(laser.holding);
+    if (laser.firing) audio->stopEffect(laser.firing);
+    laser.holding = laser.firing = 0;
+    stopPustule(laser, laser.current);
+    laser.current = 0;
+    laser.released = true;
+}
+
+void TreatmentScene::stopPustule(const Laser& laser, int tag) {
+    engine::Node* p = pustule(laser, tag);
+    if (!p) return;
+    p->stopAllActions();
+    p->setScale(1.0f);
+    if (engine::Node* flash = p->getParent()->getChildByTag(tag + kPustules)) {
+        flash->stopAllActions();
+        flash->setVisible(false);
+    }
+}
+
+void TreatmentScene::moveLaser(Laser& laser) {
+    engine::Node* beam = find("laser");
+    if (!beam) return;
+    const engine::Vec2 point = worldPosition(beam);
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    for (engine::Node* p : laser.pustules) {
+        engine::Node* area = p->getParent()->getChildByName(numbered("rect%d", p->getTag()));
+        if (!area || !DragToRectTool::getWorldBoundingBox(area).containsPoint(point)) continue;
+        const int tag = p->getTag();
+        if (tag == laser.current) return;
+        // Straight on from one pustule to another: the one before keeps burning until the beam leaves.
+        laser.previous = laser.current ? laser.current : tag;
+        laser.current = tag;
+        if (engine::Node* flash = p->getParent()->getChildByTag(tag + kPustules)) {
+            std::vector<engine::FiniteTimeAction*> blinks;
+            for (int k = 0; k < 3; ++k) {
+                blinks.push_back(engine::Show::create());
+                blinks.push_back(engine::DelayTime::create(0.1f));
+                blinks.push_back(engine::Hide::create());
+                blinks.push_back(engine::DelayTime::create(0.1f));
+            }
+            flash->runAction(engine::Sequence::create(blinks));
+        }
+        p->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.8f), engine::ScaleTo::create(0.1f, 1.0f))));
+        if (laser.holding) audio->stopEffect(laser.holding);
+        laser.holding = 0;
+        laser.firing = playEffect("sound/laserCharingAndFire.mp3");
+        return;
+    }
+    if (!laser.current) return;
+    // Off every pustule: the one under the beam calms down.
+    if (laser.firing) audio->stopEffect(laser.firing);
+    laser.firing = 0;
+    stopPustule(laser, laser.current);
+    if (laser.previous != laser.current) stopPustule(laser, laser.previous);
+    laser.holding = playEffect("sound/laserHolding.mp3", true);
+    laser.current = 0;
+}
+
+void TreatmentScene::burn(Laser& laser, float dt) {
+    engine::Node* p = pustule(laser, laser.current);
+    if (!p) {
+        laser.countdown = laser.burnSeconds;
+        return;
+    }
+    laser.countdown -= dt;
+    if (laser.countdown >= 0) return;
+    // The pustule bursts.
+    p->stopAllActions();
+    laser.pustules.erase(std::find(laser.pustules.begin(), laser.pustules.end(), p));
+    if (engine::ParticleSystem* burst = engine::ParticleSystem::create("Particles/PhymaExplode.plist")) {
+        burst->setAutoRemoveOnFinish(true);
+        burst->setPosition(p->getPosition());
+        p->getParent()->addChild(burst);
+    }
+    p->setVisible(false);
+    Laser* state = &laser;
+    scheduleOnce(
+        [this, state](float) {
+            if (state->pustules.empty()) pustulesGone();
+        },
+        0.5f, numbered("checkComplete%d", p->getTag()));
+    laser.current = 0;
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    if (laser.firing) audio->stopEffect(laser.firing);
+    laser.firing = 0;
+    laser.holding = playEffect("sound/laserHolding.mp3", true);
 }

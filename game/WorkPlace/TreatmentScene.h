@@ -32,6 +32,7 @@
 // mini-games are pushed with openMiniGame<Game>(tool, this) and read back in onBackFromMiniGame(), 0.2 s
 // after the scene is on top again: all the clinic frame's. While no tool is current (before the opening has
 // ended) the idle guide shows nothing; it is armed again once the tools are in place.
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -123,7 +124,100 @@ protected:
     /// can be carried.
     void medicineBack(int no, bool made, bool& skipped);
 
+    // ---- what the nose and ear chains' tools share ----
+    /// A group of like spots: the nodes in order, a done flag each, whether a tool is at work on one, and the
+    /// guide that names the next one. A hint never points at a spot that is done: it names the first open.
+    struct Spots {
+        std::vector<engine::Node*> nodes;
+        std::vector<bool> done;
+        bool busy = false;
+        std::string guide;
+        /// The first spot (index) not done whose world box holds `world`, or -1.
+        int openAt(const engine::Vec2& world) const;
+        /// The first spot not done (index), or -1.
+        int firstOpen() const;
+        int doneCount() const;
+        bool allDone() const { return !nodes.empty() && doneCount() == static_cast<int>(nodes.size()); }
+        bool isDone(int index) const { return index >= 0 && index < static_cast<int>(done.size()) && done[static_cast<size_t>(index)]; }
+        /// The guide names the first spot not done (it stays as it is when all are).
+        void pointAtFirstOpen();
+    };
+    /// The spots named `format` with 1 to `count` (under the targets, else in the layer), each with a drag
+    /// guide of its name from `guideFrom` (moved by `fromOffset`, world points) to the spot (moved by
+    /// `toOffset`, in fractions of the spot's size); the guide names the first.
+    void collectSpots(Spots& spots, const char* format, int count, engine::Node* guideFrom,
+                      const engine::Vec2& fromOffset = engine::Vec2::ZERO, const engine::Vec2& toOffset = engine::Vec2::ZERO);
+
+    /// A timeline of `layout` running on `node` (nothing played yet), or null.
+    static engine::layout::Timeline* timelineOn(engine::Node* node, const char* layout);
+    /// A new timeline of `layout` run on `node` playing `animation` (once, or looping); `atEnd` at the end
+    /// of a single play (at once when there is no node, no such layout or no such animation).
+    engine::layout::Timeline* playOn(engine::Node* node, const char* layout, const char* animation, bool loop = false,
+                                     std::function<void()> atEnd = nullptr);
+    /// Plays `file` and keeps nothing of it.
+    static unsigned int playEffect(const char* file, bool loop = false);
+    /// A play that keeps tool `no` low: its world y no higher than `share` of its box's height (set back
+    /// to that, or to `share` of its own height when `toOwnHeight`).
+    std::function<void()> keepBelow(int no, float share, bool toOwnHeight = false);
+    /// A play that keeps tool `no` left: its world x no further than `share` of its box's width.
+    std::function<void()> keepLeftOf(int no, float share);
+
+    /// How the syringe goes onto a pus spot: its timeline (`layout`, "shot" then "empty" on "InjectorNode"),
+    /// the pus pictures (`pusFormat` with the spot's tag), where it lands (the spot's world position less
+    /// these fractions of its size), how long after the shot begins the pus fades, and the size the
+    /// injector is put to as the syringe takes its place (0: as it is).
+    struct Injection {
+        const char* layout;
+        const char* pusFormat;
+        float left = 0;
+        float down = 0;
+        float pusDelay = 0;
+        float restScale = 0;
+    };
+    /// The injector (tool `no`) picked up: full size, and a new injection may begin.
+    void pickInjector(int no, Spots& pus);
+    /// Over an open pus spot of `pus` (with no injection under way) the syringe takes the injector's place,
+    /// glides onto the spot, shoots while the pus fades and flies away, and the injector is back; when it
+    /// starts to fly away `flying(last)` (`last`: no spot was left when it went in).
+    void inject(int no, Spots& pus, const Injection& how, std::function<void(bool)> flying);
+
+    /// The laser's pustules ("pustulePanel"'s or "hzPanel"'s children tagged 1 to 4, their flashes tagged 5
+    /// to 8, their hit areas "rect1".."rect4") and the burning: the one under the beam and the one left
+    /// burning before it (tags, 0: none), the time of steady burning left, the laser's two sounds and whether
+    /// it is let go.
+    struct Laser {
+        std::vector<engine::Node*> pustules;
+        int current = 0;
+        int previous = 0;
+        float countdown = 0;
+        float burnSeconds = 2.2f;
+        unsigned int holding = 0;
+        unsigned int firing = 0;
+        bool released = false;
+    };
+    static constexpr int kPustules = 4;
+    /// The laser afresh with its time of burning and the pustules of `panel` (none yet: collectPustules
+    /// later); the burn timer runs every 0.02 s from here on.
+    void initPustules(Laser& laser, engine::Node* panel, float burnSeconds);
+    /// The pustules of `panel`, in tag order.
+    static void collectPustules(Laser& laser, engine::Node* panel);
+    /// Picked up: the beam ("laser") shows and hums.
+    void pickLaser(Laser& laser);
+    /// Let go: the beam goes, its sounds stop, so does the pustule it burned.
+    void releaseLaser(Laser& laser);
+    /// Moved: the pustule under the beam flashes, pulses and fires; off every pustule it calms down.
+    void moveLaser(Laser& laser);
+    /// Every pustule has burst (0.5 s after the last).
+    virtual void pustulesGone() {}
+    /// The pustule with `tag` (0: none) among those left.
+    static engine::Node* pustule(const Laser& laser, int tag);
+
     engine::Node* _patientNode = nullptr;  // retained
+
+private:
+    /// Every 0.02 s: the pustule under the beam bursts after its time of steady burning.
+    void burn(Laser& laser, float dt);
+    static void stopPustule(const Laser& laser, int tag);
 };
 
 /// A treatment scene whose patient is a `Patient` (FrontNosePatientNode, SideFacePatientNode, a seated or
