@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,6 +80,96 @@ BENCHMARK(BM_Sprites1000Linear)->Unit(benchmark::kMillisecond);
 void BM_Sprites1000LinearMasked(benchmark::State& s) { compositeSprites(s, Texture2D::Filter::LINEAR, 0, true); }
 BENCHMARK(BM_Sprites1000LinearRotated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites1000LinearMasked)->Unit(benchmark::kMillisecond);
+
+// The composite of 200 sprites of 128 x 128 with alpha (a round picture: opaque middle, a soft ring,
+// transparent corners) over a 1024 x 768 target, as a busy scene draws them, beside a memcpy of the
+// same source bytes into the same places: the rows of each sprite copied where its unscaled draw puts
+// them. Each run draws (or copies) over the last. "GB/s" is source bytes a second in both.
+constexpr int kSprites = 200, kSpriteSide = 128, kTargetW = 1024, kTargetH = 768;
+
+RefPtr<Texture2D> roundSprite() {
+    const int n = kSpriteSide;
+    std::vector<uint8_t> px(size_t(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float d = std::hypot(x - (n - 1) / 2.f, y - (n - 1) / 2.f);
+            const uint8_t a = d < 56 ? 255 : d > 64 ? 0 : uint8_t(255 * (64 - d) / 8);
+            uint8_t* p = &px[(size_t(y) * n + x) * 4];
+            p[0] = uint8_t(x * 2); p[1] = uint8_t(y * 2); p[2] = 128; p[3] = a;
+        }
+    Image img;
+    img.initWithRawData(px.data(), px.size(), n, n, PixelFormat::RGBA8888);
+    RefPtr<Texture2D> t = Texture2D::create();
+    t->initWithImage(&img);  // premultiplied, linear filtering: a sprite's defaults
+    return t;
+}
+
+// Where the sprites go: whole pixels, the sprite (at its largest) inside the target.
+std::vector<Vec2> spritePlaces(float side) {
+    std::vector<Vec2> at;
+    uint32_t seed = 2024;
+    auto next = [&] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (int i = 0; i < kSprites; ++i)
+        at.emplace_back(float(next() % uint32_t(kTargetW - side)), float(next() % uint32_t(kTargetH - side)));
+    return at;
+}
+
+constexpr double kSourceBytes = double(kSprites) * kSpriteSide * kSpriteSide * 4;
+
+enum class Placement { Unscaled, Scaled, Rotated };
+
+void compositeOf200(benchmark::State& state, Placement placement) {
+    auto tex = roundSprite();
+    RefPtr<Texture2D> target = Texture2D::create();
+    target->initBlank(kTargetW, kTargetH);
+    Renderer r;
+    r.beginTarget(target.get(), Renderer::orthographic(Rect(0, 0, kTargetW, kTargetH), kTargetW, kTargetH));
+    const float side = kSpriteSide, shown = side * 1.5f;  // room for the largest
+    std::vector<Mat4> where;
+    int k = 0;
+    for (const Vec2& p : spritePlaces(shown)) {
+        Mat4 m = Mat4::translation(p.x, p.y);
+        if (placement == Placement::Scaled) m = m * Mat4::scaling(1.5f, 1.5f);
+        if (placement == Placement::Rotated)
+            m = Mat4::translation(p.x + shown / 2, p.y + shown / 2) * Mat4::rotationZ(0.1f + 0.029f * float(k++)) *
+                Mat4::translation(-side / 2, -side / 2);
+        where.push_back(m);
+    }
+    Vertex q[4];
+    const Color4B white = Color4B::WHITE;
+    q[0] = {0, 0, 0, 0, 1, white};
+    q[1] = {side, 0, 0, 1, 1, white};
+    q[2] = {0, side, 0, 0, 0, white};
+    q[3] = {side, side, 0, 1, 0, white};
+    r.clear(Color4B(40, 80, 120, 255));  // once: each run draws over the last, as the copy below does
+    for (auto _ : state) {
+        for (const auto& m : where) r.drawQuad(m, q, tex.get(), BlendFunc::ALPHA_PREMULTIPLIED);
+        benchmark::DoNotOptimize(target->data());
+    }
+    state.counters["GB/s"] = benchmark::Counter(kSourceBytes * double(state.iterations()) / 1e9, benchmark::Counter::kIsRate);
+}
+
+void BM_Composite200Unscaled(benchmark::State& s) { compositeOf200(s, Placement::Unscaled); }
+void BM_Composite200Scaled1_5(benchmark::State& s) { compositeOf200(s, Placement::Scaled); }
+void BM_Composite200Rotated(benchmark::State& s) { compositeOf200(s, Placement::Rotated); }
+
+void BM_Composite200Memcpy(benchmark::State& state) {
+    auto tex = roundSprite();
+    std::vector<uint32_t> target(size_t(kTargetW) * kTargetH, 0xff785028u);
+    const std::vector<Vec2> places = spritePlaces(kSpriteSide * 1.5f);
+    for (auto _ : state) {
+        for (const Vec2& p : places)
+            for (int row = 0; row < kSpriteSide; ++row)
+                std::memcpy(&target[size_t(p.y + float(row)) * kTargetW + size_t(p.x)],
+                            tex->data() + size_t(row) * kSpriteSide, size_t(kSpriteSide) * 4);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.counters["GB/s"] = benchmark::Counter(kSourceBytes * double(state.iterations()) / 1e9, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Composite200Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Composite200Unscaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Composite200Scaled1_5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Composite200Rotated)->Unit(benchmark::kMillisecond);
 
 // A 1024x768 photo-like picture: smooth gradients with some detail.
 Image& photo(bool alpha) {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Texture2D.h"
+#include "PixelOps.h"
 
 namespace engine {
 
@@ -17,25 +18,17 @@ const BlendFunc BlendFunc::ADDITIVE{BlendFactor::SRC_ALPHA, BlendFactor::ONE};
 
 namespace {
 
-// x / 255, rounded; exact for 0 <= x <= 255 * 255.
-inline uint32_t div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-inline uint32_t div255sat(uint32_t x) { return x >= 255u * 255u ? 255u : div255(x); }
-
-inline uint32_t ch(uint32_t p, int c) { return (p >> (8 * c)) & 0xffu; }
-inline uint32_t alphaOf(uint32_t p) { return p >> 24; }
-
-inline uint32_t modulate(uint32_t t, uint32_t c) {
-    return div255(ch(t, 0) * ch(c, 0)) | div255(ch(t, 1) * ch(c, 1)) << 8 | div255(ch(t, 2) * ch(c, 2)) << 16 |
-           div255(ch(t, 3) * ch(c, 3)) << 24;
-}
-
-inline uint32_t greyOf(uint32_t p) {
-    uint32_t l = (ch(p, 0) * 77 + ch(p, 1) * 150 + ch(p, 2) * 29 + 128) >> 8;
-    return l | l << 8 | l << 16 | (p & 0xff000000u);
-}
+using pixels::addSaturate;
+using pixels::alphaOf;
+using pixels::ch;
+using pixels::div255;
+using pixels::div255sat;
+using pixels::greyOf;
+using pixels::kLanes;
+using pixels::lanesDiv255;
+using pixels::lerp;
+using pixels::modulate;
+using pixels::scale;
 
 uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int c) {
     switch (f) {
@@ -71,38 +64,18 @@ BlendMode modeOf(BlendFunc f) {
     return B_GENERIC;
 }
 
-// Two channels at a time in one 32-bit word (R and B, then G and A): every channel times its own
-// factor, rounded like div255. Each 16-bit lane holds at most 255 * 255 + 255, so lanes never carry.
-constexpr uint32_t kLanes = 0x00ff00ffu;
-inline uint32_t lanesDiv255(uint32_t rb, uint32_t ag) {
-    rb += 0x00800080u;
-    ag += 0x00800080u;
-    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
-    ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
-    return rb | ag;
-}
-inline uint32_t scale(uint32_t p, uint32_t f) { return lanesDiv255((p & kLanes) * f, ((p >> 8) & kLanes) * f); }
-inline uint32_t addSaturate(uint32_t a, uint32_t b) {
-    uint32_t rb = (a & kLanes) + (b & kLanes);
-    uint32_t ag = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
-    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
-    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
-    return (rb & kLanes) | (ag & kLanes) << 8;
-}
-
 template <int Mode>
 inline uint32_t blend(uint32_t s, uint32_t d, BlendFunc bf) {
-    const uint32_t sa = alphaOf(s), ia = 255 - sa;
     if constexpr (Mode == B_REPLACE) {
         return s;
     } else if constexpr (Mode == B_PREMUL) {
-        if (sa == 255) return s;
-        return addSaturate(s, scale(d, ia));
+        return pixels::overPremultiplied(s, d);
     } else if constexpr (Mode == B_STRAIGHT) {
-        return lanesDiv255((s & kLanes) * sa + (d & kLanes) * ia, ((s >> 8) & kLanes) * sa + ((d >> 8) & kLanes) * ia);
+        return pixels::overStraight(s, d);
     } else if constexpr (Mode == B_ERASE) {
-        return scale(d, ia);
+        return pixels::erased(s, d);
     } else {
+        const uint32_t sa = alphaOf(s), ia = 255 - sa;
         if constexpr (Mode == B_DST_ALPHA) {
             // a well-formed premultiplied source (no channel above its alpha) keeps every channel's sum
             // within 255 * 255, so two channels go at a time with the same rounding
@@ -130,6 +103,14 @@ inline bool keepsDestination(uint32_t s) {
     else return false;
 }
 
+// std::llround (halves away from zero) without a library call on every row.
+inline int64_t roundHalfAway(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return std::llround(x);  // 2^52 and beyond, NaN
+    const int64_t whole = int64_t(x);  // toward zero
+    const double rest = x - double(whole);  // exact below 2^52
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
@@ -154,15 +135,6 @@ inline uint32_t sampleNearest(const TexView& t, int64_t s, int64_t u) {
     int x = wrapIndex(s >> 16, t.w, t.repeatS);
     int y = wrapIndex(u >> 16, t.h, t.repeatT);
     return t.px[size_t(y) * size_t(t.w) + size_t(x)];
-}
-
-// Linear blend of two pixels, f in 0..256 (weight of q), channels rounded.
-inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
-    if (p == q) return p;
-    uint32_t g = 256 - f;
-    uint32_t rb = ((p & kLanes) * g + (q & kLanes) * f + 0x00800080u) >> 8;
-    uint32_t ag = ((p >> 8) & kLanes) * g + ((q >> 8) & kLanes) * f + 0x00800080u;
-    return (rb & kLanes) | (ag & ~kLanes);
 }
 
 inline uint32_t sampleLinear(const TexView& t, int64_t s, int64_t u) {
@@ -197,27 +169,17 @@ inline void advanceSpan(Span& x, int64_t n) {
 
 inline uint32_t toByte(float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); }
 
-// Texel fetches whose coordinates stay inside the picture for the whole span need no wrapping.
+// A texel fetch whose coordinates stay inside the picture needs no wrapping.
 inline uint32_t fetchInside(const TexView& t, int64_t s, int64_t u) {
     return t.px[size_t(u >> 16) * size_t(t.w) + size_t(s >> 16)];
 }
-inline uint32_t sampleLinearInside(const TexView& t, int64_t s, int64_t u) {
-    s -= 32768;
-    u -= 32768;
-    size_t x0 = size_t(s >> 16), y0 = size_t(u >> 16);
-    uint32_t fx = uint32_t((s >> 8) & 0xff), fy = uint32_t((u >> 8) & 0xff);
-    const uint32_t* r0 = t.px + y0 * size_t(t.w) + x0;
-    const uint32_t* r1 = r0 + t.w;
-    return lerp(lerp(r0[0], r0[1], fx), lerp(r1[0], r1[1], fx), fy);
-}
-
-template <int Mode, int Sample, bool Inside>
+template <int Mode, int Sample>
 void fillSpanLoop(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc bf) {
     for (int i = 0; i < count; ++i) {
         uint32_t src;
         if constexpr (Sample == S_NONE) src = 0xffffffffu;
-        else if constexpr (Sample == S_NEAREST) src = Inside ? fetchInside(tex, sp.s, sp.t) : sampleNearest(tex, sp.s, sp.t);
-        else src = Inside ? sampleLinearInside(tex, sp.s, sp.t) : sampleLinear(tex, sp.s, sp.t);
+        else if constexpr (Sample == S_NEAREST) src = sampleNearest(tex, sp.s, sp.t);
+        else src = sampleLinear(tex, sp.s, sp.t);
         if constexpr (Sample != S_NONE) {
             sp.s += sp.ds;
             sp.t += sp.dt;
@@ -249,57 +211,137 @@ inline void insideRange(int64_t v, int64_t dv, int64_t minV, int64_t maxV, int64
     }
 }
 
-template <int Mode, int Sample>
-void fillSpan(uint32_t* dst, int count, Span sp, const TexView& texRef, BlendFunc bf) {
-    const TexView tex = texRef;  // a local copy: stores to dst may not alias it
-    if constexpr (Sample == S_LINEAR) {
-        // one texel a pixel, sampled at the texels' centres: the weights of the neighbours are all 0
-        if (sp.ds == 65536 && sp.dt == 0 && ((sp.s - 32768) & 0xffff) == 0 && ((sp.t - 32768) & 0xffff) == 0)
-            return fillSpan<Mode, S_NEAREST>(dst, count, sp, tex, bf);
-    }
-    if constexpr (Sample != S_NONE) {
-        // split the span where its samples need no wrapping: clamped edges, fast middle
-        const int64_t lowest = Sample == S_LINEAR ? 32768 : 0;
-        const int64_t tail = Sample == S_LINEAR ? 32769 : 1;
-        int64_t lo = 0, hi = count;
-        insideRange(sp.s, sp.ds, lowest, (int64_t(tex.w) << 16) - tail, lo, hi);
-        insideRange(sp.t, sp.dt, lowest, (int64_t(tex.h) << 16) - tail, lo, hi);
-        if (hi - lo >= 4) {
-            fillSpanLoop<Mode, Sample, false>(dst, int(lo), sp, tex, bf);
-            Span mid = sp;
-            advanceSpan(mid, lo);
-            fillSpanLoop<Mode, Sample, true>(dst + lo, int(hi - lo), mid, tex, bf);
-            Span end = sp;
-            advanceSpan(end, hi);
-            fillSpanLoop<Mode, Sample, false>(dst + hi, int(count - hi), end, tex, bf);
-            return;
-        }
-    }
-    fillSpanLoop<Mode, Sample, false>(dst, count, sp, tex, bf);
+// Whether a linear sample lands on texel centres at every pixel of the span, so that it equals the
+// nearest one: both steps whole texels and the start at a centre (every bilinear weight is then 0).
+inline bool onTexelCentres(const Span& sp) {
+    return ((sp.ds | sp.dt) & 0xffff) == 0 && ((sp.s - 32768) & 0xffff) == 0 && ((sp.t - 32768) & 0xffff) == 0;
 }
 
-using SpanFn = void (*)(uint32_t*, int, Span, const TexView&, BlendFunc);
+// The span's samples that need no wrapping, [lo, hi): the edges are clamped or wrapped pixel by pixel.
+template <int Sample>
+inline void insideSpan(const Span& sp, int count, const TexView& tex, int64_t& lo, int64_t& hi) {
+    const int64_t lowest = Sample == S_LINEAR ? 32768 : 0;
+    const int64_t tail = Sample == S_LINEAR ? 32769 : 1;
+    lo = 0;
+    hi = count;
+    insideRange(sp.s, sp.ds, lowest, (int64_t(tex.w) << 16) - tail, lo, hi);
+    insideRange(sp.t, sp.dt, lowest, (int64_t(tex.h) << 16) - tail, lo, hi);
+}
+
+// The general way, pixel by pixel, which the fast ways below must match bit for bit.
+template <int Mode, int Sample>
+void fillSpanReference(uint32_t* dst, int count, const Span& sp, const TexView& texRef, BlendFunc bf) {
+    const TexView tex = texRef;  // a local copy: stores to dst may not alias it
+    fillSpanLoop<Mode, Sample>(dst, count, sp, tex, bf);
+}
+
+// Runs of pixels are worked a chunk at a time: sampled (or read straight from the picture's row),
+// tinted, turned grey, then blended as a run.
+constexpr int kChunk = 64;
 
 template <int Mode>
-SpanFn pickSample(int sample) {
+inline void blendRun(uint32_t* dst, const uint32_t* src, int n, BlendFunc bf) {
+    if constexpr (Mode == B_REPLACE) {
+        std::copy(src, src + n, dst);
+    } else if constexpr (Mode == B_PREMUL) {
+        pixels::overPremultipliedRun(dst, src, n);
+    } else if constexpr (Mode == B_STRAIGHT) {
+        pixels::overStraightRun(dst, src, n);
+    } else if constexpr (Mode == B_ERASE) {
+        pixels::eraseRun(dst, src, n);
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = blend<Mode>(src[i], dst[i], bf);
+    }
+}
+
+// One colour over the whole span.
+template <int Mode>
+void fillSolid(uint32_t* dst, int count, const Span& sp, BlendFunc bf) {
+    uint32_t c = sp.color;  // white times the colour
+    if (sp.grey) c = greyOf(c);
+    if (keepsDestination<Mode>(c)) return;
+    if (Mode == B_REPLACE || ((Mode == B_PREMUL || Mode == B_STRAIGHT) && alphaOf(c) == 255)) {
+        std::fill(dst, dst + count, c);
+        return;
+    }
+    uint32_t run[kChunk];
+    std::fill(run, run + kChunk, c);
+    for (int i = 0; i < count; i += kChunk) blendRun<Mode>(dst + i, run, std::min(kChunk, count - i), bf);
+}
+
+// The samples of a span that all lie inside the picture, a chunk at a time.
+template <int Mode, int Sample>
+void fillInside(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc bf) {
+    const bool tinted = sp.color != 0xffffffffu;
+    // one texel a pixel along a row: the texels are the picture's own run
+    const bool rowRun = Sample == S_NEAREST && sp.ds == 65536 && sp.dt == 0;
+    uint32_t buf[kChunk];
+    for (int i = 0; i < count; i += kChunk) {
+        const int n = std::min(kChunk, count - i);
+        const uint32_t* src = buf;
+        if (rowRun) {
+            const uint32_t* row = tex.px + size_t(sp.t >> 16) * size_t(tex.w) + size_t(sp.s >> 16);
+            if (tinted || sp.grey) std::copy(row, row + n, buf);
+            else src = row;
+        } else if constexpr (Sample == S_NEAREST) {
+            for (int k = 0; k < n; ++k) buf[k] = fetchInside(tex, sp.s + sp.ds * k, sp.t + sp.dt * k);
+        } else {
+            pixels::bilinearInsideRun(buf, n, tex.px, tex.w, tex.h, sp.s, sp.t, sp.ds, sp.dt);
+        }
+        sp.s += sp.ds * n;
+        sp.t += sp.dt * n;
+        if (tinted) pixels::modulateRun(buf, n, sp.color);
+        if (sp.grey)
+            for (int k = 0; k < n; ++k) buf[k] = greyOf(buf[k]);
+        blendRun<Mode>(dst + i, src, n, bf);
+    }
+}
+
+template <int Mode, int Sample>
+void fillSpan(uint32_t* dst, int count, const Span& sp, const TexView& texRef, BlendFunc bf) {
+    const TexView tex = texRef;  // a local copy: stores to dst may not alias it
+    // colours that change along the span and blend pairs of the general kind go pixel by pixel
+    if (Mode == B_GENERIC || !sp.constColor) return fillSpanLoop<Mode, Sample>(dst, count, sp, tex, bf);
+    if constexpr (Sample == S_NONE) {
+        fillSolid<Mode>(dst, count, sp, bf);
+    } else {
+        if constexpr (Sample == S_LINEAR) {
+            if (onTexelCentres(sp)) return fillSpan<Mode, S_NEAREST>(dst, count, sp, tex, bf);
+        }
+        int64_t lo, hi;
+        insideSpan<Sample>(sp, count, tex, lo, hi);
+        if (hi - lo < 4) return fillSpanLoop<Mode, Sample>(dst, count, sp, tex, bf);
+        fillSpanLoop<Mode, Sample>(dst, int(lo), sp, tex, bf);
+        Span mid = sp;
+        advanceSpan(mid, lo);
+        fillInside<Mode, Sample>(dst + lo, int(hi - lo), mid, tex, bf);
+        Span end = sp;
+        advanceSpan(end, hi);
+        fillSpanLoop<Mode, Sample>(dst + hi, int(count - hi), end, tex, bf);
+    }
+}
+
+using SpanFn = void (*)(uint32_t*, int, const Span&, const TexView&, BlendFunc);
+
+template <int Mode>
+SpanFn pickSample(int sample, bool reference) {
     switch (sample) {
-        case S_NEAREST: return fillSpan<Mode, S_NEAREST>;
-        case S_LINEAR: return fillSpan<Mode, S_LINEAR>;
-        default: return fillSpan<Mode, S_NONE>;
+        case S_NEAREST: return reference ? fillSpanReference<Mode, S_NEAREST> : fillSpan<Mode, S_NEAREST>;
+        case S_LINEAR: return reference ? fillSpanReference<Mode, S_LINEAR> : fillSpan<Mode, S_LINEAR>;
+        default: return reference ? fillSpanReference<Mode, S_NONE> : fillSpan<Mode, S_NONE>;
     }
 }
 
-SpanFn pickSpan(BlendMode mode, int sample) {
+SpanFn pickSpan(BlendMode mode, int sample, bool reference) {
     switch (mode) {
-        case B_REPLACE: return pickSample<B_REPLACE>(sample);
-        case B_PREMUL: return pickSample<B_PREMUL>(sample);
-        case B_STRAIGHT: return pickSample<B_STRAIGHT>(sample);
-        case B_DST_ALPHA: return pickSample<B_DST_ALPHA>(sample);
-        case B_ERASE: return pickSample<B_ERASE>(sample);
-        default: return pickSample<B_GENERIC>(sample);
+        case B_REPLACE: return pickSample<B_REPLACE>(sample, reference);
+        case B_PREMUL: return pickSample<B_PREMUL>(sample, reference);
+        case B_STRAIGHT: return pickSample<B_STRAIGHT>(sample, reference);
+        case B_DST_ALPHA: return pickSample<B_DST_ALPHA>(sample, reference);
+        case B_ERASE: return pickSample<B_ERASE>(sample, reference);
+        default: return pickSample<B_GENERIC>(sample, reference);
     }
 }
-
 
 constexpr int kSubBits = 8;
 constexpr int64_t kSub = 1 << kSubBits;
@@ -337,6 +379,8 @@ Renderer::Renderer() {
     coreDrawHooks().solidRect = coreSolidRect;
 }
 Renderer::~Renderer() = default;
+
+void Renderer::setWideVectors(bool allowed) { pixels::wideVectorsAllowed = allowed; }
 
 Mat4 Renderer::orthographic(const Rect& viewport, int pixelsWide, int pixelsHigh) {
     float sx = viewport.size.width != 0 ? float(pixelsWide) / viewport.size.width : 1.f;
@@ -651,7 +695,16 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
         mode = B_REPLACE;
         base = Span();
     }
-    const SpanFn fill = pickSpan(mode, sample);
+    const SpanFn fill = pickSpan(mode, sample, _referenceSpans);
+    // the steps along a row are the same on every row
+    if (texture) {
+        base.ds = std::llround(dAttr[0] * 65536.0);
+        base.dt = std::llround(dAttr[1] * 65536.0);
+    }
+    if (!base.constColor) {
+        base.dr = float(dAttr[2]); base.dg = float(dAttr[3]); base.db = float(dAttr[4]); base.da = float(dAttr[5]);
+    }
+    const int firstAttr = texture ? 0 : 2, lastAttr = base.constColor ? 2 : 6;
     const int tw = target->getPixelsWide();
     const uint8_t* mask = state.masks.empty() ? nullptr : state.masks.back().data();
 
@@ -670,21 +723,19 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
         }
         if (lo >= hi) continue;
         Span sp = base;
+        // only the attributes this triangle uses: its texel coordinates, its colour when that varies
         double a0[6];
-        for (int j = 0; j < 6; ++j) {
+        for (int j = firstAttr; j < lastAttr; ++j) {
             double sum = 0;
             for (int k = 0; k < 3; ++k) sum += attr[k][j] * double(Erow[k] + A[k] * lo);
             a0[j] = sum * inv;
         }
         if (texture) {
-            sp.s = std::llround(a0[0] * 65536.0);
-            sp.t = std::llround(a0[1] * 65536.0);
-            sp.ds = std::llround(dAttr[0] * 65536.0);
-            sp.dt = std::llround(dAttr[1] * 65536.0);
+            sp.s = roundHalfAway(a0[0] * 65536.0);
+            sp.t = roundHalfAway(a0[1] * 65536.0);
         }
         if (!sp.constColor) {
             sp.r = float(a0[2]); sp.g = float(a0[3]); sp.b = float(a0[4]); sp.a = float(a0[5]);
-            sp.dr = float(dAttr[2]); sp.dg = float(dAttr[3]); sp.db = float(dAttr[4]); sp.da = float(dAttr[5]);
         }
         uint32_t* row = target->data() + size_t(py) * size_t(tw);
         if (!mask) {

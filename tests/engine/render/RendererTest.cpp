@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ColorPrint.h"
 #include "TestSupport.h"
 #include "engine/render/Image.h"
@@ -341,4 +343,97 @@ TEST(Renderer, BadGeometryDrawsNothing) {
                      {0, 1e7f, 0, 0, 0, Color4B::WHITE}};
     cv.renderer.drawTriangles(Mat4::identity(), big, 3, idx, 3, nullptr, BlendFunc::DISABLE);
     EXPECT_EQ(cv.covered(), 16);
+}
+
+// The quick ways of drawing a span (rows read straight from the picture, runs blended four pixels at a
+// time, transparent runs skipped, bilinear samples on texel centres read as nearest) give exactly the
+// pixels of the general way, over seeded random pictures, placements, scales, rotations, tints,
+// opacities, filters, wraps, masks and blend pairs.
+TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
+    using F = BlendFactor;
+    const BlendFunc blends[] = {BlendFunc::DISABLE, BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                {F::DST_ALPHA, F::ONE_MINUS_SRC_ALPHA}, {F::ZERO, F::ONE_MINUS_SRC_ALPHA},
+                                BlendFunc::ADDITIVE, {F::ONE, F::ONE}};
+    const float scales[] = {1, 1, 1, 1.5f, 0.5f, 2, 0.84375f, -1, 1.25f};
+    const float angles[] = {0, 0, 0, 90, 180, 270, 30, -12.5f};
+    std::mt19937 rng(20261227);
+    auto below = [&](uint32_t n) { return rng() % n; };
+    auto chance = [&](uint32_t percent) { return below(100) < percent; };
+    // premultiplied pixels in runs: transparent, opaque, partly covered; now and then a channel above alpha
+    auto runsOfPixels = [&](size_t count) {
+        std::vector<uint32_t> px;
+        while (px.size() < count) {
+            const uint32_t kind = below(4), length = 1 + below(24);
+            for (uint32_t k = 0; k < length && px.size() < count; ++k) {
+                const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : below(256);
+                auto c = [&] { return chance(3) ? below(256) : below(a + 1); };
+                px.push_back(Texture2D::pack(uint8_t(c()), uint8_t(c()), uint8_t(c()), uint8_t(a)));
+            }
+        }
+        return px;
+    };
+    const int W = 160, H = 100;
+    for (int round = 0; round < 400; ++round) {
+        const int tw = 1 + int(below(90)), th = 1 + int(below(60));
+        auto tex = textureOf(tw, th, runsOfPixels(size_t(tw) * size_t(th)));
+        const auto filter = chance(50) ? Texture2D::Filter::LINEAR : Texture2D::Filter::NEAREST;
+        const auto wrap = chance(20) ? Texture2D::Wrap::REPEAT : Texture2D::Wrap::CLAMP_TO_EDGE;
+        tex->setTexParameters({filter, filter, wrap, wrap});
+        const std::vector<uint32_t> under = runsOfPixels(size_t(W) * size_t(H));
+        // a part of the picture on texel bounds, or the whole, or past its edges
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (chance(30)) {
+            u0 = float(below(uint32_t(tw))) / float(tw);
+            v0 = float(below(uint32_t(th))) / float(th);
+        } else if (chance(15)) {
+            u1 = 1.5f;
+            v0 = -0.25f;
+        }
+        const float qw = (u1 - u0) * float(tw), qh = (v1 - v0) * float(th);
+        Color4B tint = Color4B::WHITE;
+        if (chance(40)) tint = premultiplied(Color4B(uint8_t(below(256)), uint8_t(below(256)), uint8_t(below(256)),
+                                                     uint8_t(chance(50) ? 255 : below(256))));
+        Vertex q[4];
+        q[0] = {0, 0, 0, u0, v1, tint};
+        q[1] = {qw, 0, 0, u1, v1, tint};
+        q[2] = {0, qh, 0, u0, v0, tint};
+        q[3] = {qw, qh, 0, u1, v0, tint};
+        if (chance(8)) q[3].color = Color4B(uint8_t(below(256)), 0, uint8_t(below(256)), 200);  // a gradient
+        const float x = float(below(W)) - 20 + (chance(50) ? 0.f : chance(50) ? 0.5f : float(below(256)) / 256.f);
+        const float y = float(below(H)) - 20 + (chance(60) ? 0.f : float(below(256)) / 256.f);
+        const float sx = scales[below(std::size(scales))], sy = chance(70) ? std::fabs(sx) : scales[below(std::size(scales))];
+        const float angle = angles[below(std::size(angles))];
+        const Mat4 m = Mat4::translation(x, y) * Mat4::rotationZ(degreesToRadians(angle)) * Mat4::scaling(sx, sy);
+        const BlendFunc blend = blends[below(std::size(blends))];
+        const uint32_t flags = chance(10) ? RENDER_GREYSCALE : 0u;
+        const bool masked = chance(10), inverted = chance(50);
+        const Rect maskRect(float(below(W)), float(below(H)), float(below(W)), float(below(H)));
+
+        // the quick ways with the widest vectors, then with the narrower ones; then the general way
+        RefPtr<Texture2D> targets[3];
+        for (int way = 0; way < 3; ++way) {
+            targets[way] = textureOf(W, H, under);
+            Renderer::setWideVectors(way == 0);
+            Renderer r;
+            r.setReferenceSpans(way == 2);
+            r.beginTarget(targets[way].get(), Renderer::orthographic(Rect(0, 0, float(W), float(H)), W, H));
+            if (masked) {
+                r.beginMask(1.f);
+                r.drawSolidRect(Mat4::identity(), maskRect, Color4B::WHITE);
+                r.endMask(inverted);
+            }
+            r.drawQuad(m, q, tex.get(), blend, flags);
+        }
+        Renderer::setWideVectors(true);
+        int wide = 0, narrow = 0;
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px) {
+                wide += targets[0]->pixelAt(px, py) != targets[2]->pixelAt(px, py);
+                narrow += targets[1]->pixelAt(px, py) != targets[2]->pixelAt(px, py);
+            }
+        ASSERT_EQ(wide + narrow, 0) << wide << " (wide) and " << narrow << " (narrow) pixels differ in round " << round << ": picture " << tw << "x" << th << " at " << x << "," << y
+                            << " scale " << sx << "," << sy << " angle " << angle << " blend " << int(blend.src)
+                            << "," << int(blend.dst) << (filter == Texture2D::Filter::LINEAR ? " linear" : " nearest")
+                            << " flags " << flags << " masked " << masked;
+    }
 }

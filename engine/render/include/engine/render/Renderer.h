@@ -118,6 +118,16 @@ public:
     const Stats& stats() const { return _stats; }
     void resetStats() { _stats = {}; }
 
+    /// Draws every span pixel by pixel in the one general way (sample with wrapping, tint, grey, blend),
+    /// leaving out the quicker ways that give the same pixels (rows read straight from the picture,
+    /// runs blended several pixels at a time, bilinear samples on texel centres read as nearest).
+    /// For checking those against it; off by default.
+    void setReferenceSpans(bool on) { _referenceSpans = on; }
+    /// Whether runs of pixels may be worked with the processor's widest vectors where it has them (on
+    /// by default); off keeps them to the narrower ones every processor of its kind has. The pixels are
+    /// the same either way. For every renderer of the process.
+    static void setWideVectors(bool allowed);
+
 private:
     struct TargetState;
     struct ClipBox { int x0, y0, x1, y1; };
@@ -128,6 +138,7 @@ private:
     std::vector<TargetState> _targets;
     std::vector<RefPtr<Texture2D>> _maskScratch;  // reused pictures that masks are drawn into
     Stats _stats;
+    bool _referenceSpans = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,403 @@
+#pragma once
+// The renderer's pixel arithmetic on premultiplied RGBA8888 words (red in the low byte): one pixel at a
+// time, and over runs of pixels four at a time with SSE2 where the compiler targets it. Both ways give
+// the same bits: every channel is worked in 16-bit lanes with the same products and the same rounding,
+// so a run kernel may stand in for the one-pixel formula anywhere. Elsewhere (ARM, or with
+// ND_PIXELS_PORTABLE defined) the run kernels loop over the one-pixel formulas.
+#include <cstddef>
+#include <cstdint>
+
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(ND_PIXELS_PORTABLE)
+#include <emmintrin.h>
+#define ND_PIXELS_SSE2 1
+// 256-bit vectors on the x86 processors that have them, chosen while running
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ND_PIXELS_AVX2 1
+#define ND_AVX2 __attribute__((target("avx2")))
+#endif
+#endif
+
+namespace engine::pixels {
+
+/// Whether the run kernels may use 256-bit vectors where the processor has them (the pixels are the
+/// same either way; off leaves them to the 128-bit ones, for checking those).
+inline bool wideVectorsAllowed = true;
+inline bool wideVectors() {
+#ifdef ND_PIXELS_AVX2
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && wideVectorsAllowed;
+#else
+    return false;
+#endif
+}
+
+// x / 255, rounded; exact for 0 <= x <= 255 * 255.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+inline uint32_t div255sat(uint32_t x) { return x >= 255u * 255u ? 255u : div255(x); }
+
+inline uint32_t ch(uint32_t p, int c) { return (p >> (8 * c)) & 0xffu; }
+inline uint32_t alphaOf(uint32_t p) { return p >> 24; }
+
+/// Texel times colour, channel by channel.
+inline uint32_t modulate(uint32_t t, uint32_t c) {
+    return div255(ch(t, 0) * ch(c, 0)) | div255(ch(t, 1) * ch(c, 1)) << 8 | div255(ch(t, 2) * ch(c, 2)) << 16 |
+           div255(ch(t, 3) * ch(c, 3)) << 24;
+}
+
+inline uint32_t greyOf(uint32_t p) {
+    uint32_t l = (ch(p, 0) * 77 + ch(p, 1) * 150 + ch(p, 2) * 29 + 128) >> 8;
+    return l | l << 8 | l << 16 | (p & 0xff000000u);
+}
+
+// Two channels at a time in one 32-bit word (R and B, then G and A): every channel times its own
+// factor, rounded like div255. Each 16-bit lane holds at most 255 * 255 + 255, so lanes never carry.
+constexpr uint32_t kLanes = 0x00ff00ffu;
+inline uint32_t lanesDiv255(uint32_t rb, uint32_t ag) {
+    rb += 0x00800080u;
+    ag += 0x00800080u;
+    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
+    return rb | ag;
+}
+inline uint32_t scale(uint32_t p, uint32_t f) { return lanesDiv255((p & kLanes) * f, ((p >> 8) & kLanes) * f); }
+inline uint32_t addSaturate(uint32_t a, uint32_t b) {
+    uint32_t rb = (a & kLanes) + (b & kLanes);
+    uint32_t ag = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+    return (rb & kLanes) | (ag & kLanes) << 8;
+}
+
+/// Source over a premultiplied destination: s + d * (1 - sa).
+inline uint32_t overPremultiplied(uint32_t s, uint32_t d) {
+    const uint32_t sa = alphaOf(s);
+    if (sa == 255) return s;
+    return addSaturate(s, scale(d, 255 - sa));
+}
+/// A straight source over the destination: s * sa + d * (1 - sa).
+inline uint32_t overStraight(uint32_t s, uint32_t d) {
+    const uint32_t sa = alphaOf(s), ia = 255 - sa;
+    return lanesDiv255((s & kLanes) * sa + (d & kLanes) * ia, ((s >> 8) & kLanes) * sa + ((d >> 8) & kLanes) * ia);
+}
+/// The destination cut by the source's alpha: d * (1 - sa).
+inline uint32_t erased(uint32_t s, uint32_t d) { return scale(d, 255 - alphaOf(s)); }
+
+// Linear blend of two pixels, f in 0..256 (weight of q), channels rounded:
+// (p * (256 - f) + q * f + 128) >> 8 each.
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
+    if (p == q) return p;
+    uint32_t g = 256 - f;
+    uint32_t rb = ((p & kLanes) * g + (q & kLanes) * f + 0x00800080u) >> 8;
+    uint32_t ag = ((p >> 8) & kLanes) * g + ((q >> 8) & kLanes) * f + 0x00800080u;
+    return (rb & kLanes) | (ag & ~kLanes);
+}
+
+/// The bilinear sample at 16.16 texel coordinates (s, t) whose four texels all lie inside the picture
+/// (`px` rows of `w` texels).
+inline uint32_t bilinearInside(const uint32_t* px, int w, int64_t s, int64_t t) {
+    s -= 32768;
+    t -= 32768;
+    const size_t x0 = size_t(s >> 16), y0 = size_t(t >> 16);
+    const uint32_t fx = uint32_t((s >> 8) & 0xff), fy = uint32_t((t >> 8) & 0xff);
+    const uint32_t* r0 = px + y0 * size_t(w) + x0;
+    const uint32_t* r1 = r0 + w;
+    return lerp(lerp(r0[0], r0[1], fx), lerp(r1[0], r1[1], fx), fy);
+}
+
+#ifdef ND_PIXELS_SSE2
+namespace sse2 {
+inline __m128i load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i load2(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// div255 in every 16-bit lane (each at most 255 * 255)
+inline __m128i div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// 255 minus the alpha of each of the two pixels held in 16-bit lanes, in all four of its lanes
+inline __m128i inverseAlphas(__m128i p16) {
+    return _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(p16, 0xff), 0xff));
+}
+// v, v + d, v + 2d, v + 3d (wrapping past the run's end is harmless: those lanes go unused)
+inline __m128i steps(int32_t v, int32_t d) {
+    const uint32_t u = uint32_t(v), e = uint32_t(d);
+    return _mm_set_epi32(int32_t(u + 3 * e), int32_t(u + 2 * e), int32_t(u + e), int32_t(u));
+}
+inline bool allZero(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff; }
+inline bool allOpaque(__m128i s) {
+    const __m128i a = _mm_set1_epi32(int(0xff000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, a), a)) == 0xffff;
+}
+// (p * (256 - f) + q * f + 128) >> 8 in every 16-bit lane, as ((p << 8) + (q - p) * f + 128) >> 8: the
+// same number, below 2^16, so working it modulo 2^16 (one product) gives it exactly
+inline __m128i lerp(__m128i p, __m128i q, __m128i f) {
+    const __m128i t = _mm_add_epi16(_mm_slli_epi16(p, 8), _mm_mullo_epi16(_mm_sub_epi16(q, p), f));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(128)), 8);
+}
+// Four pixels' weights (32-bit lanes, 0..255) as [w0 x4, w1 x4] and [w2 x4, w3 x4] in 16-bit lanes.
+inline void spread(__m128i w32, __m128i& w01, __m128i& w23) {
+    const __m128i w16 = _mm_packs_epi32(w32, w32);
+    const __m128i e = _mm_unpacklo_epi16(w16, w16);
+    w01 = _mm_unpacklo_epi32(e, e);
+    w23 = _mm_unpackhi_epi32(e, e);
+}
+// Two bilinear samples whose top-left texels are at a and b, each pixel's four channels in 16-bit lanes.
+inline __m128i bilinearPair(const uint32_t* a, const uint32_t* b, int w, __m128i fx, __m128i fy) {
+    const __m128i z = _mm_setzero_si128();
+    // each row's texels of both pixels [a0 a1 b0 b1], ordered [a0 b0 | a1 b1]: left ones low, right ones high
+    const __m128i top = _mm_shuffle_epi32(_mm_unpacklo_epi64(load2(a), load2(b)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i bottom = _mm_shuffle_epi32(_mm_unpacklo_epi64(load2(a + w), load2(b + w)), _MM_SHUFFLE(3, 1, 2, 0));
+    if (allZero(_mm_or_si128(top, bottom))) return z;  // nothing but transparent texels
+    const __m128i ht = lerp(_mm_unpacklo_epi8(top, z), _mm_unpackhi_epi8(top, z), fx);
+    const __m128i hb = lerp(_mm_unpacklo_epi8(bottom, z), _mm_unpackhi_epi8(bottom, z), fx);
+    return lerp(ht, hb, fy);
+}
+// four premultiplied pixels over four
+inline __m128i overPremultiplied(__m128i s, __m128i d) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), inverseAlphas(_mm_unpacklo_epi8(s, z))));
+    const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), inverseAlphas(_mm_unpackhi_epi8(s, z))));
+    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+}
+}  // namespace sse2
+#endif
+
+#ifdef ND_PIXELS_AVX2
+// The same arithmetic as the 128-bit kernels, eight pixels to a register (four in each 128-bit half).
+namespace avx2 {
+ND_AVX2 inline __m256i div255(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+ND_AVX2 inline __m256i inverseAlphas(__m256i p16) {
+    return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p16, 0xff), 0xff));
+}
+ND_AVX2 inline __m256i over(__m256i s, __m256i d) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i lo = div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), inverseAlphas(_mm256_unpacklo_epi8(s, z))));
+    const __m256i hi = div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), inverseAlphas(_mm256_unpackhi_epi8(s, z))));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+}
+ND_AVX2 inline bool allOpaque(__m256i s) {
+    const __m256i a = _mm256_set1_epi32(int(0xff000000u));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, a), a)) == -1;
+}
+ND_AVX2 inline __m256i load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+ND_AVX2 inline void store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// Premultiplied source over the destination while eight or more pixels are left; how many were done.
+ND_AVX2 inline int overPremultipliedRun(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i s0 = load(src + i), s1 = load(src + i + 8), s2 = load(src + i + 16), s3 = load(src + i + 24);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(s0, s1), _mm256_or_si256(s2, s3));
+        if (_mm256_testz_si256(any, any)) continue;
+        if (allOpaque(_mm256_and_si256(_mm256_and_si256(s0, s1), _mm256_and_si256(s2, s3)))) {
+            store(dst + i, s0);
+            store(dst + i + 8, s1);
+            store(dst + i + 16, s2);
+            store(dst + i + 24, s3);
+            continue;
+        }
+        store(dst + i, over(s0, load(dst + i)));
+        store(dst + i + 8, over(s1, load(dst + i + 8)));
+        store(dst + i + 16, over(s2, load(dst + i + 16)));
+        store(dst + i + 24, over(s3, load(dst + i + 24)));
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = load(src + i);
+        if (_mm256_testz_si256(s, s)) continue;
+        store(dst + i, allOpaque(s) ? s : over(s, load(dst + i)));
+    }
+    return i;
+}
+
+ND_AVX2 inline __m256i lerp(__m256i p, __m256i q, __m256i f) {
+    const __m256i t = _mm256_add_epi16(_mm256_slli_epi16(p, 8), _mm256_mullo_epi16(_mm256_sub_epi16(q, p), f));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+// four pixels' weights (32-bit lanes, 0..255) as [w0 x4, w1 x4 | w2 x4, w3 x4] in 16-bit lanes
+ND_AVX2 inline __m256i spread(__m128i w32) {
+    const __m128i w16 = _mm_packs_epi32(w32, w32);
+    const __m128i e = _mm_unpacklo_epi16(w16, w16);
+    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(e), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+}
+// the texel pairs (a texel and its right neighbour) at four offsets: [0, 1 | 2, 3]
+ND_AVX2 inline __m256i pairs(const uint32_t* px, const int32_t* at) {
+    const __m128i lo = _mm_unpacklo_epi64(sse2::load2(px + at[0]), sse2::load2(px + at[1]));
+    const __m128i hi = _mm_unpacklo_epi64(sse2::load2(px + at[2]), sse2::load2(px + at[3]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+// Four bilinear samples, [0, 1 | 2, 3] with each pixel's channels in 16-bit lanes.
+ND_AVX2 inline __m256i bilinear4(const uint32_t* px, int w, const int32_t* at, __m256i fx, __m256i fy) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i top = _mm256_shuffle_epi32(pairs(px, at), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i bottom = _mm256_shuffle_epi32(pairs(px + w, at), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i any = _mm256_or_si256(top, bottom);
+    if (_mm256_testz_si256(any, any)) return z;
+    const __m256i ht = lerp(_mm256_unpacklo_epi8(top, z), _mm256_unpackhi_epi8(top, z), fx);
+    const __m256i hb = lerp(_mm256_unpacklo_epi8(bottom, z), _mm256_unpackhi_epi8(bottom, z), fx);
+    return lerp(ht, hb, fy);
+}
+// Bilinear samples eight at a time while eight or more are left (coordinates as in the 128-bit run,
+// less half a texel); how many were done.
+ND_AVX2 inline int bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, int w, int32_t s0, int32_t t0,
+                                     int32_t ds, int32_t dt) {
+    __m128i S = sse2::steps(s0, ds), T = sse2::steps(t0, dt);
+    const __m128i S4 = _mm_set1_epi32(int32_t(uint32_t(ds) * 4u)), T4 = _mm_set1_epi32(int32_t(uint32_t(dt) * 4u));
+    const __m128i width = _mm_set1_epi32(w), low = _mm_set1_epi32(0xff);
+    alignas(16) int32_t at[8];
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i S2 = _mm_add_epi32(S, S4), T2 = _mm_add_epi32(T, T4);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(T, 16), width), _mm_srli_epi32(S, 16)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 4),
+                        _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(T2, 16), width), _mm_srli_epi32(S2, 16)));
+        const __m256i a = bilinear4(px, w, at, spread(_mm_and_si128(_mm_srli_epi32(S, 8), low)),
+                                    spread(_mm_and_si128(_mm_srli_epi32(T, 8), low)));
+        const __m256i b = bilinear4(px, w, at + 4, spread(_mm_and_si128(_mm_srli_epi32(S2, 8), low)),
+                                    spread(_mm_and_si128(_mm_srli_epi32(T2, 8), low)));
+        // packed: [a0 a1 b0 b1 | a2 a3 b2 b3]; in order: a0..a3, b0..b3
+        store(out + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+        S = _mm_add_epi32(S2, S4);
+        T = _mm_add_epi32(T2, T4);
+    }
+    return i;
+}
+}  // namespace avx2
+#endif
+
+/// dst = s + d * (1 - sa) over n pixels; transparent sources leave the destination untouched and opaque
+/// ones are copied.
+inline void overPremultipliedRun(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#ifdef ND_PIXELS_AVX2
+    if (n >= 8 && wideVectors()) i = avx2::overPremultipliedRun(dst, src, n);
+#endif
+#ifdef ND_PIXELS_SSE2
+    // sixteen at a time while the source is all transparent or all opaque (most of a sprite)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i s0 = sse2::load(src + i), s1 = sse2::load(src + i + 4);
+        const __m128i s2 = sse2::load(src + i + 8), s3 = sse2::load(src + i + 12);
+        if (sse2::allZero(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3)))) continue;
+        if (!sse2::allOpaque(_mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3)))) {
+            sse2::store(dst + i, sse2::overPremultiplied(s0, sse2::load(dst + i)));
+            sse2::store(dst + i + 4, sse2::overPremultiplied(s1, sse2::load(dst + i + 4)));
+            sse2::store(dst + i + 8, sse2::overPremultiplied(s2, sse2::load(dst + i + 8)));
+            sse2::store(dst + i + 12, sse2::overPremultiplied(s3, sse2::load(dst + i + 12)));
+            continue;
+        }
+        sse2::store(dst + i, s0);
+        sse2::store(dst + i + 4, s1);
+        sse2::store(dst + i + 8, s2);
+        sse2::store(dst + i + 12, s3);
+    }
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = sse2::load(src + i);
+        if (sse2::allZero(s)) continue;
+        sse2::store(dst + i, sse2::allOpaque(s) ? s : sse2::overPremultiplied(s, sse2::load(dst + i)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (src[i]) dst[i] = overPremultiplied(src[i], dst[i]);
+}
+
+/// dst = s * sa + d * (1 - sa) over n pixels; transparent sources leave the destination untouched.
+inline void overStraightRun(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#ifdef ND_PIXELS_SSE2
+    const __m128i z = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = sse2::load(src + i);
+        if (sse2::allZero(s)) continue;
+        const __m128i d = sse2::load(dst + i);
+        const __m128i slo = _mm_unpacklo_epi8(s, z), shi = _mm_unpackhi_epi8(s, z);
+        const __m128i ilo = sse2::inverseAlphas(slo), ihi = sse2::inverseAlphas(shi);
+        const __m128i lo = sse2::div255(_mm_add_epi16(_mm_mullo_epi16(slo, _mm_sub_epi16(c255, ilo)),
+                                                      _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ilo)));
+        const __m128i hi = sse2::div255(_mm_add_epi16(_mm_mullo_epi16(shi, _mm_sub_epi16(c255, ihi)),
+                                                      _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ihi)));
+        sse2::store(dst + i, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        if (src[i]) dst[i] = overStraight(src[i], dst[i]);
+}
+
+/// dst = d * (1 - sa) over n pixels.
+inline void eraseRun(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#ifdef ND_PIXELS_SSE2
+    const __m128i z = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = sse2::load(src + i), d = sse2::load(dst + i);
+        const __m128i lo = sse2::div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), sse2::inverseAlphas(_mm_unpacklo_epi8(s, z))));
+        const __m128i hi = sse2::div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), sse2::inverseAlphas(_mm_unpackhi_epi8(s, z))));
+        sse2::store(dst + i, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = erased(src[i], dst[i]);
+}
+
+/// p = p * colour, channel by channel, over n pixels.
+inline void modulateRun(uint32_t* p, int n, uint32_t color) {
+    int i = 0;
+#ifdef ND_PIXELS_SSE2
+    const __m128i z = _mm_setzero_si128();
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), z);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = sse2::load(p + i);
+        const __m128i lo = sse2::div255(_mm_mullo_epi16(_mm_unpacklo_epi8(v, z), c));
+        const __m128i hi = sse2::div255(_mm_mullo_epi16(_mm_unpackhi_epi8(v, z), c));
+        sse2::store(p + i, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) p[i] = modulate(p[i], color);
+}
+
+/// n bilinear samples from (s, t) on by (ds, dt) a pixel, all of whose texels lie inside the picture
+/// (w x h texels).
+inline void bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, int w, int h, int64_t s, int64_t t,
+                              int64_t ds, int64_t dt) {
+    int i = 0;
+#ifdef ND_PIXELS_SSE2
+    if (w < 32768 && h < 32768 && n >= 4) {
+        // every coordinate of the run fits 32 bits, and a texel's row times the width 16 (madd)
+        const int32_t ds1 = int32_t(ds), dt1 = int32_t(dt);
+#ifdef ND_PIXELS_AVX2
+        if (n >= 8 && wideVectors()) {
+            i = avx2::bilinearInsideRun(out, n, px, w, int32_t(s - 32768), int32_t(t - 32768), ds1, dt1);
+            s += ds * i;
+            t += dt * i;
+        }
+#endif
+        const int done = i;
+        __m128i S = sse2::steps(int32_t(s - 32768), ds1), T = sse2::steps(int32_t(t - 32768), dt1);
+        const __m128i S4 = _mm_set1_epi32(int32_t(uint32_t(ds1) * 4u)), T4 = _mm_set1_epi32(int32_t(uint32_t(dt1) * 4u));
+        const __m128i width = _mm_set1_epi32(w), low = _mm_set1_epi32(0xff);
+        alignas(16) int32_t at[4];
+        for (; i + 4 <= n; i += 4) {
+            __m128i fx01, fx23, fy01, fy23;
+            sse2::spread(_mm_and_si128(_mm_srli_epi32(S, 8), low), fx01, fx23);
+            sse2::spread(_mm_and_si128(_mm_srli_epi32(T, 8), low), fy01, fy23);
+            _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                            _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(T, 16), width), _mm_srli_epi32(S, 16)));
+            const __m128i p01 = sse2::bilinearPair(px + at[0], px + at[1], w, fx01, fy01);
+            const __m128i p23 = sse2::bilinearPair(px + at[2], px + at[3], w, fx23, fy23);
+            sse2::store(out + i, _mm_packus_epi16(p01, p23));
+            S = _mm_add_epi32(S, S4);
+            T = _mm_add_epi32(T, T4);
+        }
+        s += ds * (i - done);
+        t += dt * (i - done);
+    }
+#endif
+    for (; i < n; ++i, s += ds, t += dt) out[i] = bilinearInside(px, w, s, t);
+}
+
+}  // namespace engine::pixels
