@@ -400,4 +400,46 @@ inline void bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, int w, i
     for (; i < n; ++i, s += ds, t += dt) out[i] = bilinearInside(px, w, s, t);
 }
 
+
+/// The horizontal half of n bilinear samples on one texel row (`row`; every sample and its right
+/// neighbour inside it): each sample's texel and its right neighbour blended by the sample's weight,
+/// from s on by ds a pixel.
+inline void lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int64_t s, int64_t ds) {
+    int i = 0;
+    s -= 32768;
+#ifdef ND_PIXELS_SSE2
+    const __m128i z = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4, s += 4 * ds) {
+        const int64_t x1 = s + ds, x2 = x1 + ds, x3 = x2 + ds;
+        const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(sse2::load2(row + (s >> 16)), sse2::load2(row + (x1 >> 16))));
+        const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(sse2::load2(row + (x2 >> 16)), sse2::load2(row + (x3 >> 16))));
+        const __m128i left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+        const auto f = [](int64_t x) { return short((x >> 8) & 0xff); };
+        const __m128i f01 = _mm_unpacklo_epi64(_mm_set1_epi16(f(s)), _mm_set1_epi16(f(x1)));
+        const __m128i f23 = _mm_unpacklo_epi64(_mm_set1_epi16(f(x2)), _mm_set1_epi16(f(x3)));
+        sse2::store(out + i, _mm_packus_epi16(sse2::lerp(_mm_unpacklo_epi8(left, z), _mm_unpacklo_epi8(right, z), f01),
+                                              sse2::lerp(_mm_unpackhi_epi8(left, z), _mm_unpackhi_epi8(right, z), f23)));
+    }
+#endif
+    for (; i < n; ++i, s += ds) {
+        const uint32_t* p = row + size_t(s >> 16);
+        out[i] = lerp(p[0], p[1], uint32_t((s >> 8) & 0xff));
+    }
+}
+
+/// The vertical half: two rows of horizontal blends blended by one weight f (of the second), n pixels.
+inline void lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
+    int i = 0;
+#ifdef ND_PIXELS_SSE2
+    const __m128i z = _mm_setzero_si128(), w = _mm_set1_epi16(short(f));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = sse2::load(a + i), q = sse2::load(b + i);
+        sse2::store(out + i, _mm_packus_epi16(sse2::lerp(_mm_unpacklo_epi8(p, z), _mm_unpacklo_epi8(q, z), w),
+                                              sse2::lerp(_mm_unpackhi_epi8(p, z), _mm_unpackhi_epi8(q, z), w)));
+    }
+#endif
+    for (; i < n; ++i) out[i] = lerp(a[i], b[i], f);
+}
+
 }  // namespace engine::pixels

@@ -11,6 +11,53 @@
 
 namespace engine {
 
+namespace {
+// The blends along texel rows (the horizontal half of bilinear samples) of one triangle's spans. The
+// rows of an axis-aligned triangle whose spans all start on the same texel coordinate sample the same
+// texels with the same weights, so each texel row is blended along once and every span only blends
+// two such rows by its own vertical weight (the order of the two halves, and so the rounding, stays).
+struct TexelRowCache {
+    struct Row {
+        const uint32_t* texels = nullptr;
+        int64_t s = 0, ds = 0;
+        int n = 0;
+        std::vector<uint32_t> blends;
+    };
+    Row rows[3];
+    unsigned next = 0;
+    bool hadStart = false;
+    int64_t lastS = 0, lastDs = 0;
+
+    void forget() {
+        for (Row& r : rows) r.texels = nullptr;
+        hadStart = false;
+    }
+    // Whether a span starts where the last one did (only then are its rows worth keeping).
+    bool sameStart(int64_t s, int64_t ds) {
+        const bool same = hadStart && s == lastS && ds == lastDs;
+        hadStart = true;
+        lastS = s;
+        lastDs = ds;
+        return same;
+    }
+    // The n blends along `texels` from s on by ds, kept or made (never in the row of `keep`).
+    const uint32_t* along(const uint32_t* texels, int64_t s, int64_t ds, int n, const uint32_t* keep) {
+        for (Row& r : rows)
+            if (r.texels == texels && r.s == s && r.ds == ds && r.n >= n) return r.blends.data();
+        Row* r = &rows[next % 3];
+        if (r->texels && r->blends.data() == keep) r = &rows[++next % 3];
+        ++next;
+        if (r->blends.size() < size_t(n)) r->blends.resize(size_t(n));
+        r->texels = texels;
+        r->s = s;
+        r->ds = ds;
+        r->n = n;
+        pixels::lerpAlongRow(r->blends.data(), n, texels, s, ds);
+        return r->blends.data();
+    }
+};
+}  // namespace
+
 const BlendFunc BlendFunc::DISABLE{BlendFactor::ONE, BlendFactor::ZERO};
 const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFactor::ONE, BlendFactor::ONE_MINUS_SRC_ALPHA};
 const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{BlendFactor::SRC_ALPHA, BlendFactor::ONE_MINUS_SRC_ALPHA};
@@ -121,6 +168,7 @@ struct TexView {
     int w = 0, h = 0;
     bool repeatS = false, repeatT = false;
     Texture2D::Filter minify = Texture2D::Filter::LINEAR, magnify = Texture2D::Filter::LINEAR;
+    TexelRowCache* rows = nullptr;  // while one triangle is drawn (none: every span on its own)
 };
 
 inline int wrapIndex(int64_t i, int n, bool repeat) {
@@ -276,6 +324,19 @@ void fillInside(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc
     // one texel a pixel along a row: the texels are the picture's own run
     const bool rowRun = Sample == S_NEAREST && sp.ds == 65536 && sp.dt == 0;
     uint32_t buf[kChunk];
+    // a span along texel rows that starts where the last one did: blends along the two rows, kept
+    const uint32_t* top = nullptr;
+    const uint32_t* bottom = nullptr;
+    uint32_t fy = 0;
+    if constexpr (Sample == S_LINEAR) {
+        if (sp.dt == 0 && tex.rows && tex.rows->sameStart(sp.s, sp.ds)) {
+            const int64_t t = sp.t - 32768;
+            const uint32_t* r0 = tex.px + size_t(t >> 16) * size_t(tex.w);
+            top = tex.rows->along(r0, sp.s, sp.ds, count, nullptr);
+            bottom = tex.rows->along(r0 + tex.w, sp.s, sp.ds, count, top);
+            fy = uint32_t((t >> 8) & 0xff);
+        }
+    }
     for (int i = 0; i < count; i += kChunk) {
         const int n = std::min(kChunk, count - i);
         const uint32_t* src = buf;
@@ -285,6 +346,8 @@ void fillInside(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc
             else src = row;
         } else if constexpr (Sample == S_NEAREST) {
             for (int k = 0; k < n; ++k) buf[k] = fetchInside(tex, sp.s + sp.ds * k, sp.t + sp.dt * k);
+        } else if (top) {
+            pixels::lerpRows(buf, top + i, bottom + i, n, fy);
         } else {
             pixels::bilinearInsideRun(buf, n, tex.px, tex.w, tex.h, sp.s, sp.t, sp.ds, sp.dt);
         }
@@ -653,6 +716,12 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
         tex.repeatT = p.wrapT == Texture2D::Wrap::REPEAT;
         tex.minify = p.minFilter;
         tex.magnify = p.magFilter;
+        if (!_referenceSpans) {
+            // one triangle at a time on the engine's thread: the pictures may change between triangles
+            static thread_local TexelRowCache texelRows;
+            texelRows.forget();
+            tex.rows = &texelRows;
+        }
     }
     double attr[3][6];
     for (int k = 0; k < 3; ++k) {
