@@ -272,8 +272,14 @@ inline void insideSpan(const Span& sp, int count, const TexView& tex, int64_t& l
     const int64_t tail = Sample == S_LINEAR ? 32769 : 1;
     lo = 0;
     hi = count;
-    insideRange(sp.s, sp.ds, lowest, (int64_t(tex.w) << 16) - tail, lo, hi);
-    insideRange(sp.t, sp.dt, lowest, (int64_t(tex.h) << 16) - tail, lo, hi);
+    const int64_t maxS = (int64_t(tex.w) << 16) - tail, maxT = (int64_t(tex.h) << 16) - tail;
+    // both ends inside: so is every pixel between them
+    const int64_t lastS = sp.s + sp.ds * (count - 1), lastT = sp.t + sp.dt * (count - 1);
+    if (count > 0 && sp.s >= lowest && sp.s <= maxS && lastS >= lowest && lastS <= maxS && sp.t >= lowest &&
+        sp.t <= maxT && lastT >= lowest && lastT <= maxT)
+        return;
+    insideRange(sp.s, sp.ds, lowest, maxS, lo, hi);
+    insideRange(sp.t, sp.dt, lowest, maxT, lo, hi);
 }
 
 // The general way, pixel by pixel, which the fast ways below must match bit for bit.
@@ -793,12 +799,19 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
         if (lo >= hi) continue;
         Span sp = base;
         // only the attributes this triangle uses: its texel coordinates, its colour when that varies
-        double a0[6];
-        for (int j = firstAttr; j < lastAttr; ++j) {
+        const double w[3] = {double(Erow[0] + A[0] * lo), double(Erow[1] + A[1] * lo), double(Erow[2] + A[2] * lo)};
+        auto plane = [&](int j) {
             double sum = 0;
-            for (int k = 0; k < 3; ++k) sum += attr[k][j] * double(Erow[k] + A[k] * lo);
-            a0[j] = sum * inv;
+            for (int k = 0; k < 3; ++k) sum += attr[k][j] * w[k];
+            return sum * inv;
+        };
+        double a0[6];
+        if (firstAttr == 0) {
+            a0[0] = plane(0);
+            a0[1] = plane(1);
         }
+        if (lastAttr == 6)
+            for (int j = 2; j < 6; ++j) a0[j] = plane(j);
         if (texture) {
             sp.s = roundHalfAway(a0[0] * 65536.0);
             sp.t = roundHalfAway(a0[1] * 65536.0);
