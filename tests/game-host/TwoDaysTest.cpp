@@ -140,6 +140,13 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         {"day2-park-race", {2, 3, {{1, 6}, {2, 2}, {3, 1}}, 33, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
         {"day2-park-birds", {2, 3, {{1, 6}, {2, 2}, {3, 1}}, 34, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
         {"day2-park-coloring", {2, 3, {{1, 6}, {2, 2}, {3, 2}}, 35, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-park-fishing", {2, 3, {{1, 6}, {2, 2}, {3, 2}}, 36, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-park", {2, 4, {{1, 6}, {2, 2}, {3, 3}}, 37, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-studio", {2, 5, {{1, 6}, {2, 2}, {3, 3}}, 37, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-home", {2, 5, {{1, 6}, {2, 2}, {3, 3}}, 37, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-spa", {2, 5, {{1, 6}, {2, 2}, {3, 3}, {5, 1}}, 38, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-sleep", {3, 0, {}, 38, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
+        {"day2-night-map", {3, 0, {}, 38, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 32}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.name);
@@ -155,17 +162,22 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         EXPECT_EQ(root.asValueMap().at("GAME_FIVE_HIGHSCORE").asInt(), 1625);
     }
 
-    // The album holds the studio's photo: the list names it, dated by the script's clock, and the picture
-    // is a JPEG in the writable folder.
+    // The album holds the studio's photo of each day: the list names them in order, dated by the script's
+    // clock (the two game days pass within one morning of it), and each picture is a JPEG in the writable
+    // folder.
     engine::Value album;
     ASSERT_TRUE(engine::plist::parse(readFile(first / "store" / "photoData"), album, nullptr));
     ASSERT_EQ(album.getType(), engine::Value::Type::VECTOR);
-    ASSERT_EQ(album.asValueVector().size(), 1u);
-    const engine::ValueMap& photo = album.asValueVector()[0].asValueMap();
-    EXPECT_EQ(photo.at("no").asInt(), 0);
-    EXPECT_EQ(photo.at("name").asString(), "ImageNo0.jpg");
-    EXPECT_EQ(photo.at("formatDate").asString(), "2024-06-15");
-    EXPECT_EQ(readFile(first / "store" / "ImageNo0.jpg").substr(0, 3), "\xFF\xD8\xFF") << "a JPEG";
+    ASSERT_EQ(album.asValueVector().size(), 2u);
+    for (int no = 0; no < 2; ++no) {
+        SCOPED_TRACE(no);
+        const engine::ValueMap& photo = album.asValueVector()[no].asValueMap();
+        const std::string name = "ImageNo" + std::to_string(no) + ".jpg";
+        EXPECT_EQ(photo.at("no").asInt(), no);
+        EXPECT_EQ(photo.at("name").asString(), name);
+        EXPECT_EQ(photo.at("formatDate").asString(), "2024-06-15");
+        EXPECT_EQ(readFile(first / "store" / name).substr(0, 3), "\xFF\xD8\xFF") << "a JPEG";
+    }
 
     // The same script again, in another fresh folder: byte for byte the same pictures and stores.
     const HostRun b = playTheDays(second);
@@ -179,6 +191,6 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         ++compared;
     }
     EXPECT_EQ(compared, 2 * std::size(marks)) << "a picture and a store at each mark";
-    for (const char* file : {"UserDefault.xml", "photoData", "ImageNo0.jpg"})
+    for (const char* file : {"UserDefault.xml", "photoData", "ImageNo0.jpg", "ImageNo1.jpg"})
         EXPECT_TRUE(readFile(first / "store" / file) == readFile(second / "store" / file)) << file;
 }
