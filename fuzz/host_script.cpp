@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to game-host's script reader: a script is read or refused with a line number,
-// its steps are of the known kinds with durations that are numbers, and nothing crashes.
+// its steps are of the known kinds with durations that are numbers, the steps by node name have their
+// nodes, the steps by position have finite points, and nothing crashes.
 // Seeds: fuzz/corpus/host_script.
 #include <cmath>
 #include <cstdint>
@@ -15,10 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (script.error.rfind("script line ", 0) != 0) std::abort();
         return 0;
     }
+    using Kind = host::ScriptStep::Kind;
     for (const host::ScriptStep& step : script.steps) {
-        if (!std::isfinite(step.seconds) || step.seconds < 0) std::abort();
-        if (step.kind != host::ScriptStep::Kind::Wait && step.node.empty()) std::abort();
-        if (step.kind == host::ScriptStep::Kind::Drag && step.target.empty()) std::abort();
+        if (!std::isfinite(step.seconds) || step.seconds < 0 || step.frames < 0) std::abort();
+        const bool byName = step.kind == Kind::Tap || step.kind == Kind::Drag || step.kind == Kind::WaitFor ||
+                            step.kind == Kind::Mark;
+        if (byName == step.node.empty()) std::abort();
+        if ((step.kind == Kind::Drag) == step.target.empty()) std::abort();
+        if (!std::isfinite(step.point.x) || !std::isfinite(step.point.y)) std::abort();
     }
     return 0;
 }
