@@ -23,7 +23,9 @@ double wavLength(const std::vector<uint8_t>& b) {
             const size_t available = b.size() - (at + 8);
             return double(size < available ? size : available) / byteRate;  // a cut file plays what it has
         }
-        at += 8 + size + (size & 1);  // chunks are padded to even sizes
+        // Chunks are padded to even sizes; counted in size_t, so a size near 4 GiB moves past the end
+        // rather than wrapping round to the same chunk.
+        at += 8 + size_t(size) + (size & 1);
     }
     return -1;
 }

@@ -231,6 +231,17 @@ TEST_F(AudioTest, AHeadlessOneShotEffectEndsAfterItsLength) {
         EXPECT_TRUE(audio->isEffectPlaying(looped));
         audio->stopEffect(looped);
     }
+    // A chunk whose size, padded, is 4 GiB less 8 bytes (a broken file) ends the reading: the effect's length
+    // is unknown, and reading it does not go round the same chunk for ever.
+    {
+        std::vector<char> bytes = wav(0.25);
+        const char list[] = {'L', 'I', 'S', 'T', char(0xF7), char(0xFF), char(0xFF), char(0xFF)};
+        bytes.insert(bytes.begin() + 12, std::begin(list), std::end(list));
+        std::ofstream(dir / "broken.wav", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        const unsigned id = audio->playEffect("broken.wav");
+        tickFrames(1);
+        EXPECT_FALSE(audio->isEffectPlaying(id));
+    }
     // A paused effect keeps what is left of it.
     const unsigned paused = audio->playEffect("ding.wav");
     audio->pauseEffect(paused);
