@@ -64,6 +64,8 @@ const fb::LayoutFile* decode(const uint8_t* data, size_t length, Format format, 
     } else if (format != Format::Binary) {
         log("layout: \"%s\" has no layout extension (.csb, .json, .ExportJson)", name.c_str());
         return nullptr;
+    } else {
+        data = detail::alignedLayoutBytes(data, length, storage);
     }
     const fb::LayoutFile* file = detail::verifiedLayout(data, length, error);
     if (!file) log("layout: \"%s\": %s", name.c_str(), error.c_str());

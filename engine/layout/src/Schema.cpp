@@ -56,6 +56,12 @@ const fb::LayoutFile* verifiedLayout(const uint8_t* data, size_t length, std::st
     return fb::GetLayoutFile(data);
 }
 
+const uint8_t* alignedLayoutBytes(const uint8_t* data, size_t length, std::vector<uint8_t>& storage) {
+    if (!data || length > kMaxFileSize || reinterpret_cast<uintptr_t>(data) % alignof(std::max_align_t) == 0) return data;
+    storage.assign(data, data + length);
+    return storage.data();
+}
+
 bool parseJson(const char* text, size_t length, std::vector<uint8_t>& out, std::string& error) {
     if (length > kMaxFileSize) {
         error = "file too large";
@@ -94,11 +100,14 @@ bool compileJson(const std::string& json, std::vector<uint8_t>& out, std::string
 
 bool verifyBinary(const uint8_t* data, size_t length) {
     std::string err;
-    return detail::verifiedLayout(data, length, err) != nullptr;
+    std::vector<uint8_t> storage;
+    return detail::verifiedLayout(detail::alignedLayoutBytes(data, length, storage), length, err) != nullptr;
 }
 
 bool binaryToJson(const uint8_t* data, size_t length, std::string& out, std::string* error) {
     std::string err;
+    std::vector<uint8_t> storage;
+    data = detail::alignedLayoutBytes(data, length, storage);
     if (!detail::verifiedLayout(data, length, err)) {
         if (error) *error = err;
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The layout schema at run time: verification of binary layouts and the JSON parser over the embedded
 // schema text.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ constexpr size_t kMaxFileSize = 64u << 20;
 
 /// The verified root table of binary layout bytes, or nullptr (with the reason in `error`).
 const fb::LayoutFile* verifiedLayout(const uint8_t* data, size_t length, std::string& error);
+
+/// The binary's tables are read in place, their words at the offsets the file gives: `data` itself when
+/// it starts on a boundary, else an aligned copy kept in `storage` (a layout inside a larger buffer).
+const uint8_t* alignedLayoutBytes(const uint8_t* data, size_t length, std::vector<uint8_t>& storage);
 
 /// Parses JSON layout text into binary layout bytes.
 bool parseJson(const char* text, size_t length, std::vector<uint8_t>& out, std::string& error);

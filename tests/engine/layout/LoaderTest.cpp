@@ -113,6 +113,12 @@ TEST_F(LayoutTest, JsonAndBinaryBuildIdenticalTrees) {
     ASSERT_TRUE(binaryToJson(bytes.data(), bytes.size(), json));
     EXPECT_EQ(describe(Loader::createNodeFromData(reinterpret_cast<const uint8_t*>(json.data()), json.size(), Format::Json)),
               fromCsb);
+    // binary bytes that do not start on a word boundary (a layout inside a larger buffer) read the same
+    std::vector<uint8_t> shifted(bytes.size() + 1);
+    std::copy(bytes.begin(), bytes.end(), shifted.begin() + 1);
+    EXPECT_EQ(describe(Loader::createNodeFromData(shifted.data() + 1, bytes.size(), Format::Binary)), fromCsb);
+    RefPtr<Timeline> timeline(Loader::createTimelineFromData(shifted.data() + 1, bytes.size(), Format::Binary));
+    EXPECT_TRUE(timeline);
 }
 
 TEST_F(LayoutTest, NodePropertiesKindsAndSizing) {
