@@ -260,10 +260,11 @@ TEST_F(BreakOut, LosingTheLastBallEndsAFreeGameAndTheResultPays) {
     toResultPage();
     const int payout = MiniGameResult::payoutFor(g->getGameBean(), 1);
     EXPECT_EQ(labelText("payoutLabel"), std::to_string(payout));
+    const std::string bestKey = g->getGameBean().getKey();  // the game goes with the quit
     ASSERT_TRUE(driver->tap("quitButton"));
     driver->step(2);
     EXPECT_EQ(wallet(), 20 + payout);
-    EXPECT_EQ(driver->userDefaults().getIntegerForKey(g->getGameBean().getKey(), 0), 1) << "the best score";
+    EXPECT_EQ(driver->userDefaults().getIntegerForKey(bestKey, 0), 1) << "the best score";
 }
 
 TEST_F(BreakOut, InTargetModeTheGameEndsWhenTheTargetIsReachedOrTheLastBallIsLost) {
