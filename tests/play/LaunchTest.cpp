@@ -97,8 +97,14 @@ protected:
         engine::network::HttpClient::destroyInstance();
         AppConfigAux::getInstance()->reset();
         willEnter = false;
-        std::lock_guard<std::mutex> lock(heldAnswers().mutex);
-        heldAnswers().answers.clear();
+        // The answers held back still hold their requests: with the client gone, running one only lets its
+        // request go (dropping it unrun would keep the request for ever).
+        std::vector<std::function<void()>> held;
+        {
+            std::lock_guard<std::mutex> lock(heldAnswers().mutex);
+            held.swap(heldAnswers().answers);
+        }
+        for (const auto& answer : held) answer();
     }
 };
 
