@@ -177,7 +177,9 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
         // under one texture name.
         std::string key = "particle-embedded:" + textureName + ":" + std::to_string(std::hash<std::string>()(data));
         if (!data.empty()) _texture = TextureCache::getInstance()->getTextureForKey(key);
-        if (!_texture && !data.empty()) {
+        if (_texture) {
+            // The same picture, already read for another system.
+        } else if (!data.empty()) {
             std::vector<uint8_t> packed, bytes;
             std::string why;
             bool readable = codec::decodeBase64(data, packed);

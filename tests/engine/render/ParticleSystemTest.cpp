@@ -178,6 +178,14 @@ TEST(ParticleSystem, ReadsPlistsWithFileOrEmbeddedTextures) {
     ASSERT_TRUE(embedded->getTexture());
     EXPECT_EQ(embedded->getTexture()->getPixelsWide(), 8);
     EXPECT_EQ(embedded->getTotalParticles(), 20);
+    {
+        // A second system of the same file shares the picture read once, and says nothing of it.
+        ndtest::LogCapture logs;
+        RefPtr<ParticleSystem> again = ParticleSystem::create((dir / "embedded.plist").string());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->getTexture(), embedded->getTexture());
+        EXPECT_FALSE(logs.contains("no texture")) << "the picture was found";
+    }
 
     // A texture file beside the plist wins over embedded data.
     auto png = dotPNG(4);
