@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -21,6 +26,41 @@ const bool kCounting = [] {
     return true;
 }();
 int testRun() { return runs; }
+
+// Each process has its folders under <build>/test-tmp/<pid>/, so two runs of one binary at the same time
+// (ctest beside a whole run, or two whole runs) never empty each other's folders. The root is fixed at
+// first use, so a forked child keeps its parent's. A run that passed takes its root away at the end; the
+// roots of processes no longer alive (a run that failed or was killed) go at the next run's start.
+std::filesystem::path processRoot() {
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path all = std::filesystem::path(ND_BINARY_DIR) / "test-tmp";
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(all, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            char* rest = nullptr;
+            const long pid = std::strtol(name.c_str(), &rest, 10);
+            if (name.empty() || *rest != '\0' || pid <= 0) continue;
+            if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
+                std::error_code ignored;
+                std::filesystem::remove_all(it->path(), ignored);
+            }
+        }
+        return all / std::to_string(::getpid());
+    }();
+    return root;
+}
+
+struct RootCleaner : ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+        if (!unit.Passed()) return;  // kept for a look at what the failing tests wrote
+        std::error_code ec;
+        std::filesystem::remove_all(processRoot(), ec);
+    }
+};
+const bool kCleaning = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RootCleaner);
+    return true;
+}();
 }  // namespace
 
 std::filesystem::path testFolder() {
@@ -28,7 +68,7 @@ std::filesystem::path testFolder() {
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
     for (char& c : name)
         if (c == '/') c = '_';
-    std::filesystem::path dir = std::filesystem::path(ND_BINARY_DIR) / "test-tmp" / name;
+    std::filesystem::path dir = processRoot() / name;
     // Emptied on the first call of each run of a test (a repeated test gets an empty folder again).
     static const ::testing::TestInfo* preparedFor = nullptr;
     static int preparedRun = -1;

@@ -10,7 +10,7 @@
 
 namespace ndtest {
 
-/// A folder of the current test's own, emptied at construction: <build>/test-tmp/<suite>.<test>/
+/// A folder of the current test's own, emptied at construction: <build>/test-tmp/<pid>/<suite>.<test>/
 std::filesystem::path testFolder();
 
 /// Captures engine log lines while alive (and still forwards them to stderr).

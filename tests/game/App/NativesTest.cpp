@@ -258,6 +258,9 @@ TEST_F(Natives, NotificationsFromJava) {
 }
 
 TEST_F(Natives, ConfigurationQueriesAnswerTheLocalCopy) {
+    // No list of cross-promoted games: none cached by an earlier test, none in the files searched.
+    AppConfigAux::getInstance()->reset();
+    engine::FileUtils::getInstance()->setSearchPaths({ndtest::testFolder().string() + "/"});
     AppConfigData defaults;
     defaults.loaded = true;
     AppConfigAux::getInstance()->setLocalAppConfigData(defaults, "{}");
@@ -292,6 +295,7 @@ TEST_F(Natives, ConfigurationQueriesAnswerTheLocalCopy) {
     EXPECT_EQ(natives::AppConfig_getCustomCBDataStoreURL(), "");
     EXPECT_EQ(natives::AppConfig_getCustomCBDataLocalImagePath(), "");
     natives::AppConfig_setCurrentCustomCBShowed();
+    AppConfigAux::getInstance()->reset();
 }
 
 TEST_F(Natives, LibraryExportsEveryNativeByItsJavaName) {
