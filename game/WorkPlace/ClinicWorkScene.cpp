@@ -848,66 +848,89 @@ bool ClinicWorkScene::redPointsReported(DragToRectTool* tube) {
 
 // ---- the tweezers and the needles ------------------------------------------------------------------
 
-namespace {
-constexpr int kNeedleInTweezers = 1;
-constexpr int kTweezersJaw = 2;
-}  // namespace
-
 NeedleScarNode* ClinicWorkScene::getNeedleScar() const {
     auto it = _scars.find("needle");
     return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
 }
 
-void ClinicWorkScene::letGoTweezers(int no) {
+void ClinicWorkScene::letGoTweezers(int no, const Tweezers& how) {
     engine::Node* tweezers = toolNode(no);
     if (!needleHeld || !tweezers) return;
     needleHeld = false;
-    if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(false);
-    if (engine::Node* jaw = tweezers->getChildByTag(kTweezersJaw)) jaw->setRotation(0);
+    if (engine::Node* held = tweezers->getChildByTag(heldNeedleTag(how))) held->setVisible(false);
+    if (engine::Node* jaw = tweezers->getChildByTag(how.jawTag)) jaw->setRotation(0);
     if (NeedleScarNode* needle = getNeedleScar()) needle->cancel();
     playAnimation("back");
 }
 
-void ClinicWorkScene::moveTweezers(int no, float tipRaise, std::function<void()> landed) {
+int ClinicWorkScene::heldNeedleTag(const Tweezers& how) const {
+    if (how.heldTag) return how.heldTag;
+    NeedleScarNode* needles = getNeedleScar();
+    const int tag = needles ? needles->getCurNeedleTagNum() : 1;
+    return tag >= 1 && tag <= how.needles ? tag : 1;
+}
+
+void ClinicWorkScene::moveTweezers(int no, const Tweezers& how, std::function<void(int)> landed) {
     engine::Node* tweezers = toolNode(no);
     NeedleScarNode* needle = getNeedleScar();
     if (!tweezers || !needle) return;
-    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * tipRaise);
-    engine::Node* jaw = tweezers->getChildByTag(kTweezersJaw);
+    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * how.tipRaise);
+    engine::Node* jaw = tweezers->getChildByTag(how.jawTag);
     if (!needleHeld) {
         if (!needle->fadePointsInRect(tip)) return;
-        if (engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers)) held->setVisible(true);
+        if (engine::Node* held = tweezers->getChildByTag(heldNeedleTag(how))) held->setVisible(true);
         if (jaw) jaw->setRotation(-3);
         needleHeld = true;
         playAnimation("pop");
         playSound(kTouchSound);
         return;
     }
-    engine::Node* tray = find("tray");
-    engine::Node* held = tweezers->getChildByTag(kNeedleInTweezers);
+    // Looked up once: the tweezers' moves ask for it on every step of a drag.
+    if (!_tweezersTray || _tweezersTrayName != how.tray) {
+        _tweezersTray = find(how.tray);
+        _tweezersTrayName = how.tray;
+    }
+    engine::Node* tray = _tweezersTray;
+    const int tag = heldNeedleTag(how);
+    engine::Node* held = tweezers->getChildByTag(tag);
     if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(tip)) return;
-    engine::Node* place = tray->getChildByTag(needle->getUnCompleteCount());
-    // In the tray it takes a tag of its own, so that the tray's places keep theirs.
-    tossIntoTray(held, tray, 100 + needle->getUnCompleteCount(), 90, place ? place->getPosition() : engine::Vec2(), place != nullptr,
-                 std::move(landed));
+    const int left = needle->getUnCompleteCount();
+    engine::Node* place = tray->getChildByTag(left);
     needleHeld = false;
     if (jaw) jaw->setRotation(0);
+    // In the tray it takes a tag of its own, so that the tray's places keep theirs.
+    tossIntoTray(held, tray, 100 + (how.heldTag ? left : tag), 90, place ? place->getPosition() : engine::Vec2(), place != nullptr,
+                 [left, landed = std::move(landed)] {
+                     if (landed) landed(left);
+                 });
+}
+
+void ClinicWorkScene::moveTweezers(int no, float tipRaise, std::function<void()> landed) {
+    moveTweezers(no, Tweezers{.tipRaise = tipRaise}, [landed = std::move(landed)](int) {
+        if (landed) landed();
+    });
+}
+
+void ClinicWorkScene::needleLanded(int left, const std::function<void()>& last) {
+    playAnimation("back");
+    if (left > 1) {
+        playSound("sound/ointment.mp3");
+    } else if (last) {
+        last();
+    }
+    if (NeedleScarNode* needle = getNeedleScar()) needle->setUnCompleteCount(left - 1);
 }
 
 void ClinicWorkScene::needleDropped() {
     NeedleScarNode* needle = getNeedleScar();
     if (!needle) return;
-    playAnimation("back");
-    if (needle->getUnCompleteCount() > 1) {
-        playSound("sound/ointment.mp3");
-    } else {
+    needleLanded(needle->getUnCompleteCount(), [this] {
         unlockNextTool();
         armHint();
         if (_seatedPatient) _seatedPatient->happy();
         playParticle(_seatedPatient);
         playSound(kGoodSound);
-    }
-    needle->setUnCompleteCount(needle->getUnCompleteCount() - 1);
+    });
 }
 
 void ClinicWorkScene::putOnCuff(int no, const std::string& cuffName) {

@@ -246,8 +246,18 @@ public:
     RedPointsScarNode* getRedPoints() const;
     bool isRubbingRedPoints() const { return _rubbingRedPoints; }
     /// The needles of the tweezers' step (the scar "needle"), or null; whether the tweezers hold one.
-    NeedleScarNode* getNeedleScar() const;
+    virtual NeedleScarNode* getNeedleScar() const;
     bool isHoldingNeedle() const { return needleHeld; }
+    /// How a scene's tweezers take needles: their tip (`tipRaise` of their height above them), their jaw's
+    /// tag, the child that shows the needle held (`heldTag`; 0: the child tagged with the needle's own
+    /// number, 1 to `needles`) and the tray the needles go into.
+    struct Tweezers {
+        float tipRaise = 0.5f;
+        int jawTag = 2;
+        int heldTag = 1;
+        int needles = 3;
+        const char* tray = "tray";
+    };
     /// A node of the layer's tree by name (depth first), or null.
     engine::Node* find(const std::string& name);
     /// A node's position in world points.
@@ -355,16 +365,25 @@ protected:
     /// rubbed) ends the rubbing and hides the spots, the patient's eyes at rest (true: the scene ends the
     /// step). The hint is armed again in both.
     bool redPointsReported(DragToRectTool* tube);
-    /// The tweezers (tool `no`) moved, their tip `tipRaise` of their height above them: holding nothing,
-    /// they take the needle of "needle" under the tip (their child tagged 1 shows it, the jaw, tagged 2,
-    /// closes to -3 degrees, "pop", "sound/touch.mp3"); holding one over "tray", it goes into the tray and
-    /// jumps, turning 90 degrees, to the tray's place tagged with the needles left, the jaw opens, and
-    /// `landed` runs when it is there. The tweezers hold one child tagged 1 per needle.
+    /// The tweezers (tool `no`) moved: holding nothing, they take the needle of getNeedleScar() under the
+    /// tip (the held child shows it, the jaw closes to -3 degrees, "pop", "sound/touch.mp3"); holding one
+    /// over the tray, it goes into the tray and jumps, turning 90 degrees, to the tray's place tagged with
+    /// the needles left, the jaw opens, and `landed(left)` runs when it is there (`left`: the needles in,
+    /// this one counted, as it was dropped). In the tray a needle is tagged 100 plus its own number (plus
+    /// the places left where one child shows every needle).
+    void moveTweezers(int no, const Tweezers& how, std::function<void(int)> landed);
+    /// The same with the frame's tweezers (one child tagged 1 shows every needle, the jaw tagged 2, "tray").
     void moveTweezers(int no, float tipRaise, std::function<void()> landed);
     /// The tweezers let go: a needle they held goes back where it was ("back").
-    void letGoTweezers(int no);
-    /// A needle is in the tray: "back", one needle fewer; the last ends the step (the next tool, the hint
-    /// armed, the patient happy with the sparkle, "sound/good.mp3"), the others "sound/ointment.mp3".
+    void letGoTweezers(int no, const Tweezers& how);
+    void letGoTweezers(int no) { letGoTweezers(no, Tweezers{}); }
+    /// The child of the tweezers that shows the needle held.
+    int heldNeedleTag(const Tweezers& how) const;
+    /// A needle is in the tray, `left` of them in before it: "back", one needle fewer; after the last
+    /// `last`, after the others "sound/ointment.mp3".
+    void needleLanded(int left, const std::function<void()>& last);
+    /// A needle is in the tray: the last ends the step (the next tool, the hint armed, the patient happy
+    /// with the sparkle, "sound/good.mp3").
     void needleDropped();
     /// The cuff (tool `no`), arrived: it glides in 0.3 s beside the cuff node `cuffName` (a BloodPressureNode)
     /// and goes; the cuff shows on the arm (its "pop"), the pump waits for its presses, the hint is armed,
@@ -443,6 +462,8 @@ protected:
     bool _rubbingRedPoints = false;
     /// The tweezers hold a needle that has not reached the tray yet.
     bool needleHeld = false;
+    engine::Node* _tweezersTray = nullptr;  // the tray the tweezers drop into, by name
+    std::string _tweezersTrayName;
     /// The cuff is on the arm and waits for its pumps.
     bool _cuffOnArm = false;
 

@@ -26,7 +26,8 @@ CURE_EYES_REGISTER_SCAR_SCENE(1, CureManFrontEyesScarScene::scene);
 namespace {
 constexpr const char* kTray = "tray";
 constexpr int kNeedles = 4;
-constexpr int kJaw = 5;
+// The tweezers: the tip a fifth of their height above them, the jaw tagged 5, a child per needle.
+constexpr ClinicWorkScene::Tweezers kTweezers{.tipRaise = 0.2f, .jawTag = 5, .heldTag = 0, .needles = kNeedles, .tray = kTray};
 
 }  // namespace
 
@@ -43,17 +44,12 @@ const ClinicWorkScene::Frame& CureManFrontEyesScarScene::frame() const {
 
 engine::Node* CureManFrontEyesScarScene::scar(const std::string& name) { return findTarget(name); }
 
-NeedleScarNode* CureManFrontEyesScarScene::getNeedleScar() const {
-    auto it = _scars.find("needle");
-    return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
-}
-
 void CureManFrontEyesScarScene::onFirstEntry() {
     // Looked up once: the tools' moves use them on every step of a drag.
     EyeScarScene::onFirstEntry();
     _tray = find(kTray);
     _laserGun = find("laserGun");
-    _holdingNeedle = false;
+    needleHeld = false;
     _focusComplete = _focusSkipped = false;
 }
 
@@ -108,7 +104,12 @@ std::string CureManFrontEyesScarScene::guideNameForStep(int step) {
 
 std::vector<ClinicWorkScene::ToolPlay> CureManFrontEyesScarScene::toolPlays() {
     return {
-        {.moved = [this] { moveTweezers(); }, .reset = [this](float) { letGoTweezers(); }},
+        {.moved = [this] { moveTweezers(1, kTweezers, [this](int left) { landNeedle(left); }); },
+         .reset =
+             [this](float) {
+                 letGoTweezers(1, kTweezers);
+                 scaleTool(1, 0.65f)();
+             }},
         {.picked = [this] { showWhileHeld(2, true); }, .moved = [this] { moveSwab(); }, .reset = [this](float) { showWhileHeld(2, false); }},
         {.picked = [this] { pickDropper(3, _dropper, this); },
          .matched = [this] { matchDropper(3, _dropper); },
@@ -128,67 +129,17 @@ std::vector<ClinicWorkScene::ToolPlay> CureManFrontEyesScarScene::toolPlays() {
     };
 }
 
-int CureManFrontEyesScarScene::heldNeedleTag() const {
-    NeedleScarNode* needles = getNeedleScar();
-    const int tag = needles ? needles->getCurNeedleTagNum() : 1;
-    return tag >= 1 && tag <= kNeedles ? tag : 1;
-}
-
 // ---- tool 1: the tweezers --------------------------------------------------------------------------
 
-void CureManFrontEyesScarScene::letGoTweezers() {
-    engine::Node* node = toolNode(1);
-    if (!node) return;
-    if (_holdingNeedle) {
-        // The needle goes back into the face.
-        _holdingNeedle = false;
-        if (engine::Node* held = node->getChildByTag(heldNeedleTag())) held->setVisible(false);
-        if (engine::Node* jaw = node->getChildByTag(kJaw)) jaw->setRotation(0);
-        if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
-        if (sceneTimeline) sceneTimeline->play("back", false);
-    }
-    node->setScale(0.65f);
-}
-
-void CureManFrontEyesScarScene::moveTweezers() {
-    engine::Node* tweezers = toolNode(1);
-    NeedleScarNode* needles = getNeedleScar();
-    if (!tweezers || !needles) return;
-    const engine::Vec2 p = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * 0.2f);
-    if (_holdingNeedle) {
-        engine::Node* tray = _tray;
-        const int tag = heldNeedleTag();
-        engine::Node* held = tweezers->getChildByTag(tag);
-        if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(p)) return;
-        const int place = needles->getUnCompleteCount();
-        engine::Node* spot = tray->getChildByTag(place);
-        tossIntoTray(held, tray, tag + 100, 90, spot ? spot->getPosition() : engine::Vec2(), spot != nullptr,
-                     [this, place] { landNeedle(place); });
-        _holdingNeedle = false;
-        if (engine::Node* jaw = tweezers->getChildByTag(kJaw)) jaw->setRotation(0);
-        return;
-    }
-    if (!needles->fadePointsInRect(p)) return;
-    if (engine::Node* picture = tweezers->getChildByTag(heldNeedleTag())) picture->setVisible(true);
-    if (engine::Node* jaw = tweezers->getChildByTag(kJaw)) jaw->setRotation(-3);
-    _holdingNeedle = true;
-    if (sceneTimeline) sceneTimeline->play("pop", false);
-    playSound(kTouchSound);
-}
-
-void CureManFrontEyesScarScene::landNeedle(int place) {
-    if (sceneTimeline) sceneTimeline->play("back", false);
-    if (place - 1 > 0) {
-        playSound("sound/ointment.mp3");
-    } else {
+void CureManFrontEyesScarScene::landNeedle(int left) {
+    needleLanded(left, [this] {
         unlockNextTool();
         armHint();
         playParticle(_sparkle);
         if (engine::Node* tray = _tray)
             for (int tag = 101; tag <= 100 + kNeedles; ++tag)
                 if (engine::Node* needle = tray->getChildByTag(tag)) needle->setVisible(false);
-    }
-    if (NeedleScarNode* needles = getNeedleScar()) needles->setUnCompleteCount(place - 1);
+    });
 }
 
 // ---- tool 2: the cotton swab -----------------------------------------------------------------------

@@ -40,10 +40,8 @@ public:
     std::string guideNameForStep(int step) override;
 
     // ---- reading the treatment ----
-    bool isHoldingNeedle() const { return _holdingNeedle; }
     bool isMedicineComplete() const { return _dropper.complete; }
     bool isFocusComplete() const { return _focusComplete; }
-    NeedleScarNode* getNeedleScar() const;
     const std::string& getDischargeGuide() const { return _dischargeGuide; }
     const std::string& getDropGuide() const { return _dropper.guide; }
 
@@ -56,18 +54,14 @@ protected:
 
 private:
     engine::Node* scar(const std::string& name);
-    /// A needle picture's tag in the tweezers: the needle taken last, 1 when outside 1 to 4.
-    int heldNeedleTag() const;
-    void moveTweezers();
-    void letGoTweezers();
-    void landNeedle(int place);
+    /// A needle is in the tray (`left` of them in before it); after the last the tray is cleared.
+    void landNeedle(int left);
     void moveSwab();
     void swabDone(int area);
     void aimLaser();
     void backFromMaker();
     void backFromFocusing();
 
-    bool _holdingNeedle = false;
     bool _focusComplete = false;
     bool _focusSkipped = false;
 

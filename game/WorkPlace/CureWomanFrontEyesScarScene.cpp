@@ -22,7 +22,8 @@ CURE_EYES_REGISTER_SCAR_SCENE(0, CureWomanFrontEyesScarScene::scene);
 
 namespace {
 constexpr int kNeedles = 4;
-constexpr int kTip = 5;
+// The tweezers: the tip a fifth of their height above them, the tip's jaw tagged 5, a child per needle.
+constexpr ClinicWorkScene::Tweezers kTweezers{.tipRaise = 0.2f, .jawTag = 5, .heldTag = 0, .needles = kNeedles, .tray = "tray"};
 enum { kBlower = 0, kGun = 1, kSwab = 3 };
 }  // namespace
 
@@ -59,11 +60,6 @@ const ClinicWorkScene::Frame& CureWomanFrontEyesScarScene::frame() const {
 
 engine::Scene* CureWomanFrontEyesScarScene::nextScene() { return CureFrontEyesTestScene::scene(kTestId); }
 
-NeedleScarNode* CureWomanFrontEyesScarScene::getNeedleScar() const {
-    auto it = _scars.find("needle");
-    return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
-}
-
 const std::string& CureWomanFrontEyesScarScene::getHintTarget(int group) const {
     static const std::string none;
     if (group == 3) return _tears.guide;
@@ -92,7 +88,7 @@ void CureWomanFrontEyesScarScene::onFirstEntry() {
     _tray = find("tray");
     _sparkle = find("liziNode");
     _spray = find("showParticle");
-    _holdingNeedle = false;
+    needleHeld = false;
     _swabIndex = 0;
 }
 
@@ -195,13 +191,7 @@ void CureWomanFrontEyesScarScene::onToolReset(int no, float) {
             node->setOpacity(0);
             break;
         case 5:
-            if (_holdingNeedle) {
-                _holdingNeedle = false;
-                if (engine::Node* held = node->getChildByTag(heldNeedleTag())) held->setVisible(false);
-                if (engine::Node* tip = node->getChildByTag(kTip)) tip->setRotation(0);
-                if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
-                playAnimation("back");
-            }
+            letGoTweezers(5, kTweezers);
             node->setScale(0.65f);
             break;
         default: break;
@@ -214,7 +204,10 @@ void CureWomanFrontEyesScarScene::onToolMoved(int no) {
         case 2: moveGun(); break;
         case 3: moveTissue(3, _tears, _sparkle); break;
         case 4: moveSwab(); break;
-        case 5: moveTweezers(); break;
+        case 5:
+            if (DragToRectTool* tool = getTool(5); tool && !tool->bLocked)
+                moveTweezers(5, kTweezers, [this](int left) { landNeedle(left); });
+            break;
         default: break;
     }
 }
@@ -422,51 +415,14 @@ void CureWomanFrontEyesScarScene::swabDone(int) {
 
 // ---- tool 5: the tweezers --------------------------------------------------------------------------
 
-int CureWomanFrontEyesScarScene::heldNeedleTag() const {
-    NeedleScarNode* needles = getNeedleScar();
-    const int tag = needles ? needles->getCurNeedleTagNum() : 1;
-    return tag >= 1 && tag <= kNeedles ? tag : 1;
-}
-
-void CureWomanFrontEyesScarScene::moveTweezers() {
-    DragToRectTool* tool = getTool(5);
-    engine::Node* tweezers = toolNode(5);
-    NeedleScarNode* needles = getNeedleScar();
-    if (!tool || !tweezers || !needles || tool->bLocked) return;
-    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height * 0.2f);
-    const int t = heldNeedleTag();
-    if (!_holdingNeedle) {
-        if (!needles->fadePointsInRect(tip)) return;
-        const int taken = heldNeedleTag();
-        if (engine::Node* held = tweezers->getChildByTag(taken)) held->setVisible(true);
-        if (engine::Node* jaw = tweezers->getChildByTag(kTip)) jaw->setRotation(-3);
-        _holdingNeedle = true;
-        playAnimation("pop");
-        playSound(kTouchSound);
-        return;
-    }
-    engine::Node* held = tweezers->getChildByTag(t);
-    if (!_tray || !held || !DragToRectTool::getWorldBoundingBox(_tray).containsPoint(tip)) return;
-    const int left = needles->getUnCompleteCount();
-    engine::Node* spot = _tray->getChildByTag(left);
-    _holdingNeedle = false;
-    if (engine::Node* jaw = tweezers->getChildByTag(kTip)) jaw->setRotation(0);
-    tossIntoTray(held, _tray, t + 100, 90, spot ? spot->getPosition() : engine::Vec2(), spot != nullptr,
-                 [this, left] { landNeedle(left); });
-}
-
 void CureWomanFrontEyesScarScene::landNeedle(int left) {
-    playAnimation("back");
-    if (left <= 1) {
+    needleLanded(left, [this] {
         playParticle(_sparkle);
         if (DragToRectTool* tool = getTool(5)) {
             tool->bLocked = true;
             tool->backToOrigin();
         }
         finishLastStep(0.3f, "next");
-    } else {
-        playSound("sound/ointment.mp3");
-    }
-    if (NeedleScarNode* needles = getNeedleScar()) needles->setUnCompleteCount(left - 1);
+    });
     resetPatientEyes();
 }

@@ -44,8 +44,6 @@ public:
     void onFrameEvent(const engine::layout::FrameEvent& event);
 
     // ---- reading the treatment ----
-    bool isHoldingNeedle() const { return _holdingNeedle; }
-    NeedleScarNode* getNeedleScar() const;
     /// The hint target of a tool's group: 1 blower, 2 water gun, 3 tissue, 4 cotton swab.
     const std::string& getHintTarget(int group) const;
     bool isDone(int group, int k) const;
@@ -71,7 +69,6 @@ private:
         /// The name (format with k) of the first target not yet done; `fallback` when all are.
         std::string open(const char* format, const std::string& fallback) const;
     };
-    int heldNeedleTag() const;
     /// A tool is ready for its other target: enabled, not matched, released.
     void rearm(int no);
     void moveBlower();
@@ -82,13 +79,12 @@ private:
     void squirtDone(int k);
     void moveSwab();
     void swabDone(int index);
-    void moveTweezers();
+    /// A needle is in the tray (`left` of them in before it); after the last the step ends.
     void landNeedle(int left);
 
     Group _groups[4];  // blower, water gun, (the tissue's are _tears), cotton swab
     TearTraces _tears;
     int _swabIndex = 0;
-    bool _holdingNeedle = false;
     int _dropSound = -1;
 
     engine::Node* _tray = nullptr;

@@ -160,55 +160,25 @@ void EarTreatmentScene::initNeedles(const std::string& scarName, int tweezersNo,
     }
 }
 
-int EarTreatmentScene::heldNeedleTag() const {
-    NeedleScarNode* needles = getNeedleScar();
-    const int tag = needles ? needles->getCurNeedleTagNum() : 1;
-    return tag >= 1 && tag <= kNeedles ? tag : 1;
-}
-
-void EarTreatmentScene::moveTweezers(int no, const std::string& trayName, int jawTag, std::function<void()> allOut) {
-    engine::Node* tweezers = toolNode(no);
-    NeedleScarNode* needles = getNeedleScar();
-    if (!tweezers || !needles) return;
-    const engine::Vec2 tip = worldPosition(tweezers) + engine::Vec2(0, tweezers->getContentSize().height / 2);
-    engine::Node* jaw = tweezers->getChildByTag(jawTag);
-    if (!_holdingNeedle) {
-        if (!needles->fadePointsInRect(tip)) return;
-        if (engine::Node* held = tweezers->getChildByTag(heldNeedleTag())) held->setVisible(true);
-        if (jaw) jaw->setRotation(-3);
-        _holdingNeedle = true;
-        playAnimation("pop");
-        playSound(kTouchSound);
-        return;
-    }
-    engine::Node* tray = find(trayName);
-    const int tag = heldNeedleTag();
-    engine::Node* held = tweezers->getChildByTag(tag);
-    if (!tray || !held || !DragToRectTool::getWorldBoundingBox(tray).containsPoint(tip)) return;
-    const int left = needles->getUnCompleteCount();
-    engine::Node* place = tray->getChildByTag(left);
-    _holdingNeedle = false;
-    if (jaw) jaw->setRotation(0);
-    // In the tray it takes a tag of its own, so that the tray's places keep theirs.
-    tossIntoTray(held, tray, 100 + tag, 90, place ? place->getPosition() : engine::Vec2(), place != nullptr, [this, left, allOut] {
-        playAnimation("back");
-        if (left <= 1) {
-            if (allOut) allOut();
-        } else {
-            playSound("sound/ointment.mp3");
-        }
-        if (NeedleScarNode* needles = getNeedleScar()) needles->setUnCompleteCount(left - 1);
-    });
-}
-
-void EarTreatmentScene::letGoTweezers(int no, int jawTag) {
-    engine::Node* tweezers = toolNode(no);
-    if (!tweezers || !_holdingNeedle) return;
-    _holdingNeedle = false;
-    if (engine::Node* held = tweezers->getChildByTag(heldNeedleTag())) held->setVisible(false);
-    if (engine::Node* jaw = tweezers->getChildByTag(jawTag)) jaw->setRotation(0);
-    if (NeedleScarNode* needles = getNeedleScar()) needles->cancel();
-    playAnimation("back");
+ClinicWorkScene::ToolPlay EarTreatmentScene::tweezersPlay(int no, const char* tray, int jawTag, const std::string& sparkle,
+                                                          std::function<void()> picked, std::function<void()> letGo) {
+    return {.picked = std::move(picked),
+            .moved =
+                [this, no, tray, jawTag, sparkle] {
+                    moveTweezers(no, needleTweezers(tray, jawTag), [this, sparkle](int left) {
+                        needleLanded(left, [this, sparkle] {
+                            unlockNextTool();
+                            armHint();
+                            sparkleOn(sparkle);
+                            playSound(kGoodSound);
+                        });
+                    });
+                },
+            .reset =
+                [this, no, tray, jawTag, letGo = std::move(letGo)](float) {
+                    if (letGo) letGo();
+                    letGoTweezers(no, needleTweezers(tray, jawTag));
+                }};
 }
 
 // ---- the medicine dropper --------------------------------------------------------------------------

@@ -46,9 +46,8 @@ public:
 
     /// The listening scene the patient's ear treatment leads to (0 man, 1 old man, 2 old woman, 3 woman).
     virtual int listeningId() const = 0;
-    /// Whether the tweezers hold a needle.
-    bool isHoldingNeedle() const { return _holdingNeedle; }
-    NeedleScarNode* getNeedleScar() const;
+    /// The needles of the tweezers' step, whatever the scar is called.
+    NeedleScarNode* getNeedleScar() const override;
 
 protected:
     EarTreatmentScene() = default;
@@ -123,15 +122,16 @@ protected:
     // ---- the tweezers (tool `no`) ----
     /// The needle scar node "needle%d" guides from the tweezers; the needles are counted.
     void initNeedles(const std::string& scarName, int tweezersNo, const std::string& key = {});
-    /// Moved: the tip takes a needle, or drops the held one over `tray`; after the last, `allOut`.
-    void moveTweezers(int no, const std::string& tray, int jawTag, std::function<void()> allOut);
-    /// Let go: a held needle goes back into the ear.
-    void letGoTweezers(int no, int jawTag);
-
-    bool _holdingNeedle = false;
-
-private:
-    int heldNeedleTag() const;
+    /// The ear's tweezers (the frame's, moveTweezers / letGoTweezers): the tip half their height above
+    /// them, the jaw tagged `jawTag`, a child per needle tagged with its number, the needles into `tray`.
+    static Tweezers needleTweezers(const char* tray, int jawTag) {
+        return {.tipRaise = 0.5f, .jawTag = jawTag, .heldTag = 0, .needles = 3, .tray = tray};
+    }
+    /// The tweezers' play (tool `no`): `picked` and `letGo` as they are picked up and let go; moved they
+    /// pull the needles into `tray`; after the last the next tool, the hint, the sparkle on `sparkle` and
+    /// "sound/good.mp3".
+    ToolPlay tweezersPlay(int no, const char* tray, int jawTag, const std::string& sparkle, std::function<void()> picked,
+                          std::function<void()> letGo);
 };
 
 /// A patient's ear treatment (Self has kLayout): its scene with the patient the pliers hand over.

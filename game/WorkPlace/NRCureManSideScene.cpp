@@ -27,7 +27,7 @@ const TreatmentScene::TreatmentFrame& NRCureManSideScene::treatment() const {
 }
 
 void NRCureManSideScene::onFirstEntry() {
-    _holdingNeedle = false;
+    needleHeld = false;
     _puzzleComplete = _puzzleSkipped = _wireComplete = false;
     // When the x-ray has looked into the ear, the wire game opens.
     if (sceneTimeline)
@@ -54,21 +54,7 @@ std::vector<ClinicWorkScene::ToolPlay> NRCureManSideScene::toolPlays() {
          .moved = keepBelow(kAbsorber, 0.9f),
          .matched = [this] { absorbWater(kAbsorber, 0.5f, 0.65f, "earRect"); },
          .reset = scaleTool(kAbsorber, 0.65f)},
-        {.picked = scaleTool(kTweezers, 1.0f),
-         .moved =
-             [this] {
-                 moveTweezers(kTweezers, "tray", kJaw, [this] {
-                     unlockNextTool();
-                     armHint();
-                     sparkleOn("earRect");
-                     playSound(kGoodSound);
-                 });
-             },
-         .reset =
-             [this](float) {
-                 scaleTool(kTweezers, 0.7f)();
-                 letGoTweezers(kTweezers, kJaw);
-             }},
+        tweezersPlay(kTweezers, "tray", kJaw, "earRect", scaleTool(kTweezers, 1.0f), scaleTool(kTweezers, 0.7f)),
         {.matched = [this] { aimXRay(); }, .back = [this] { backFromWire(); }},
         {.moved = keepLeftOf(kPuzzleBox, 0.65f),
          .matched = [this] { aimPuzzleBox(kPuzzleBox, this); },

@@ -41,7 +41,7 @@ void NRCureWomanSideScene::onEnter() {
 
 void NRCureWomanSideScene::onFirstEntry() {
     _mazeDone = false;
-    _holdingNeedle = false;
+    needleHeld = false;
     initPustules(_laser, find("pustulePanel"), 2.1f);
     playAnimationThen("began", [this] { setUpTools(); });
 }
@@ -131,21 +131,7 @@ std::vector<ClinicWorkScene::ToolPlay> NRCureWomanSideScene::toolPlays() {
                  hold(kWaterGun, false);
                  show("waterParticle", false);
              }},
-        {.picked = [this] { hold(kTweezers, true); },
-         .moved =
-             [this] {
-                 moveTweezers(kTweezers, "tuopan", kArm, [this] {
-                     unlockNextTool();
-                     armHint();
-                     sparkleOn("waterPanel");
-                     playSound(kGoodSound);
-                 });
-             },
-         .reset =
-             [this](float) {
-                 hold(kTweezers, false);
-                 letGoTweezers(kTweezers, kArm);
-             }},
+        tweezersPlay(kTweezers, "tuopan", kArm, "waterPanel", [this] { hold(kTweezers, true); }, [this] { hold(kTweezers, false); }),
         {.picked =
              [this] {
                  hold(kSwab, true);
