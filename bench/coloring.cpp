@@ -1,6 +1,7 @@
 // One region fill of a coloring card at 1024 x 768 (the cut of the brush to the region and its draw
-// into the card's colour layer), beside a plain copy of the picture's bytes; and a stroke of 200 touch
-// samples with each brush of the drawing canvas (the pack's brush pictures).
+// into the card's colour layer), beside a plain copy of the picture's bytes, both with the caches warm
+// from the run before or emptied before each run; and a stroke of 200 touch samples with each brush
+// of the drawing canvas (the pack's brush pictures).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,6 +49,11 @@ struct BenchCard {
         savePng(gray, kW / 2, kH / 2, engine::PixelFormat::I8, folder / "g.png");
         savePng(std::vector<uint8_t>(size_t(kW) * kH * 4, 0), kW, kH, engine::PixelFormat::RGBA8888, folder / "x.png");
         savePng(std::vector<uint8_t>(size_t(kW) * kH * 4, 255), kW, kH, engine::PixelFormat::RGBA8888, folder / "brush.png");
+        // the crayon: white with a grain in its alpha, as the pack's
+        std::vector<uint8_t> crayon(size_t(kW) * kH * 4, 255);
+        uint32_t seed = 7;
+        for (size_t i = 3; i < crayon.size(); i += 4) crayon[i] = uint8_t(150 + ((seed = seed * 1664525u + 1013904223u) >> 24) % 106);
+        savePng(crayon, kW, kH, engine::PixelFormat::RGBA8888, folder / "crayon.png");
         engine::ValueMap frames;
         for (int k = 0; k < 2; ++k) {
             engine::ValueMap d;
@@ -68,38 +74,57 @@ struct BenchCard {
         // the brushes the layer asks for, in this folder
         std::filesystem::create_directories(folder / "ColoringRes");
         std::filesystem::copy_file(folder / "brush.png", folder / ColorinFillCards::kCanBrushFile);
-        std::filesystem::copy_file(folder / "brush.png", folder / ColorinFillCards::kCrayonBrushFile);
+        std::filesystem::copy_file(folder / "crayon.png", folder / ColorinFillCards::kCrayonBrushFile);
         engine::FileUtils::getInstance()->addSearchPath(folder.string(), true);
         card = VemiraDraw::Card{4, 0, 1, "", "frames.plist", "x.png", "g.png"};
     }
     ~BenchCard() { std::filesystem::remove_all(folder); }
 };
 
+// Before each run with `cold`: every cache emptied of the pictures, by writing over more memory than
+// the caches hold (not timed).
+void emptyTheCaches(benchmark::State& state) {
+    static std::vector<uint8_t> sweep(size_t(128) << 20);
+    state.PauseTiming();
+    for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = uint8_t(sweep[i] + 1);
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+}
+
+// Arguments: the pen (0 crayon, 1 brush), one pass (1) or the cut picture's passes (0), cold (1) or
+// warm (0).
 void BM_FillRegion(benchmark::State& state) {
     BenchCard bench;
     engine::RefPtr<ColorinFillCards> cards(ColorinFillCards::create(kW, kH));
     cards->setCard(&bench.card);
-    cards->setColorinFillPenType(ColorinFillPenTypeBrush);
+    cards->setColorinFillPenType(state.range(0) ? ColorinFillPenTypeBrush : ColorinFillPenTypeCrayon);
+    cards->setOnePassFill(state.range(1) != 0);
+    const bool cold = state.range(2) != 0;
     const engine::Vec2 corner(10, 10);  // in the region around the disc
     uint8_t shade = 0;
+    cards->fillWithColorAt(corner);  // the first fill of a region, which may draw its shape once
     for (auto _ : state) {
+        if (cold) emptyTheCaches(state);
         cards->setFillColor(engine::Color3B(shade++, 100, 200));
         cards->fillWithColorAt(corner);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
 }
-BENCHMARK(BM_FillRegion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillRegion)->ArgNames({"brush", "onePass", "cold"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// The picture's bytes copied (3 MiB read, 3 MiB written); argument: cold (1) or warm (0).
 void BM_PlainCopyOfThePicture(benchmark::State& state) {
     std::vector<uint8_t> from(size_t(kW) * kH * 4, 7), to(from.size());
+    const bool cold = state.range(0) != 0;
     for (auto _ : state) {
+        if (cold) emptyTheCaches(state);
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
 }
-BENCHMARK(BM_PlainCopyOfThePicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCopyOfThePicture)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A zigzag of 200 samples 3 points apart, from touch down to touch up.
 void BM_Stroke(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/MaskedDraw.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -99,6 +100,7 @@ void ColorinFillCards::unloadCard() {
     if (_frameSprite) _frameSprite->removeFromParentAndCleanup(true);
     setFrameSprite(nullptr);
     _cardSprites.clear();
+    _drawnShapes.clear();
     _grayData.clear();
     _imageWidth = _imageHeight = _grayDataLength = 0;
 }
@@ -282,19 +284,21 @@ void ColorinFillCards::fillRegion(int region) {
     y1 = std::min(h, std::ceil(y1));
     if (x1 <= x0 || y1 <= y0) return;
 
-    // the texture of the last cut serves again for a region of the same size
     const int cutW = int(x1 - x0), cutH = int(y1 - y0);
+    const Vec2 centre(frame.width / 2 - x0, frame.height / 2 - y0);
+    shape->setPosition(centre);
+    _brushSprite->setPosition(centre);
+    _brushSprite->setColor(_fillColor);
+    _brushSprite->setBlendFunc(kCutToDestination);
+    if (_onePassFill && fillInOnePass(region, cutW, cutH, int(x0), int(y0))) return;
+
+    // the texture of the last cut serves again for a region of the same size
     if (!_cutTexture || int(_cutTexture->getContentSize().width) != cutW || int(_cutTexture->getContentSize().height) != cutH)
         _cutTexture = RenderTexture::create(cutW, cutH);
     RenderTexture* cut = _cutTexture.get();
     if (!cut) return;
-    const Vec2 centre(frame.width / 2 - x0, frame.height / 2 - y0);
     cut->beginWithClear(0, 0, 0, 0);
-    shape->setPosition(centre);
     cut->visitNode(shape);
-    _brushSprite->setPosition(centre);
-    _brushSprite->setColor(_fillColor);
-    _brushSprite->setBlendFunc(kCutToDestination);
     cut->visitNode(_brushSprite);
     cut->end();
 
@@ -303,6 +307,52 @@ void ColorinFillCards::fillRegion(int region) {
     _cardRenderTexture->begin();
     cut->visit(_cardRenderTexture->getRenderer(), Mat4::identity(), 0);
     _cardRenderTexture->end();
+}
+
+// The cut made straight on the colour layer's pixels, the same pixels as the passes: the brush is
+// drawn unscaled at whole pixels, so its texels land one a pixel; a region's shape is laid from its
+// sheet the same way when it lands so too, else as the cut's first pass draws it (drawn once).
+bool ColorinFillCards::fillInOnePass(int region, int cutW, int cutH, int cutX, int cutY) {
+    Sprite* shape = _cardSprites[size_t(region) - 1].get();
+    if (shape->getBlendFunc() != BlendFunc::DISABLE || _brushSprite->getBlendFunc() != kCutToDestination ||
+        _cardRenderTexture->isDrawing())
+        return false;
+    // what the sprites are drawn with into the cut: their parent's world transform (none here)
+    auto parentOf = [](const Node* n) { return n->getParent() ? n->getParent()->getNodeToWorldTransform() : Mat4::identity(); };
+    MaskedFill fill;
+    fill.width = cutW;
+    fill.height = cutH;
+    fill.x = cutX;
+    fill.y = cutY;
+    if (!placeOnPixels(*_brushSprite, parentOf(_brushSprite), fill.paint)) return false;
+    if (!placeOnPixels(*shape, parentOf(shape), fill.shape)) {
+        if (_drawnShapes.size() < _cardSprites.size()) _drawnShapes.resize(_cardSprites.size());
+        DrawnShape now;
+        now.texture = shape->getTexture();
+        now.revision = now.texture ? now.texture->getRevision() : 0;
+        now.rect = shape->getTextureRect();
+        now.transform = parentOf(shape) * shape->getNodeToParentTransform();
+        now.rotated = shape->isTextureRectRotated();
+        now.flippedX = shape->isFlippedX();
+        now.flippedY = shape->isFlippedY();
+        now.grey = shape->isGreyscale();
+        now.color = Color4B(shape->getDisplayedColor(), shape->getDisplayedOpacity());
+        DrawnShape& drawn = _drawnShapes[size_t(region) - 1];
+        if (!drawn.picture || int(drawn.picture->getContentSize().width) != cutW ||
+            int(drawn.picture->getContentSize().height) != cutH || drawn.texture != now.texture ||
+            drawn.revision != now.revision || drawn.rect != now.rect || !(drawn.transform == now.transform) ||
+            drawn.rotated != now.rotated || drawn.flippedX != now.flippedX || drawn.flippedY != now.flippedY || drawn.grey != now.grey ||
+            drawn.color != now.color || !shape->isVisible() || shape->getChildrenCount() != 0) {
+            now.picture = RenderTexture::create(cutW, cutH);
+            if (!now.picture) return false;
+            now.picture->beginWithClear(0, 0, 0, 0);
+            now.picture->visitNode(shape);
+            now.picture->end();
+            drawn = std::move(now);
+        }
+        fill.shape = placeDrawnPicture(*drawn.picture->getTexture());
+    }
+    return drawMaskedFill(_cardRenderTexture->getTexture(), fill);
 }
 
 void ColorinFillCards::drawToRenderTexture(RenderTexture* renderTexture) {

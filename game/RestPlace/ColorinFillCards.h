@@ -47,7 +47,10 @@ public:
     virtual engine::RenderTexture* getCardRenderTexture() const { return _cardRenderTexture; }
     virtual void setCardRenderTexture(engine::RenderTexture* texture);
     virtual const std::vector<engine::RefPtr<engine::Sprite>>& getCardSprites() const { return _cardSprites; }
-    virtual void setCardSprites(std::vector<engine::RefPtr<engine::Sprite>> sprites) { _cardSprites = std::move(sprites); }
+    virtual void setCardSprites(std::vector<engine::RefPtr<engine::Sprite>> sprites) {
+        _cardSprites = std::move(sprites);
+        _drawnShapes.clear();
+    }
     virtual engine::Sprite* getBrushSprite() const { return _brushSprite; }
     virtual void setBrushSprite(engine::Sprite* sprite);
     virtual int getImageWidth() const { return _imageWidth; }
@@ -73,6 +76,11 @@ public:
     /// Draws the paper, the colour layer and the line art into the render texture the caller has begun.
     void drawToRenderTexture(engine::RenderTexture* renderTexture);
 
+    /// A fill is drawn in one pass straight onto the colour layer wherever that gives the same pixels
+    /// as drawing it through a cut picture (on by default); off, always through the cut picture.
+    void setOnePassFill(bool onePass) { _onePassFill = onePass; }
+    bool isOnePassFill() const { return _onePassFill; }
+
     /// The gray index map: one byte a pixel, row by row from the top (0: no region).
     const std::vector<uint8_t>& getGrayData() const { return _grayData; }
     /// The region under a point of the line art's space (0 for none or outside the picture).
@@ -97,6 +105,7 @@ private:
     /// The map index of a point, or -1 when the point is off the map.
     long grayIndexAt(const engine::Vec2& point) const;
     void fillRegion(int region);
+    bool fillInOnePass(int region, int cutW, int cutH, int cutX, int cutY);
 
     const VemiraDraw::Card* _card = nullptr;
     VemiraDraw::CardPenBrush _cardPenBrush;
@@ -112,5 +121,19 @@ private:
     ColorinFillPenType _backgroundPenType = ColorinFillPenTypeCrayon;
     std::vector<uint8_t> _grayData;
     engine::RefPtr<engine::RenderTexture> _cutTexture;  // scratch of the last fill
+    // each region's shape as the cut's first pass draws it, for regions whose sheet pixels do not land
+    // one a pixel (drawn at a region's first one-pass fill, kept while the card is shown)
+    struct DrawnShape {
+        engine::RefPtr<engine::RenderTexture> picture;
+        // what it was drawn from: redrawn when the region's sprite shows something else
+        const engine::Texture2D* texture = nullptr;
+        uint32_t revision = 0;
+        engine::Rect rect;
+        engine::Mat4 transform;
+        bool rotated = false, flippedX = false, flippedY = false, grey = false;
+        engine::Color4B color;
+    };
+    std::vector<DrawnShape> _drawnShapes;
     engine::Color3B _fillColor = engine::Color3B::WHITE;
+    bool _onePassFill = true;
 };

@@ -105,6 +105,59 @@ TEST_F(Fills, EachTapFillsExactlyItsRegionOnEveryCardOfBothFormats) {
     }
 }
 
+// A fill is made in one pass straight onto the colour layer, and it leaves the pixels the cut
+// picture's passes leave, bit for bit: every region of a card of each format (on the car card the
+// ground runs along three edges of the picture and the tyres have their hubs as holes), with the
+// crayon and then the brush over the earlier fills, and a small card whose sheet pixels land on the
+// picture's pixels as they are.
+TEST_F(Fills, OnePassFillsLeaveThePixelsOfTheCutPicturesPasses) {
+    writeSheet("small/frames", 4, 4, {"1.png", "2.png"}, {{"##..", "##..", "##..", "#..."}, {"..##", "..##", "..##", ".###"}});
+    Picture(4, 4, PixelFormat::RGBA8888).save(folder / "small/x.png");
+    Picture gray(2, 2, PixelFormat::I8);
+    gray.bytes = {5, 10, 5, 10};
+    gray.save(folder / "small/g.png");
+    const VemiraDraw::Card small{4, 0, 1, "", "small/frames.plist", "small/x.png", "small/g.png"};
+    for (const VemiraDraw::Card* card : {&bookWithId(8).cards[0], &bookWithId(1).cards[0], &small}) {
+        const std::string what = card->framesFile;
+        ColorinFillCards* onePass = show(*card);
+        ColorinFillCards* passes = show(*card);
+        passes->setOnePassFill(false);
+        ASSERT_TRUE(onePass->getCardRenderTexture()) << what;
+        const engine::Texture2D* a = onePass->getCardRenderTexture()->getTexture();
+        const engine::Texture2D* b = passes->getCardRenderTexture()->getTexture();
+        const size_t pixels = size_t(a->getPixelsWide()) * size_t(a->getPixelsHigh());
+        std::vector<std::pair<int, int>> cellOf(onePass->getCardSprites().size() + 1, {-1, -1});
+        for (int gy = 0; gy < onePass->getImageHeight(); ++gy)
+            for (int gx = 0; gx < onePass->getImageWidth(); ++gx) {
+                const int v = onePass->getGrayData()[size_t(gy) * onePass->getImageWidth() + gx];
+                if (v && cellOf[size_t(v)].first < 0) cellOf[size_t(v)] = {gx, gy};
+            }
+        int filled = 0;
+        for (ColorinFillPenType pen : {ColorinFillPenTypeCrayon, ColorinFillPenTypeBrush}) {
+            onePass->setColorinFillPenType(pen);
+            passes->setColorinFillPenType(pen);
+            for (size_t region = 1; region < cellOf.size(); ++region) {
+                if (cellOf[region].first < 0) continue;
+                const Color3B c(uint8_t(30 * region), uint8_t(250 - 11 * region), uint8_t(pen == 0 ? 60 : 190));
+                onePass->setFillColor(c);
+                passes->setFillColor(c);
+                const Vec2 at = cellPoint(onePass, cellOf[region].first, cellOf[region].second);
+                const uint64_t drawn = onePass->getCardRenderTexture()->getRenderer()->stats().triangles;
+                onePass->fillWithColorAt(at);
+                passes->fillWithColorAt(at);
+                EXPECT_EQ(onePass->getCardRenderTexture()->getRenderer()->stats().triangles, drawn)
+                    << what << " region " << region << ": drawn by the renderer, not in one pass";
+                EXPECT_TRUE(std::equal(a->data(), a->data() + pixels, b->data()))
+                    << what << " region " << region << " pen " << int(pen);
+                ++filled;
+            }
+        }
+        EXPECT_GT(filled, 2) << what;
+        onePass->removeFromParent();
+        passes->removeFromParent();
+    }
+}
+
 TEST_F(Fills, ATapOnALineOrOffThePictureFillsNothing) {
     ColorinFillCards* cards = show(bookWithId(1).cards[0]);
     cards->setFillColor(Color3B(255, 0, 0));
