@@ -325,8 +325,9 @@ bool ColorinFillCards::fillInOnePass(int region, int cutW, int cutH, int cutX, i
     fill.x = cutX;
     fill.y = cutY;
     if (!placeOnPixels(*_brushSprite, parentOf(_brushSprite), fill.paint)) return false;
+    if (_drawnShapes.size() < _cardSprites.size()) _drawnShapes.resize(_cardSprites.size());
+    DrawnShape& kept = _drawnShapes[size_t(region) - 1];
     if (!placeOnPixels(*shape, parentOf(shape), fill.shape)) {
-        if (_drawnShapes.size() < _cardSprites.size()) _drawnShapes.resize(_cardSprites.size());
         DrawnShape now;
         now.texture = shape->getTexture();
         now.revision = now.texture ? now.texture->getRevision() : 0;
@@ -337,7 +338,7 @@ bool ColorinFillCards::fillInOnePass(int region, int cutW, int cutH, int cutX, i
         now.flippedY = shape->isFlippedY();
         now.grey = shape->isGreyscale();
         now.color = Color4B(shape->getDisplayedColor(), shape->getDisplayedOpacity());
-        DrawnShape& drawn = _drawnShapes[size_t(region) - 1];
+        DrawnShape& drawn = kept;
         if (!drawn.picture || int(drawn.picture->getContentSize().width) != cutW ||
             int(drawn.picture->getContentSize().height) != cutH || drawn.texture != now.texture ||
             drawn.revision != now.revision || drawn.rect != now.rect || !(drawn.transform == now.transform) ||
@@ -352,6 +353,11 @@ bool ColorinFillCards::fillInOnePass(int region, int cutW, int cutH, int cutX, i
         }
         fill.shape = placeDrawnPicture(*drawn.picture->getTexture());
     }
+    // the runs of transparent and white texels of the shape and the brush, found once
+    if (!kept.runs || !kept.runs->matches(fill.shape)) kept.runs = std::make_unique<PixelRuns>(fill.shape);
+    if (!_brushRuns || !_brushRuns->matches(fill.paint)) _brushRuns = std::make_unique<PixelRuns>(fill.paint);
+    fill.shapeRuns = kept.runs.get();
+    fill.paintRuns = _brushRuns.get();
     return drawMaskedFill(_cardRenderTexture->getTexture(), fill);
 }
 

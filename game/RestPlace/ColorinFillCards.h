@@ -10,12 +10,14 @@
 //     cards->setFillColor(engine::Color3B(255, 0, 0));
 //     cards->fillWithColorAt(cards->getFrameSprite()->convertToNodeSpace(touchLocation));
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "RestPlace/ResourcesLoader.h"
 #include "engine/core/Layer.h"
+#include "engine/render/MaskedDraw.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 
@@ -132,8 +134,10 @@ private:
         engine::Mat4 transform;
         bool rotated = false, flippedX = false, flippedY = false, grey = false;
         engine::Color4B color;
+        std::unique_ptr<engine::PixelRuns> runs;  // of the shape as it is laid
     };
     std::vector<DrawnShape> _drawnShapes;
+    std::unique_ptr<engine::PixelRuns> _brushRuns;  // of the brush as it is laid
     engine::Color3B _fillColor = engine::Color3B::WHITE;
     bool _onePassFill = true;
 };

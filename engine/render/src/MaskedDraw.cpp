@@ -99,6 +99,39 @@ bool placeOnPixels(const Sprite& sprite, const Mat4& parentToPixels, PixelPlacem
     return true;
 }
 
+PixelRuns::PixelRuns(const PixelPlacement& p) : _placement(p) {
+    _texture = const_cast<Texture2D*>(p.texture);
+    _revision = p.texture ? p.texture->getRevision() : 0;
+    const int w = std::max(0, p.x1 - p.x0), h = std::max(0, p.y1 - p.y0);
+    _rowFirst.reserve(size_t(h) + 1);
+    _rowFirst.push_back(0);
+    const bool readable = p.texture && insideItsTexture(p);
+    for (int y = 0; y < h; ++y) {
+        if (!readable) {
+            _runs.push_back({w, OTHER});
+        } else {
+            const uint32_t* px = texelsAt(p, p.x0, p.y0 + y);
+            for (int x = 0; x < w;) {
+                const Kind kind = px[x] == 0 ? TRANSPARENT : px[x] == 0xffffffffu ? WHITE : OTHER;
+                int end = x + 1;
+                while (end < w && (kind == TRANSPARENT ? px[end] == 0 : kind == WHITE ? px[end] == 0xffffffffu
+                                                                                     : px[end] != 0 && px[end] != 0xffffffffu))
+                    ++end;
+                _runs.push_back({end, kind});
+                x = end;
+            }
+        }
+        _rowFirst.push_back(uint32_t(_runs.size()));
+    }
+}
+
+bool PixelRuns::matches(const PixelPlacement& p) const {
+    const PixelPlacement& q = _placement;
+    return p.texture == q.texture && p.texture && p.texture->getRevision() == _revision && p.x0 == q.x0 &&
+           p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1 && p.column == q.column && p.row == q.row &&
+           p.rowStep == q.rowStep;
+}
+
 PixelPlacement placeDrawnPicture(const Texture2D& picture) {
     PixelPlacement p;
     p.texture = &picture;
@@ -129,18 +162,71 @@ bool drawMaskedFill(Texture2D* target, const MaskedFill& f) {
     const masked::Runs& r = runs();
     const masked::RunFn bare = r.bare[tinted];
     const masked::RunFn painted = r.painted[tinted][paint.texture != nullptr];
+    const masked::RunFn onWhite = r.paintedOnWhite[paint.texture != nullptr];
+    // runs known where they stand for the texels they are laid with (a white shape's runs only untinted)
+    const PixelRuns* shapeRuns = f.shapeRuns && f.shapeRuns->matches(shape) ? f.shapeRuns : nullptr;
+    const PixelRuns* paintRuns = paint.texture && f.paintRuns && f.paintRuns->matches(paint) ? f.paintRuns : nullptr;
+    // the pixel the equations give over an opaque white shape, for a paint texel of opaque white
+    // (or the paint's colour alone) and for one of transparent black
+    uint32_t overWhite = 0, overClear = 0;
+    const uint32_t white = masked::kOpaqueWhite, clear = 0;
+    r.painted[0][paint.texture != nullptr](&overWhite, &white, &white, 1, tints);
+    if (paint.texture) r.painted[0][1](&overClear, &white, &clear, 1, tints);
+
+    auto at = [&](int64_t x, int64_t y) { return target->data() + size_t(y + f.y) * size_t(tw) + size_t(x + f.x); };
+    // [a, b) of row y: the shape read
+    auto anyShape = [&](int64_t a, int64_t b, int64_t y, bool paintsRow) {
+        const uint32_t* m = texelsAt(shape, int(a), int(y));
+        if (!paintsRow || b <= px0 || a >= px1) {
+            bare(at(a, y), m, nullptr, int(b - a), tints);
+            return;
+        }
+        const int64_t p0 = std::max(a, px0), p1 = std::min(b, px1);
+        bare(at(a, y), m, nullptr, int(p0 - a), tints);
+        painted(at(p0, y), m + (p0 - a), paint.texture ? texelsAt(paint, int(p0), int(y)) : nullptr, int(p1 - p0), tints);
+        bare(at(p1, y), m + (p1 - a), nullptr, int(b - p1), tints);
+    };
+    // [a, b) of row y where the shape is opaque white: it is not read
+    auto whiteShape = [&](int64_t a, int64_t b, int64_t y, bool paintsRow) {
+        if (!paintsRow || b <= px0 || a >= px1) {
+            r.fill(at(a, y), int(b - a), white);
+            return;
+        }
+        const int64_t p0 = std::max(a, px0), p1 = std::min(b, px1);
+        r.fill(at(a, y), int(p0 - a), white);
+        r.fill(at(p1, y), int(b - p1), white);
+        if (!paint.texture) {
+            r.fill(at(p0, y), int(p1 - p0), overWhite);
+        } else if (!paintRuns) {
+            onWhite(at(p0, y), nullptr, texelsAt(paint, int(p0), int(y)), int(p1 - p0), tints);
+        } else {
+            const int py = int(y - paint.y0);
+            int64_t x = paint.x0;
+            for (const PixelRuns::Run* run = paintRuns->rowBegin(py); run != paintRuns->rowEnd(py); ++run) {
+                const int64_t s0 = std::max(x, p0), s1 = std::min<int64_t>(paint.x0 + run->end, p1);
+                x = paint.x0 + run->end;
+                if (s1 <= s0) continue;
+                if (run->kind == PixelRuns::WHITE) r.fill(at(s0, y), int(s1 - s0), overWhite);
+                else if (run->kind == PixelRuns::TRANSPARENT) r.fill(at(s0, y), int(s1 - s0), overClear);
+                else onWhite(at(s0, y), nullptr, texelsAt(paint, int(s0), int(y)), int(s1 - s0), tints);
+            }
+        }
+    };
     for (int64_t y = y0; y < y1; ++y) {
-        uint32_t* d = target->data() + size_t(y + f.y) * size_t(tw) + size_t(x0 + f.x);
-        const uint32_t* m = texelsAt(shape, int(x0), int(y));
         const bool paintsRow = y >= paint.y0 && y < paint.y1 && px1 > px0;
-        if (!paintsRow) {
-            bare(d, m, nullptr, int(x1 - x0), tints);
+        if (!shapeRuns) {
+            anyShape(x0, x1, y, paintsRow);
             continue;
         }
-        const int before = int(px0 - x0), across = int(px1 - px0);
-        bare(d, m, nullptr, before, tints);
-        painted(d + before, m + before, paint.texture ? texelsAt(paint, int(px0), int(y)) : nullptr, across, tints);
-        bare(d + before + across, m + before + across, nullptr, int(x1 - px1), tints);
+        const int sy = int(y - shape.y0);
+        int64_t x = shape.x0;
+        for (const PixelRuns::Run* run = shapeRuns->rowBegin(sy); run != shapeRuns->rowEnd(sy); ++run) {
+            const int64_t a = std::max(x, x0), b = std::min<int64_t>(shape.x0 + run->end, x1);
+            x = shape.x0 + run->end;
+            if (b <= a || run->kind == PixelRuns::TRANSPARENT) continue;
+            if (run->kind == PixelRuns::WHITE && !tinted) whiteShape(a, b, y, paintsRow);
+            else anyShape(a, b, y, paintsRow);
+        }
     }
     target->touch();
     return true;

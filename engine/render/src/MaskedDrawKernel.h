@@ -17,11 +17,15 @@ struct Tints {
 };
 
 using RunFn = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int, const Tints&);
+using FillFn = void (*)(uint32_t*, int, uint32_t);
 
-// The runs of one instruction set: without paint and painted, by tinted shape and textured paint.
+// The runs of one instruction set: without paint and painted, by tinted shape and textured paint;
+// painted over a shape known to be opaque white (not read), by textured paint; one colour.
 struct Runs {
     RunFn bare[2];
     RunFn painted[2][2];
+    RunFn paintedOnWhite[2];
+    FillFn fill;
 };
 
 /// The runs built for every processor (MaskedDraw.cpp) and, where built, for AVX2 (null elsewhere).
@@ -41,10 +45,17 @@ const Runs* avx2Runs();
     void NAME##Run(uint32_t* d, const uint32_t* m, const uint32_t* t, int n, const ::engine::masked::Tints& k) { \
         ::engine::masked::run<P, TESTS, Tinted, Painted, Textured>(d, m, t, n, k);                      \
     }                                                                                                   \
+    template <bool Textured>                                                                            \
+    void NAME##OnWhite(uint32_t* d, const uint32_t*, const uint32_t* t, int n, const ::engine::masked::Tints& k) { \
+        ::engine::masked::run<P, TESTS, false, true, Textured, true>(d, nullptr, t, n, k);              \
+    }                                                                                                   \
+    void NAME##Fill(uint32_t* d, int n, uint32_t v) { ::engine::masked::fillRun(d, n, v); }              \
     }                                                                                                   \
     const ::engine::masked::Runs NAME{{NAME##Run<false, false, false>, NAME##Run<true, false, false>},   \
                                       {{NAME##Run<false, true, false>, NAME##Run<false, true, true>},   \
-                                       {NAME##Run<true, true, false>, NAME##Run<true, true, true>}}};
+                                       {NAME##Run<true, true, false>, NAME##Run<true, true, true>}},    \
+                                      {NAME##OnWhite<false>, NAME##OnWhite<true>},                      \
+                                      NAME##Fill};
 
 namespace engine::masked {
 namespace {
@@ -191,14 +202,15 @@ ND_KERNEL typename V<P>::Lanes paintOf(const uint32_t* t, const RunConstants<P>&
 
 // One block: the target d, the shape m and the paint's texels t (none: the paint's colour alone, the
 // same as texels of opaque white). Without paint (`Painted` false) the cut is the shape.
-template <int P, class Tests, bool TintedShape, bool Painted, bool Textured>
+// With `ShapeWhite` the shape is known to be opaque white and is not read.
+template <int P, class Tests, bool TintedShape, bool Painted, bool Textured, bool ShapeWhite>
 ND_KERNEL void block(uint32_t* d, const uint32_t* m, const uint32_t* t, const RunConstants<P>& k) {
     using W = V<P>;
     using Lanes = typename W::Lanes;
     const Lanes opaque = Lanes{} + 255;
-    if (Tests::zero(m)) return;
+    if (!ShapeWhite && Tests::zero(m)) return;
     if constexpr (!TintedShape) {
-        if (Tests::white(m)) {
+        if (ShapeWhite || Tests::white(m)) {
             if (!Painted || !Textured || Tests::white(t)) {
                 __builtin_memcpy(d, &k.onWhite, sizeof k.onWhite);
             } else {
@@ -219,7 +231,7 @@ ND_KERNEL void block(uint32_t* d, const uint32_t* m, const uint32_t* t, const Ru
 }
 
 // A run of n pixels of a row.
-template <int P, class Tests, bool TintedShape, bool Painted, bool Textured>
+template <int P, class Tests, bool TintedShape, bool Painted, bool Textured, bool ShapeWhite = false>
 ND_KERNEL void run(uint32_t* d, const uint32_t* m, const uint32_t* t, int n, const Tints& tints) {
     using W = V<P>;
     RunConstants<P> k;
@@ -232,17 +244,25 @@ ND_KERNEL void run(uint32_t* d, const uint32_t* m, const uint32_t* t, int n, con
     k.onWhite = BlockWords{} + onWhite[0];
     int i = 0;
     for (; i + kBlock <= n; i += kBlock)
-        block<P, Tests, TintedShape, Painted, Textured>(d + i, m + i, Textured ? t + i : nullptr, k);
+        block<P, Tests, TintedShape, Painted, Textured, ShapeWhite>(d + i, ShapeWhite ? nullptr : m + i, Textured ? t + i : nullptr, k);
     if (i < n) {  // the last few through a padded copy
         uint32_t dd[kBlock] = {}, mm[kBlock] = {}, tt[kBlock] = {};
         for (int j = i; j < n; ++j) {
             dd[j - i] = d[j];
-            mm[j - i] = m[j];
+            mm[j - i] = ShapeWhite ? kOpaqueWhite : m[j];
             if constexpr (Textured) tt[j - i] = t[j];
         }
-        block<P, Tests, TintedShape, Painted, Textured>(dd, mm, tt, k);
+        block<P, Tests, TintedShape, Painted, Textured, ShapeWhite>(dd, mm, tt, k);
         for (int j = i; j < n; ++j) d[j] = dd[j - i];
     }
+}
+
+// n pixels of one colour.
+ND_KERNEL void fillRun(uint32_t* d, int n, uint32_t v) {
+    const BlockWords same = BlockWords{} + v;
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) __builtin_memcpy(d + i, &same, sizeof same);
+    for (; i < n; ++i) d[i] = v;
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ RefPtr<Sprite> spriteAt(Texture2D* texture, const Rect& rect, const Vec2& corner
 
 // The one pass leaves what the renderer's passes leave (the cut cleared, the shape with (ONE, ZERO),
 // the paint with (DST_ALPHA, ONE_MINUS_SRC_ALPHA), the cut over the target premultiplied), bit for
-// bit, with the widest lanes and with the ones every processor has.
+// bit, with the widest lanes and with the ones every processor has, reading every texel or skipping
+// the runs of transparent and white ones.
 TEST(MaskedDraw, OnePassLeavesThePixelsOfTheRenderersPasses) {
     const Case cases[] = {
         {"inside the cut, painted all over", 33, 27, 6, 5, Rect(3, 2, 33, 27), Vec2(0, 0), Rect(0, 0, 64, 64), Vec2(-10, -12)},
@@ -93,10 +94,12 @@ TEST(MaskedDraw, OnePassLeavesThePixelsOfTheRenderersPasses) {
         {"pictures drawn into (rows bottom-up)", 35, 25, 4, 6, Rect(0, 0, 35, 25), Vec2(0, 0), Rect(4, 4, 50, 40), Vec2(-6, -5),
          Color4B(255, 255, 255, 255), Color4B(250, 60, 0, 255), false, true, true},
     };
-    for (bool widest : {true, false}) {
+    for (bool widest : {true, false})
+    for (bool withRuns : {false, true}) {
         setMaskedFillUsesWidestLanes(widest);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.what << (widest ? " (widest lanes)" : " (every processor's lanes)"));
+            SCOPED_TRACE(testing::Message() << c.what << (widest ? " (widest lanes)" : " (every processor's lanes)")
+                                            << (withRuns ? " with runs" : ""));
             const std::vector<uint32_t> shapePx = texels(64, 64, 7, c.odd), paintPx = texels(64, 64, 11, c.odd);
             const std::vector<uint32_t> underPx = texels(kTW, kTH, 13, false);
             RefPtr<Texture2D> shapeTex = textureOf(64, 64, shapePx), paintTex = textureOf(64, 64, paintPx);
@@ -138,6 +141,12 @@ TEST(MaskedDraw, OnePassLeavesThePixelsOfTheRenderersPasses) {
                 ASSERT_TRUE(placeOnPixels(*paint, Mat4::identity(), fill.paint));
             }
             EXPECT_EQ(fill.shape.rowStep, c.drawnPictures ? 1 : -1);
+            const PixelRuns shapeRuns(fill.shape), paintRuns(fill.paint);
+            if (withRuns) {
+                fill.shapeRuns = &shapeRuns;
+                fill.paintRuns = &paintRuns;
+                EXPECT_TRUE(shapeRuns.matches(fill.shape));
+            }
             RefPtr<RenderTexture> onePass = drawnCopyOf(underPx, kTW, kTH);
             const uint32_t revision = onePass->getTexture()->getRevision();
             ASSERT_TRUE(drawMaskedFill(onePass->getTexture(), fill));
@@ -244,6 +253,24 @@ TEST(MaskedDraw, SaysWhenASpriteDoesNotLandOneTexelAPixel) {
     ASSERT_TRUE(placeOnPixels(*moved, Mat4::translation(7, -3), p)) << "a parent moving it by whole pixels";
     EXPECT_EQ(p.x0, 7);
     EXPECT_EQ(p.y0, -3);
+}
+
+// Runs stand for the texels they were made from: once the picture changes they are not used.
+TEST(MaskedDraw, RunsOfAChangedPictureAreNotUsed) {
+    RefPtr<Texture2D> tex = textureOf(8, 8, std::vector<uint32_t>(64, 0));
+    RefPtr<Texture2D> target = textureOf(8, 8, std::vector<uint32_t>(64, 0x11223344u));
+    MaskedFill fill;
+    fill.width = fill.height = 8;
+    fill.shape.texture = tex.get();
+    fill.shape.x1 = fill.shape.y1 = 8;
+    fill.shape.row = 7;
+    const PixelRuns clear(fill.shape);  // all transparent: nothing to lay
+    std::fill_n(tex->data(), 64, 0xffffffffu);
+    tex->touch();
+    EXPECT_FALSE(clear.matches(fill.shape));
+    fill.shapeRuns = &clear;
+    ASSERT_TRUE(drawMaskedFill(target.get(), fill));
+    EXPECT_EQ(target->data()[9], 0xffffffffu) << "the white shape is laid, as its texels are now";
 }
 
 TEST(MaskedDraw, RefusesWhatItCannotDraw) {

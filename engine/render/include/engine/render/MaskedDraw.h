@@ -22,7 +22,11 @@
 //         engine::drawMaskedFill(target->getTexture(), fill))
 //         return;  // done in one pass
 //     ... the passes
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Color.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -54,6 +58,33 @@ bool placeOnPixels(const Sprite& sprite, const Mat4& parentToPixels, PixelPlacem
 /// drawn once by the renderer into a cleared picture of the cut's size as the cut's first pass would.
 PixelPlacement placeDrawnPicture(const Texture2D& picture);
 
+/// The rows a placement shows, as runs of transparent black, opaque white and other texels: made once
+/// for a picture laid many times (a region's shape, a brush), so that drawMaskedFill skips or fills
+/// those runs without reading them. It keeps its texture and stands for the texels the texture had
+/// at the revision it was made at (matches() says whether it still does).
+class PixelRuns {
+public:
+    enum Kind : uint8_t { TRANSPARENT, WHITE, OTHER };
+    struct Run {
+        int32_t end;  ///< one past its last pixel, counted from the placement's x0
+        Kind kind;
+    };
+
+    explicit PixelRuns(const PixelPlacement& placement);
+    /// Made from this placement of the texture as it is now.
+    bool matches(const PixelPlacement& placement) const;
+    /// The runs of placement row `y` (counted from the placement's y0), left to right.
+    const Run* rowBegin(int y) const { return _runs.data() + _rowFirst[size_t(y)]; }
+    const Run* rowEnd(int y) const { return _runs.data() + _rowFirst[size_t(y) + 1]; }
+
+private:
+    RefPtr<Texture2D> _texture;
+    uint32_t _revision = 0;
+    PixelPlacement _placement;
+    std::vector<uint32_t> _rowFirst;  // each row's first run, and one past the last row's
+    std::vector<Run> _runs;
+};
+
 /// One fill: the cut is a `width` x `height` picture cleared to transparent, `shape` drawn into it with
 /// (ONE, ZERO), `paint` over that with (DST_ALPHA, ONE_MINUS_SRC_ALPHA) (both placed in the cut's
 /// pixels), and the cut drawn back texel for pixel with its pixel (0, 0) on target pixel (x, y), with
@@ -63,6 +94,10 @@ struct MaskedFill {
     PixelPlacement paint;
     int width = 0, height = 0;
     int x = 0, y = 0;
+    /// The runs of the shape's and the paint's texels, where the caller keeps them (used when they
+    /// match their placements, else the texels are read).
+    const PixelRuns* shapeRuns = nullptr;
+    const PixelRuns* paintRuns = nullptr;
 };
 
 /// Lays the fill over `target` (premultiplied RGBA8888, as the renderer keeps it) and returns true; only
