@@ -64,8 +64,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _elements.push_back(std::move(el));
     }
     action->retain();
+    if (e->newTick != _tick) {
+        e->newTick = _tick;
+        e->firstNew = e->actions.size();
+    }
     e->actions.push_back(action);
-    e->born.push_back(_tick);
     action->startWithTarget(target);
 }
 
@@ -74,9 +77,13 @@ void ActionManager::removeAt(Element* e, size_t index) {
     if (!a) return;
     if (_ticking) {
         e->actions[index] = nullptr;
+        if (!e->holed) {
+            e->holed = true;
+            _holed.push_back(e);
+        }
     } else {
         e->actions.erase(e->actions.begin() + static_cast<long>(index));
-        e->born.erase(e->born.begin() + static_cast<long>(index));
+        if (e->newTick == _tick && e->firstNew > index) --e->firstNew;
     }
     a->release();
     bool empty = std::none_of(e->actions.begin(), e->actions.end(), [](Action* x) { return x != nullptr; });
@@ -101,22 +108,19 @@ void ActionManager::killElement(Element* e) {
     target->release();
 }
 
+// Null slots come only from removals during a tick, so only the elements that got one are closed up.
 void ActionManager::compact() {
+    for (Element* e : _holed) {
+        e->holed = false;
+        if (e->dead) continue;
+        std::erase(e->actions, nullptr);
+    }
+    _holed.clear();
+    if (_deadElements == 0) return;
     _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
                                    [](const std::unique_ptr<Element>& e) { return e->dead; }),
                     _elements.end());
     _deadElements = 0;
-    for (auto& e : _elements) {
-        size_t w = 0;
-        for (size_t r = 0; r < e->actions.size(); ++r)
-            if (e->actions[r]) {
-                e->actions[w] = e->actions[r];
-                e->born[w] = e->born[r];
-                ++w;
-            }
-        e->actions.resize(w);
-        e->born.resize(w);
-    }
 }
 
 void ActionManager::removeAllActions() {
@@ -220,10 +224,11 @@ void ActionManager::update(float dt) {
         Element* e = _elements[ei].get();
         if (e->dead || e->paused) continue;
         RefPtr<Node> keepTarget(e->target);
-        // Actions added to this target during the walk are appended and born this tick: skipped.
+        // Actions added to this target during the tick are appended after `firstNew`: skipped.
         for (size_t i = 0; i < e->actions.size() && !e->dead; ++i) {
+            if (e->newTick == _tick && i >= e->firstNew) break;
             Action* a = e->actions[i];
-            if (!a || e->born[i] == _tick || e->paused) continue;
+            if (!a || e->paused) continue;
             RefPtr<Action> keepAction(a);
             a->step(dt);
             if (e->dead || e->actions[i] != a) continue;  // removed by its own step

@@ -79,8 +79,11 @@ void EventDispatcher::displace(EventListener* l) {
 void EventDispatcher::dropOrder(EventListenerList& list) {
     for (auto& l : list.pending) l->_unplaced = false;
     list.pending.clear();
-    list.order.reset();
     list.retired.clear();
+    if (!list.order) return;
+    list.order.reset();
+    // With no order to mend, the tree's changes need not be noted (an order is built from the trees).
+    if (--_keptOrders == 0) Node::setMovesNoted(false);
 }
 
 // Retired listeners are swept at the next read of the lists, and also once they are most of the lists,
@@ -313,6 +316,7 @@ void EventDispatcher::rebuildOrder(EventListenerList& list, Node* scene, Node* o
     list.order = std::move(order);
     list.scene = scene;
     list.overlay = overlay;
+    if (_keptOrders++ == 0) Node::setMovesNoted(true);
 }
 
 int EventDispatcher::drawnPath(const Node* node, std::vector<const Node*>& path) const {

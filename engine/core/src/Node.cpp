@@ -59,8 +59,17 @@ Node::Node() {
 
 uint64_t Node::getTreeVersion() { return g_treeVersion; }
 
+namespace {
+bool g_notingMoves = false;
+}  // namespace
+
+void Node::setMovesNoted(bool noted) {
+    g_notingMoves = noted;
+    if (!noted) takeMovedNodes();
+}
+
 void Node::noteMoved(Node* node) {
-    if (node->_movedSlot) return;
+    if (!g_notingMoves || node->_movedSlot) return;
     movedNodes().push_back(node);
     node->_movedSlot = static_cast<uint32_t>(movedNodes().size());
 }

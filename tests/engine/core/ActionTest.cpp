@@ -118,6 +118,32 @@ TEST(Action, ActionRunFromAnActionStartsNextTick) {
     EXPECT_EQ(steps.size(), 1u);
 }
 
+// Run on a node the tick has not reached yet, and beside an action stopped in the same tick: the new one
+// still waits for the next tick, and the others keep their steps and their order.
+TEST(Action, AnActionRunOnALaterNodeMidTickAlsoStartsNextTick) {
+    Scene* scene = runEmptyScene();
+    auto* a = Node::create();
+    auto* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    std::vector<float> first, second, late;
+    Action* stopped = nullptr;
+    a->runAction(TestCall::create([&] {  // `a` is stepped first: it had actions first
+        b->runAction(TestMove::create(1, Vec2(1, 1), &late));
+        b->stopAction(stopped);
+    }));
+    stopped = b->runAction(TestMove::create(1, Vec2(1, 0), &first));
+    b->runAction(TestMove::create(1, Vec2(0, 1), &second));
+    tick();
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_TRUE(late.empty());
+    EXPECT_EQ(b->getNumberOfRunningActions(), 2u);
+    tick();
+    EXPECT_EQ(second.size(), 2u);
+    EXPECT_EQ(late.size(), 1u);
+}
+
 TEST(Action, BaseClassesWithoutCloneOrReverseSayAndReturnNull) {
     ndtest::LogCapture log;
     auto* call = TestCall::create([] {});

@@ -45,9 +45,12 @@ private:
     struct Element {
         Node* target = nullptr;
         std::vector<Action*> actions;  // null slots are actions removed during the tick
-        std::vector<uint64_t> born;    // tick each action was added on
+        // The actions from `firstNew` on were added during tick `newTick` (they get no step in it).
+        uint64_t newTick = 0;
+        size_t firstNew = 0;
         bool paused = false;
         bool dead = false;
+        bool holed = false;  // has null slots (listed in _holed)
     };
     Element* find(const Node* target) const;
     void index(Element* e);
@@ -59,6 +62,7 @@ private:
     std::vector<std::unique_ptr<Element>> _elements;
     std::unordered_map<const Node*, Element*> _byTarget;  // targets whose entry sits with another manager
     size_t _deadElements = 0;  // dead elements not swept from _elements yet
+    std::vector<Element*> _holed;  // elements that got null slots in this tick
     uint64_t _tick = 0;
     bool _ticking = false;
 };

@@ -154,6 +154,7 @@ private:
     std::vector<RefPtr<EventListenerTouchOneByOne>> _claimants;
     uint64_t _drawEpoch = 0;  // the numbering of the drawn trees (Node::_drawEpoch)
     bool _drawNumbered = false;
+    size_t _keptOrders = 0;  // lists with an order
     uint64_t _drawNumberedVersion = 0;
     const Node* _drawNumberedScene = nullptr;
     const Node* _drawNumberedOverlay = nullptr;

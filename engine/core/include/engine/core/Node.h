@@ -274,11 +274,29 @@ protected:
     /// Lifecycle calls go to a snapshot of the children, each kept alive during its call.
     void forEachChildSafely(const std::function<void(Node*)>& fn);
 
+    // What a touch and each lifecycle pass read of every node comes first, beside the reference count:
+    // on a large tree, each line of a node read in a pass is a trip to memory.
     Node* _parent = nullptr;
-    // Beside the reference count: a touch reads both of every listening node.
     bool _running = false;
     bool _isTransitionFinished = false;
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
     std::vector<Node*> _children;
+
+private:
+    // What the action manager and the event dispatcher keep for this node, held here so that pausing,
+    // resuming, cleaning up or destroying a node reaches its own actions and listeners without a lookup.
+    friend class ActionManager;
+    friend class EventDispatcher;
+    void* _actionEntry = nullptr;                    // its entry in _actionEntryOwner
+    const ActionManager* _actionEntryOwner = nullptr;
+    unsigned _actionEntriesElsewhere = 0;            // entries in other action managers (kept in their maps)
+    // A node is "listed" while it is in its parent's children (a widget's own parts have the widget as
+    // parent but are not listed, and are not drawn as its children are).
+    bool _listedChild = false;
+    std::vector<EventListener*> _boundListeners;     // its registered listeners, in the order they were added
+
+protected:
     bool _reorderChildDirty = false;
     int _tag = INVALID_TAG;
     std::string _name;
@@ -309,30 +327,16 @@ protected:
     mutable Mat4 _transform;
     mutable bool _transformDirty = true;
 
-
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-
 private:
-    // What the action manager and the event dispatcher keep for this node, held here so that pausing,
-    // resuming, cleaning up or destroying a node reaches its own actions and listeners without a lookup.
-    friend class ActionManager;
-    friend class EventDispatcher;
-    void* _actionEntry = nullptr;                    // its entry in _actionEntryOwner
-    const ActionManager* _actionEntryOwner = nullptr;
-    unsigned _actionEntriesElsewhere = 0;            // entries in other action managers (kept in their maps)
-    std::vector<EventListener*> _boundListeners;     // its registered listeners, in the order they were added
-
-    // What the event dispatcher keeps of the tree's shape. A node is "listed" while it is in its parent's
-    // children (a widget's own parts have the widget as parent but are not listed, and are not drawn as
-    // its children are). Every node that is added, removed or reordered is noted in a journal until the
-    // dispatcher reads it (Node::takeMovedNodes), so the touch order is mended where the tree changed.
-    bool _listedChild = false;
+    // Every node that is added, removed or reordered is noted in a journal until the event dispatcher
+    // reads it (Node::takeMovedNodes), so the touch order is mended where the tree changed.
     uint32_t _movedSlot = 0;   // its place in the journal + 1, or 0
     uint64_t _drawEpoch = 0;   // the dispatcher's last numbering of the drawn trees this node was in
     uint32_t _drawSerial = 0;  // its number in that numbering (draw order)
     static void noteMoved(Node* node);
     static void forgetMoved(Node* node);
+    /// The journal is kept only while the dispatcher keeps an order to mend; off, it is emptied.
+    static void setMovesNoted(bool noted);
     /// The nodes added, removed or reordered since the last call (none destroyed meanwhile), once each.
     static std::vector<Node*> takeMovedNodes();
 };
