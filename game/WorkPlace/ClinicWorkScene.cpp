@@ -65,6 +65,17 @@ ClinicWorkScene::Frame ClinicWorkScene::checkInFrame(const std::string& layout, 
     return f;
 }
 
+ClinicWorkScene::Frame ClinicWorkScene::roomFrame(const std::string& layout, const char* background, const char* shelf, float idleSeconds) {
+    Frame f;
+    f.layout = layout;
+    f.background = background;
+    f.shelf = shelf;
+    f.idleSeconds = idleSeconds;
+    f.resultLayer = true;
+    f.resultNextLeadsOn = true;
+    return f;
+}
+
 ClinicWorkScene::Frame ClinicWorkScene::eyeScarFrame(const std::string& layout, int patientType, std::vector<ToolSpec> tools) {
     Frame f;
     f.layout = layout;

@@ -140,6 +140,10 @@ public:
     /// The frame of a check-in: "bg", the tray "plat", the seated "patient" whose eyes follow the finger,
     /// the result layer's buttons wired (though a check-in never shows it); its tools in order.
     static Frame checkInFrame(const std::string& layout, std::vector<ToolSpec> tools);
+    /// The frame of a clinic room with no patient (the pharmacy, the dressing room): `layout` on
+    /// `background`, its tools on `shelf`, the idle guide after `idleSeconds`, and the result layer whose
+    /// next leads on.
+    static Frame roomFrame(const std::string& layout, const char* background, const char* shelf, float idleSeconds);
     /// The frame of an eye-scar treatment: "qt_bg_6_1", the "table", targets in "scarNode", the face of
     /// patient type `patientType` (handed over, or made when none was), mini-games pushed, "sound/good.mp3"
     /// with each sparkle; its tools in order.

@@ -39,16 +39,7 @@ void show(engine::Node* node, bool visible) {
 engine::Scene* DrugStoreScene::scene() { return sceneOf<DrugStoreScene>(kLayout); }
 
 const ClinicWorkScene::Frame& DrugStoreScene::frame() const {
-    static const Frame f = [] {
-        Frame frame;
-        frame.layout = kLayout;
-        frame.background = "qt_bg_3_1";
-        frame.shelf = "ToolPanel";
-        frame.idleSeconds = kIdleSeconds;
-        frame.resultLayer = true;
-        frame.resultNextLeadsOn = true;
-        return frame;
-    }();
+    static const Frame f = roomFrame(kLayout, "qt_bg_3_1", "ToolPanel", kIdleSeconds);
     return f;
 }
 

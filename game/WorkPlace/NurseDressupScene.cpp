@@ -30,16 +30,7 @@ GameDataService* gameData() { return qp::Singleton<GameDataService>::getInstance
 engine::Scene* NurseDressupScene::scene() { return sceneOf<NurseDressupScene>(kLayout); }
 
 const ClinicWorkScene::Frame& NurseDressupScene::frame() const {
-    static const Frame f = [] {
-        Frame frame;
-        frame.layout = kLayout;
-        frame.background = "qt_bg_3_1";
-        frame.shelf = "ui_table";
-        frame.idleSeconds = kIdleSeconds;
-        frame.resultLayer = true;
-        frame.resultNextLeadsOn = true;
-        return frame;
-    }();
+    static const Frame f = roomFrame(kLayout, "qt_bg_3_1", "ui_table", kIdleSeconds);
     return f;
 }
 
