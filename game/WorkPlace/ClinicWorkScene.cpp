@@ -10,6 +10,7 @@
 #include "Extension/HandBookScene.h"
 #include "Extension/HandBookService.h"
 #include "Framework/QPUIHelper.h"
+#include "GamePlay/MakeMedicineScene.h"
 #include "UICommon/CommonUILayer.h"
 #include "UICommon/DisplayUILayer.h"
 #include "UICommon/GameGuideLayer.h"
@@ -28,6 +29,8 @@
 #include "engine/core/ActionsInterval.h"
 #include "engine/core/Color.h"
 #include "engine/core/Director.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
@@ -942,6 +945,37 @@ void ClinicWorkScene::needleDropped() {
         playParticle(_seatedPatient);
         playSound(kGoodSound);
     });
+}
+
+// ---- the medicine dropper -------------------------------------------------------------------------
+
+namespace {
+void setPicture(engine::Node* node, const char* file) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setTexture(file);
+}
+}  // namespace
+
+void ClinicWorkScene::pickDropper(int no, bool& dropping, bool made, MakeMedicineSceneDelegate* opener) {
+    dropping = false;
+    engine::Node* dropper = toolNode(no);
+    if (!dropper) return;
+    dropper->setScale(1.0f);
+    if (made) {
+        setPicture(dropper, kDropperFull);
+        dropper->setRotation(30);
+        return;
+    }
+    openMiniGame<MakeMedicineScene>(getTool(no), opener);
+}
+
+void ClinicWorkScene::resetDropper(int no, float duration) {
+    engine::Node* dropper = toolNode(no);
+    if (!dropper) return;
+    engine::RefPtr<engine::Node> keep(dropper);
+    dropper->runAction(engine::Sequence::create(engine::DelayTime::create(duration), engine::CallFunc::create([keep] {
+                                                    setPicture(keep.get(), kDropperEmpty);
+                                                    keep->setRotation(0);
+                                                })));
 }
 
 void ClinicWorkScene::putOnCuff(int no, const std::string& cuffName) {

@@ -389,6 +389,13 @@ protected:
     /// A needle is in the tray: the last ends the step (the next tool, the hint armed, the patient happy
     /// with the sparkle, "sound/good.mp3").
     void needleDropped();
+    static constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
+    static constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
+    /// The medicine dropper (tool `no`) picked up: full size, no drop under way (`dropping`); filled (`made`)
+    /// it shows the medicine and tilts, empty it opens the medicine maker.
+    void pickDropper(int no, bool& dropping, bool made, MakeMedicineSceneDelegate* opener);
+    /// The dropper let go: once home (`duration`), the empty picture, straight again.
+    void resetDropper(int no, float duration);
     /// The cuff (tool `no`), arrived: it glides in 0.3 s beside the cuff node `cuffName` (a BloodPressureNode)
     /// and goes; the cuff shows on the arm (its "pop"), the pump waits for its presses, the hint is armed,
     /// the eyes rest, "sound/ok.mp3".

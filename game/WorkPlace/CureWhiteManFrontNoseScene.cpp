@@ -93,7 +93,7 @@ void CureWhiteManFrontNoseScene::onToolPicked(int no) {
         case kTissue:
         case kSwab: node->setOpacity(255); break;
         case kKnife: pickKnife(no); break;
-        case kMedicine: pickDropper(no, _medicineMade, this); break;
+        case kMedicine: pickDropper(no, _drops.busy, _medicineMade, this); break;
         default: break;
     }
 }

@@ -55,7 +55,7 @@ void CureWhiteWomanFrontNoseScene::onToolPicked(int no) {
         case kWaterGun:
             if (engine::Node* jet = find("waterParticle")) jet->setVisible(true);
             break;
-        case kMedicine: pickDropper(no, _medicineMade, this); break;
+        case kMedicine: pickDropper(no, _redPoints.busy, _medicineMade, this); break;
         default: break;
     }
 }

@@ -25,8 +25,6 @@ constexpr float kOntoEarSeconds = 0.5f;
 constexpr float kFitSeconds = 0.5f;
 constexpr float kEndDelay = 1.5f;
 constexpr int kNeedles = 3;
-constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
-constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
 
 void setPicture(engine::Node* node, const char* file) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setTexture(file);
@@ -189,10 +187,7 @@ ClinicWorkScene::ToolPlay EarTreatmentScene::dropperPlay(int no, Spots& drops, c
     Spots* state = &drops;  // members of this scene, which its tools' plays do not outlive
     const bool* filled = &made;
     return {.picked =
-                [this, no, state, filled, opener] {
-                    scaleTool(no, 1.0f)();
-                    pickDropper(no, *state, *filled, opener);
-                },
+                [this, no, state, filled, opener] { pickDropper(no, state->busy, *filled, opener); },
             .matched =
                 [this, no, state, dropLayout, fadeWithTheDrop, allDone] {
                     dropOnSpot(no, *state, dropLayout, fadeWithTheDrop, [this, no, allDone](bool left) {
@@ -208,28 +203,6 @@ ClinicWorkScene::ToolPlay EarTreatmentScene::dropperPlay(int no, Spots& drops, c
                 },
             .reset = [this, no](float duration) { resetDropper(no, duration); },
             .back = std::move(back)};
-}
-
-void EarTreatmentScene::pickDropper(int no, Spots& drops, bool made, MakeMedicineSceneDelegate* opener) {
-    drops.busy = false;
-    engine::Node* dropper = toolNode(no);
-    if (!dropper) return;
-    if (made) {
-        setPicture(dropper, kDropperFull);
-        dropper->setRotation(30);
-        return;
-    }
-    openMiniGame<MakeMedicineScene>(getTool(no), opener);
-}
-
-void EarTreatmentScene::resetDropper(int no, float duration) {
-    engine::Node* dropper = toolNode(no);
-    if (!dropper) return;
-    engine::RefPtr<engine::Node> keep(dropper);
-    dropper->runAction(engine::Sequence::create(engine::DelayTime::create(duration), engine::CallFunc::create([keep] {
-                                                    setPicture(keep.get(), kDropperEmpty);
-                                                    keep->setRotation(0);
-                                                })));
 }
 
 void EarTreatmentScene::dropOnSpot(int no, Spots& drops, const char* dropLayout, bool fadeWithTheDrop, std::function<void(bool)> dropped) {

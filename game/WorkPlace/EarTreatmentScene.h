@@ -105,10 +105,6 @@ protected:
     /// back from the maker `back`.
     ToolPlay dropperPlay(int no, Spots& drops, const bool& made, MakeMedicineSceneDelegate* opener, const char* dropLayout,
                          bool fadeWithTheDrop, std::function<void()> allDone, std::function<void()> back);
-    /// Picked up: filled (`made`) it shows the medicine and tilts; empty it opens the medicine maker.
-    void pickDropper(int no, Spots& drops, bool made, MakeMedicineSceneDelegate* opener);
-    /// Let go: once home (`duration`), the empty picture, straight again.
-    void resetDropper(int no, float duration);
     /// Over an open spot (none dripping): it is done, the dropper (disabled) drips over it from above
     /// (`dropLayout`'s "drop" on "dropMedicineNode", while `fade` runs on the spot's picture "spots_%d");
     /// once home and empty again `dropped(left)` (`left`: a spot is still open).

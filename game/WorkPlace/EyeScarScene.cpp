@@ -55,29 +55,6 @@ void EyeScarScene::initDropper(Dropper& dropper, engine::Node* guideFrom) {
     dropper.count = static_cast<int>(dropper.areas.size());
 }
 
-void EyeScarScene::pickDropper(int no, Dropper& dropper, MakeMedicineSceneDelegate* opener) {
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    node->setScale(1.0f);
-    dropper.dropping = false;
-    if (dropper.complete) {
-        setPicture(node, kDropperFull);
-        node->setRotation(30);
-    } else {
-        openMiniGame<MakeMedicineScene>(getTool(no), opener);
-    }
-}
-
-void EyeScarScene::resetDropper(int no, float duration) {
-    engine::Node* node = toolNode(no);
-    if (!node) return;
-    engine::RefPtr<engine::Node> keep(node);
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(duration), engine::CallFunc::create([keep] {
-        setPicture(keep.get(), kDropperEmpty);
-        keep->setRotation(0);
-    })));
-}
-
 void EyeScarScene::matchDropper(int no, Dropper& dropper) {
     // An empty dropper (the maker could not be opened) drops nothing.
     engine::Node* node = toolNode(no);

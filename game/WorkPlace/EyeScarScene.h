@@ -32,8 +32,6 @@ class EyeScarScene : public ClinicWorkScene {
 public:
     static constexpr const char* kDropLayout = "Ccs/WorkPlace/ScarNode/DropMedicineNode.csb";
     static constexpr const char* kTearLayout = "Ccs/WorkPlace/ScarNode/TearNode.csb";
-    static constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
-    static constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
 
     /// The eye test of `testId`, which every eye treatment leads to.
     static engine::Scene* eyeTestScene(int testId);
@@ -81,10 +79,10 @@ protected:
 
     // ---- the eye dropper (tool `no`) ----
     void initDropper(Dropper& dropper, engine::Node* guideFrom);
-    /// Picked up: filled it shows the medicine and tilts; empty it opens the medicine maker.
-    void pickDropper(int no, Dropper& dropper, MakeMedicineSceneDelegate* opener);
-    /// Let go: once home (`duration`), the empty picture, straight again.
-    void resetDropper(int no, float duration);
+    /// Picked up: the clinic frame's dropper (filled once the maker has made the medicine).
+    void pickDropper(int no, Dropper& dropper, MakeMedicineSceneDelegate* opener) {
+        ClinicWorkScene::pickDropper(no, dropper.dropping, dropper.complete, opener);
+    }
     /// In its target: over the first open eye under its tip the drop falls; after both, 1.5 s later
     /// (one-shot "delayComplete") the next tool.
     void matchDropper(int no, Dropper& dropper);

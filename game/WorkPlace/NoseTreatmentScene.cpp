@@ -208,36 +208,14 @@ void NoseTreatmentScene::playHuziParticle(engine::Node* node) {
 
 // ---- the medicine dropper --------------------------------------------------------------------------
 
-void NoseTreatmentScene::pickDropper(int no, bool made, MakeMedicineSceneDelegate* opener) {
-    auto* dropper = dynamic_cast<engine::Sprite*>(toolNode(no));
-    if (!dropper) return;
-    dropper->setScale(1.0f);
-    _dropping = false;
-    if (made) {
-        dropper->setTexture(kDropperFull);
-        dropper->setRotation(30);
-    } else {
-        openMiniGame<MakeMedicineScene>(getTool(no), opener);
-    }
-}
-
-void NoseTreatmentScene::resetDropper(int no, float duration) {
-    engine::Node* dropper = toolNode(no);
-    if (!dropper) return;
-    dropper->runAction(engine::Sequence::create(engine::DelayTime::create(duration), engine::CallFunc::create([dropper] {
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(dropper)) sprite->setTexture(kDropperEmpty);
-        dropper->setRotation(0);
-    })));
-}
-
 void NoseTreatmentScene::dropOnSpot(int no, Spots& spots, const engine::Vec2& above, std::function<void(int)> dripping,
                                     std::function<void()> allDropped) {
     DragToRectTool* tool = getTool(no);
     engine::Node* dropper = toolNode(no);
-    if (_dropping || !tool || !dropper) return;
+    if (spots.busy || !tool || !dropper) return;
     const int index = spots.openAt(worldPosition(dropper));
     if (index < 0) return;
-    _dropping = true;
+    spots.busy = true;
     spots.done[static_cast<size_t>(index)] = true;
     tool->setBEnable(false);
     const engine::Size size = dropper->getContentSize();

@@ -25,8 +25,6 @@
 
 class NoseTreatmentScene : public TreatmentSceneOf<FrontNosePatientNode> {
 public:
-    static constexpr const char* kDropperEmpty = "Images/gameplay/game/tools/tools_tj_1.png";
-    static constexpr const char* kDropperFull = "Images/gameplay/game/tools/tools_tj_3.png";
     static constexpr const char* kDropLayout = "Ccs/WorkPlace/ScarNode/DropMedicineNode.csb";
     static constexpr const char* kInjectorLayout = "Ccs/WorkPlace/ScarNode/InjectorNode.csb";
     static constexpr const char* kHairParticle = "Particles/VibrissaDrops.plist";
@@ -88,10 +86,6 @@ protected:
     static Injection injection(float left, float down, float pusDelay) { return {kInjectorLayout, "nong_%d", left, down, pusDelay}; }
 
     // ---- the medicine dropper (tool `no`) ----
-    /// Picked up: filled (`made`) it shows the medicine and tilts; empty it opens the medicine maker.
-    void pickDropper(int no, bool made, MakeMedicineSceneDelegate* opener);
-    /// Let go: once home (`duration`), the empty picture, straight again.
-    void resetDropper(int no, float duration);
     /// Over the first open spot of `spots` holding the dropper (none dripping): the spot is done, the
     /// dropper (disabled) glides above it (by `above`, fractions of the dropper's size) and drips;
     /// `dripping(index)` as the drop falls; when the drop is over the dropper goes home and 0.3 s later it
@@ -99,7 +93,6 @@ protected:
     /// is armed; with none it stays locked and `allDropped()`.
     void dropOnSpot(int no, Spots& spots, const engine::Vec2& above, std::function<void(int)> dripping,
                     std::function<void()> allDropped);
-    bool isDropping() const { return _dropping; }
 
     /// Finds the sparkle's place and the nose ("liziNode", "noseRect") and, for a scene with the knife,
     /// starts the shaving timer.
@@ -125,7 +118,6 @@ private:
     bool _knifeReleased = false;
     bool _pieceFading = false;
     bool _shaved = false;
-    bool _dropping = false;
 };
 
 /// A patient's nose treatment (Self has kLayout and kSmellTest, the id of the smell test that follows).
