@@ -146,7 +146,8 @@ bool GameDataService::weekIsUndefined(int daysPerWeek, const char* what) {
 int GameDataService::convertDayToWeek(int day) {
     const int perWeek = getDaysPerWeek();
     if (weekIsUndefined(perWeek, "week")) return 1;
-    return clampToInt((static_cast<long long>(day) - getFirstWeekdayOfGame() + 1) / perWeek + 1);
+    // A week turns with its first weekday: the last day of a week still belongs to it.
+    return clampToInt((static_cast<long long>(day) - getFirstWeekdayOfGame()) / perWeek + 1);
 }
 
 int GameDataService::convertDayToWeekday(int day) {

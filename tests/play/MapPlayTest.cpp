@@ -435,7 +435,7 @@ TEST_F(Calendar, WeekNumberRestDaysAndTodaysTurnForATableOfDays) {
         const char* week;
         int today;
     };
-    for (const Case& c : std::vector<Case>{{1, "1", 1}, {5, "1", 5}, {6, "2", 6}, {7, "2", 1}, {13, "3", 1}}) {
+    for (const Case& c : std::vector<Case>{{1, "1", 1}, {5, "1", 5}, {6, "1", 6}, {7, "2", 1}, {12, "2", 6}, {13, "3", 1}}) {
         SCOPED_TRACE(c.day);
         CalendarLayer* calendar = calendarOf(c.day);
         ASSERT_NE(calendar, nullptr);

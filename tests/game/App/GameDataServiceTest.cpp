@@ -300,11 +300,15 @@ TEST_F(GameData, WeeksAndWeekdays) {
         int week;
         int weekday;
     };
-    for (const Case& c : std::vector<Case>{{1, 1, 1}, {6, 1, 6}, {7, 2, 7}, {8, 2, 1}, {14, 3, 7}, {15, 3, 1}}) {
+    for (const Case& c : std::vector<Case>{{1, 1, 1}, {6, 1, 6}, {7, 1, 7}, {8, 2, 1}, {14, 2, 7}, {15, 3, 1}}) {
         SCOPED_TRACE(c.day);
         EXPECT_EQ(data()->convertDayToWeek(c.day), c.week);
         EXPECT_EQ(data()->convertDayToWeekday(c.day), c.weekday);
     }
+    // The week number changes where the weekday starts again, never on a week's last day.
+    for (int day = 1; day < 30; ++day)
+        EXPECT_EQ(data()->convertDayToWeek(day + 1) != data()->convertDayToWeek(day), data()->convertDayToWeekday(day + 1) == 1)
+            << day;
     data()->setCurrentDay(8);
     EXPECT_EQ(data()->getCurrentWeek(), 2);
     EXPECT_EQ(data()->getCurrentWeekDay(), 1);
