@@ -11,6 +11,8 @@
 #include "ScenePlay.h"
 #include "UICommon/CommonInstructionScene.h"
 #include "UICommon/StartScene.h"
+#include "WorkPlace/CureNoseSmellTestScene.h"
+#include "WorkPlace/NRListeninMainScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "Framework/QPUIHelper.h"
 #include "engine/core/UserDefault.h"
@@ -49,13 +51,20 @@ TEST_F(HandBook, TheTableListsTheActivitiesInTheRegistrysOrderWithEachCaseAtItsR
     launchWith([] { return namedScene("first"); });
     StartScene::pushSceneFuns();
     const std::vector<std::string>& titles = book()->getSceneFunTitles();
-    ASSERT_EQ(book()->getHandBookDataCount(), 14);
     ASSERT_EQ(titles.size(), 14u);
-    for (int i = 0; i < 14; ++i) {
+    ASSERT_EQ(book()->getHandBookDataCount(), 17) << "the activities, then the nose and ear cases";
+    for (int i = 0; i < 17; ++i) {
         const HandBookData row = book()->getDataAtIndex(i);
         EXPECT_EQ(row.no, i + 1);
-        EXPECT_EQ(row.title, titles[static_cast<size_t>(i)]);
+        if (i < 14) EXPECT_EQ(row.title, titles[static_cast<size_t>(i)]);
         EXPECT_EQ(book()->getDataByNo(i + 1).title, row.title);
+    }
+    // Every case that closes by a title finds its row: closing it unlocks an entry the book shows.
+    for (int id = 0; id < 4; ++id) {
+        for (const char* title : {CureNoseSmellTestScene::caseOf(id)->title, NRListeninMainScene::caseOf(id)->title}) {
+            SCOPED_TRACE(title);
+            EXPECT_GT(book()->getDataByTitle(title).no, 0);
+        }
     }
     const std::vector<std::pair<int, const char*>> rooms = {
         {GameDataService::RoomDressing, "Dressing Room"}, {GameDataService::RoomWoman, "Against Wind"},
@@ -64,7 +73,7 @@ TEST_F(HandBook, TheTableListsTheActivitiesInTheRegistrysOrderWithEachCaseAtItsR
     for (const auto& [room, title] : rooms) EXPECT_EQ(book()->getDataByNo(room + 2).title, title);
 
     // Look-ups that find nothing give the default record; titles must match exactly.
-    for (const HandBookData& none : {book()->getDataAtIndex(-1), book()->getDataAtIndex(14),
+    for (const HandBookData& none : {book()->getDataAtIndex(-1), book()->getDataAtIndex(17),
                                      book()->getDataByNo(99), book()->getDataByTitle("deep night job"),
                                      book()->getDataByTitle("Deep Night Job ")}) {
         EXPECT_EQ(none.no, 0);
@@ -73,7 +82,7 @@ TEST_F(HandBook, TheTableListsTheActivitiesInTheRegistrysOrderWithEachCaseAtItsR
         EXPECT_EQ(none.introResources, "null");
         EXPECT_EQ(none.description, "null");
     }
-    EXPECT_TRUE(logged("no entry at index 14"));
+    EXPECT_TRUE(logged("no entry at index 17"));
     EXPECT_EQ(book()->getDataByTitle("Deep Night Job").no, 4);
 
     // A title never registered gets an empty entry, added to the registry.
