@@ -13,6 +13,7 @@
 #include "engine/layout/LayoutInfo.h"
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
+#include "engine/render/Font.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
@@ -152,4 +153,23 @@ TEST_F(AssetPack, SampleWidgetsShowSheetFrames) {
     ASSERT_NE(heart, nullptr);
     EXPECT_EQ(heart->getContentSize(), Size(32, 32));
     EXPECT_EQ(heart->getPosition(), Vec2(32, 288));  // 16 from the left and top edges, anchor in the middle
+}
+
+// The font that draws the game's system-font labels has every character of their fixed texts: the
+// arcade's "HIGH SCORE：" ends on a full-width colon, drawn as a colon, never as the missing-glyph box.
+TEST_F(AssetPack, TheFallbackFontDrawsTheFullWidthColon) {
+    FontCache::destroyInstance();
+    FontCache& fonts = FontCache::getInstance();
+    ASSERT_TRUE(fonts.resolveFontPath("Helvetica-Bold").ends_with("sd/fonts/DejaVuSans.ttf")) << "the pack's font";
+    auto draw = [&](const std::string& text) {
+        FontDefinition def;
+        def.fontName = "Helvetica-Bold";
+        def.fontSize = 25;
+        TextBitmap bitmap;
+        EXPECT_TRUE(fonts.renderText(text, def, bitmap)) << text;
+        return bitmap.pixels;
+    };
+    EXPECT_EQ(draw("SCORE\xEF\xBC\x9A"), draw("SCORE:"));
+    EXPECT_NE(draw("SCORE\xEF\xBC\x9A"), draw("SCORE\xE4\xB8\x80")) << "a character the font lacks draws a box";
+    FontCache::destroyInstance();
 }
