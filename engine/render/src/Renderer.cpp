@@ -632,55 +632,181 @@ void Renderer::drawSolidRect(const Mat4& transform, const Rect& r, Color4B color
     drawQuad(transform, q, nullptr, blend);
 }
 
-void Renderer::drawTriangles(const Mat4& transform, const Vertex* vertices, size_t vertexCount,
-                             const uint16_t* indices, size_t indexCount, const Texture2D* texture, BlendFunc blend,
-                             uint32_t flags) {
-    if (!getTarget() || !vertices || !indices) return;
-    if (texture && (texture->getPixelsWide() == 0 || texture == getTarget())) {
-        if (texture == getTarget()) ENGINE_MISUSE("Renderer: a texture cannot be drawn into itself");
-        return;
-    }
-    const Mat4 m = getProjection() * transform;
-    for (size_t i = 0; i + 3 <= indexCount; i += 3) {
-        const Vertex* v[3];
-        float pix[3][2];
-        bool ok = true;
+namespace {
+// One triangle made ready for its rows: its edges in subpixels, the rows and columns it may touch
+// within the clip, its attribute planes and the way its spans are filled.
+struct TriangleSetup {
+    struct Edge { int64_t dx, dy, ax, ay, bias; } e[3];
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    double attr[3][6];
+    double inv = 0;
+    bool textured = false;
+    TexView tex;
+    Span base;
+    BlendMode mode = B_GENERIC;
+    int sample = S_NONE;
+    SpanFn fill = nullptr;
+
+    // Each edge as its rows go by: its function at the row's first pixel centre (E), the change of that
+    // per pixel (A) and per row (step), and the bound it puts on the row's pixels, kept as a quotient
+    // and remainder that step on exactly as a division on every row would give them.
+    struct EdgeWalk {
+        int64_t E, A, step;
+        int64_t q, rem, qd, rd, divisor;
+    } walk[3];
+
+    // The rows from y0 on: each edge's bound on the first, and the change of that bound from row to row.
+    void startRows() {
+        const int64_t Py = int64_t(y0) * kSub + kSub / 2;
         for (int k = 0; k < 3; ++k) {
-            uint16_t id = indices[i + size_t(k)];
-            if (id >= vertexCount) {
-                ENGINE_MISUSE("Renderer: vertex index out of range");
-                return;
+            EdgeWalk& w = walk[k];
+            // E(px) = dx * (Py - ay) - dy * (Px - ax) with Px = px * kSub + kSub / 2
+            w.E = e[k].dx * (Py - e[k].ay) - e[k].dy * (kSub / 2 - e[k].ax);
+            w.A = -e[k].dy * kSub;
+            w.step = e[k].dx * kSub;
+            const int64_t t = e[k].bias;
+            if (w.A > 0) {
+                // the first pixel inside: ceil((t - E) / A), remainder q * A - (t - E) in [0, A)
+                w.divisor = w.A;
+                w.q = ceilDiv(t - w.E, w.A);
+                w.rem = w.q * w.A - (t - w.E);
+                w.qd = floorDiv(-w.step, w.A);
+                w.rd = -w.step - w.qd * w.A;
+            } else if (w.A < 0) {
+                // the last pixel inside: floor((E - t) / -A), remainder (E - t) - q * -A in [0, -A)
+                w.divisor = -w.A;
+                w.q = floorDiv(w.E - t, w.divisor);
+                w.rem = (w.E - t) - w.q * w.divisor;
+                w.qd = floorDiv(w.step, w.divisor);
+                w.rd = w.step - w.qd * w.divisor;
             }
-            v[k] = &vertices[id];
-            const float x = v[k]->x, y = v[k]->y, z = v[k]->z;
-            float cx = m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12];
-            float cy = m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13];
-            float cw = m.m[3] * x + m.m[7] * y + m.m[11] * z + m.m[15];
-            if (!(cw > 1e-6f)) { ok = false; break; }
-            cx /= cw;
-            cy /= cw;
-            if (!std::isfinite(cx) || !std::isfinite(cy)) { ok = false; break; }
-            pix[k][0] = clampf(cx, -kMaxCoord, kMaxCoord);
-            pix[k][1] = clampf(cy, -kMaxCoord, kMaxCoord);
         }
-        if (ok) rasterise(pix, v, texture, blend, flags);
     }
-}
 
-void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Texture2D* texture, BlendFunc blend,
-                         uint32_t flags) {
-    Texture2D* target = getTarget();
-    const ClipBox clip = currentClip();
-    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
+    // The pixels [lo, hi) of the next row (from y0 on, one row after the other) inside the triangle, and
+    // the span as it starts at lo (false: none).
+    bool row(int64_t& lo, int64_t& hi, Span& sp) {
+        lo = x0;
+        hi = x1;
+        bool inside = true;
+        int64_t E[3], A[3];
+        for (int k = 0; k < 3; ++k) {
+            EdgeWalk& w = walk[k];
+            E[k] = w.E;
+            A[k] = w.A;
+            if (w.A > 0) {
+                lo = std::max(lo, w.q);
+                // N = t - E goes down by step: N' = N + qd * A + rd
+                const int64_t d = w.rd - w.rem;
+                if (d > 0) {
+                    w.q += w.qd + 1;
+                    w.rem = w.divisor - d;
+                } else {
+                    w.q += w.qd;
+                    w.rem = -d;
+                }
+            } else if (w.A < 0) {
+                hi = std::min(hi, w.q + 1);
+                // M = E - t goes up by step: M' = M + qd * B + rd
+                w.rem += w.rd;
+                w.q += w.qd;
+                if (w.rem >= w.divisor) {
+                    w.rem -= w.divisor;
+                    ++w.q;
+                }
+            } else if (w.E < e[k].bias) {
+                inside = false;
+            }
+            w.E += w.step;
+        }
+        if (!inside || lo >= hi) return false;
+        sp = base;
+        // only the attributes this triangle uses: its texel coordinates, its colour when that varies
+        const double w[3] = {double(E[0] + A[0] * lo), double(E[1] + A[1] * lo), double(E[2] + A[2] * lo)};
+        auto plane = [&](int j) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k) sum += attr[k][j] * w[k];
+            return sum * inv;
+        };
+        if (textured) {
+            sp.s = roundHalfAway(plane(0) * 65536.0);
+            sp.t = roundHalfAway(plane(1) * 65536.0);
+        }
+        if (!sp.constColor) {
+            sp.r = float(plane(2)); sp.g = float(plane(3)); sp.b = float(plane(4)); sp.a = float(plane(5));
+        }
+        return true;
+    }
+};
 
-    int order[3] = {0, 1, 2};
-    int64_t X[3], Y[3];
+// The triangle's vertices in subpixels, as the rasteriser rounds them.
+inline void toSubpixels(const float (*pix)[2], int64_t X[3], int64_t Y[3]) {
     for (int k = 0; k < 3; ++k) {
         X[k] = std::llround(double(pix[k][0]) * kSub);
         Y[k] = std::llround(double(pix[k][1]) * kSub);
     }
+}
+
+// The pixels of one row's span, [lo, hi), under the mask row (if any): the runs of allowed pixels, each
+// started where the span would be there. Returns the pixels blended.
+uint64_t fillRow(const TriangleSetup& tri, uint32_t* row, const uint8_t* m, int64_t lo, int64_t hi, const Span& sp,
+                 const TexView& tex, BlendFunc blend) {
+    if (!m) {
+        tri.fill(row + lo, int(hi - lo), sp, tex, blend);
+        return uint64_t(hi - lo);
+    }
+    uint64_t n = 0;
+    for (int64_t x = lo; x < hi;) {
+        while (x < hi && !m[x]) ++x;
+        const int64_t start = x;
+        while (x < hi && m[x]) ++x;
+        if (x == start) break;
+        Span run = sp;
+        advanceSpan(run, start - lo);
+        tri.fill(row + start, int(x - start), run, tex, blend);
+        n += uint64_t(x - start);
+    }
+    return n;
+}
+
+// Whether the span `b` goes on exactly where `a`, n pixels long, ends: the same texel coordinates at every
+// pixel, the same steps and one colour, filled the same way.
+inline bool continues(const TriangleSetup& ta, const Span& a, int64_t n, const TriangleSetup& tb, const Span& b) {
+    return ta.fill == tb.fill && a.constColor && b.constColor && a.color == b.color && a.grey == b.grey &&
+           a.ds == b.ds && a.dt == b.dt && a.s + a.ds * n == b.s && a.t + a.dt * n == b.t;
+}
+
+// Which side of the line from p to q the point r lies on (+1, -1, or 0 on it).
+inline int sideOf(const int64_t p[2], const int64_t q[2], const int64_t r[2]) {
+    const int64_t c = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+}
+
+// The row caches of a quad's two triangles (each keeps the texel rows its own spans start on).
+TexelRowCache* texelRowCaches() {
+    static thread_local TexelRowCache caches[2];
+    return caches;
+}
+
+// What a triangle is drawn into: the clip box, whether it marks a coverage mask, whether every span goes
+// the general way, and the texel-row store its spans may use.
+struct DrawInto {
+    int x0, y0, x1, y1;
+    bool coverageMask;
+    bool reference;
+    TexelRowCache* rows;
+};
+
+// Makes one triangle ready for its rows; false when it covers no pixel.
+bool setUpTriangle(TriangleSetup& tri, const float (*pix)[2], const Vertex* vin[3], const Texture2D* texture,
+                   BlendFunc blend, uint32_t flags, const DrawInto& clip) {
+    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return false;
+
+    int order[3] = {0, 1, 2};
+    int64_t X[3], Y[3];
+    toSubpixels(pix, X, Y);
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
@@ -692,14 +818,14 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
     // Bounding box in pixels whose centres may be inside.
     int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    int x0 = int(std::max<int64_t>(clip.x0, floorDiv(minX - kSub / 2, kSub)));
-    int x1 = int(std::min<int64_t>(clip.x1, floorDiv(maxX - kSub / 2, kSub) + 1));
-    int y0 = int(std::max<int64_t>(clip.y0, floorDiv(minY - kSub / 2, kSub)));
-    int y1 = int(std::min<int64_t>(clip.y1, floorDiv(maxY - kSub / 2, kSub) + 1));
-    if (x1 <= x0 || y1 <= y0) return;
+    tri.x0 = int(std::max<int64_t>(clip.x0, floorDiv(minX - kSub / 2, kSub)));
+    tri.x1 = int(std::min<int64_t>(clip.x1, floorDiv(maxX - kSub / 2, kSub) + 1));
+    tri.y0 = int(std::max<int64_t>(clip.y0, floorDiv(minY - kSub / 2, kSub)));
+    tri.y1 = int(std::min<int64_t>(clip.y1, floorDiv(maxY - kSub / 2, kSub) + 1));
+    if (tri.x1 <= tri.x0 || tri.y1 <= tri.y0) return false;
 
     // Edge k runs opposite vertex k; its function is positive inside and equals `area` at vertex k.
-    struct Edge { int64_t dx, dy, ax, ay, bias; } e[3];
+    auto& e = tri.e;
     for (int k = 0; k < 3; ++k) {
         int a = (k + 1) % 3, b = (k + 2) % 3;
         e[k].dx = X[b] - X[a];
@@ -711,7 +837,8 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
     }
 
     // Attributes: texel coordinates and colour, as planes over the barycentric weights.
-    TexView tex;
+    TexView& tex = tri.tex;
+    tex = TexView();
     int sample = S_NONE;
     if (texture) {
         tex.px = texture->data();
@@ -722,14 +849,13 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
         tex.repeatT = p.wrapT == Texture2D::Wrap::REPEAT;
         tex.minify = p.minFilter;
         tex.magnify = p.magFilter;
-        if (!_referenceSpans) {
-            // one triangle at a time on the engine's thread: the pictures may change between triangles
-            static thread_local TexelRowCache texelRows;
-            texelRows.forget();
-            tex.rows = &texelRows;
+        if (clip.rows) {
+            // one triangle (or quad) at a time on the engine's thread: the pictures may change between them
+            clip.rows->forget();
+            tex.rows = clip.rows;
         }
     }
-    double attr[3][6];
+    auto& attr = tri.attr;
     for (int k = 0; k < 3; ++k) {
         attr[k][0] = double(v[k]->u) * tex.w;
         attr[k][1] = double(v[k]->v) * tex.h;
@@ -739,6 +865,7 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
         attr[k][5] = v[k]->color.a;
     }
     const double inv = 1.0 / double(area);
+    tri.inv = inv;
     double dAttr[6];  // change per pixel step in x
     for (int j = 0; j < 6; ++j) {
         double sum = 0;
@@ -758,19 +885,23 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
         sample = f == Texture2D::Filter::NEAREST ? S_NEAREST : S_LINEAR;
     }
 
-    Span base;
+    Span& base = tri.base;
+    base = Span();
     base.grey = (flags & RENDER_GREYSCALE) != 0;
     base.constColor = v[0]->color == v[1]->color && v[0]->color == v[2]->color;
     base.color = packColor(v[0]->color);
-    const TargetState& state = _targets.back();
     BlendMode mode = modeOf(blend);
-    if (state.maskCapture && state.maskCoverage) {
+    if (clip.coverageMask) {
         // a coverage mask: every pixel the triangle touches is marked
         sample = S_NONE;
         mode = B_REPLACE;
         base = Span();
     }
-    const SpanFn fill = pickSpan(mode, sample, _referenceSpans);
+    tri.mode = mode;
+    tri.sample = sample;
+    tri.fill = pickSpan(mode, sample, clip.reference);
+    tri.textured = texture != nullptr;
+    tri.startRows();
     // the steps along a row are the same on every row
     if (texture) {
         base.ds = std::llround(dAttr[0] * 65536.0);
@@ -779,66 +910,143 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
     if (!base.constColor) {
         base.dr = float(dAttr[2]); base.dg = float(dAttr[3]); base.db = float(dAttr[4]); base.da = float(dAttr[5]);
     }
-    const int firstAttr = texture ? 0 : 2, lastAttr = base.constColor ? 2 : 6;
+    return true;
+}
+}  // namespace
+
+
+void Renderer::drawTriangles(const Mat4& transform, const Vertex* vertices, size_t vertexCount,
+                             const uint16_t* indices, size_t indexCount, const Texture2D* texture, BlendFunc blend,
+                             uint32_t flags) {
+    if (!getTarget() || !vertices || !indices) return;
+    if (texture && (texture->getPixelsWide() == 0 || texture == getTarget())) {
+        if (texture == getTarget()) ENGINE_MISUSE("Renderer: a texture cannot be drawn into itself");
+        return;
+    }
+    const Mat4 m = getProjection() * transform;
+    // a vertex in target pixels (false: behind the eye or not a number)
+    auto project = [&](const Vertex& vx, float out[2]) {
+        const float x = vx.x, y = vx.y, z = vx.z;
+        float cx = m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12];
+        float cy = m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13];
+        float cw = m.m[3] * x + m.m[7] * y + m.m[11] * z + m.m[15];
+        if (!(cw > 1e-6f)) return false;
+        cx /= cw;
+        cy /= cw;
+        if (!std::isfinite(cx) || !std::isfinite(cy)) return false;
+        out[0] = clampf(cx, -kMaxCoord, kMaxCoord);
+        out[1] = clampf(cy, -kMaxCoord, kMaxCoord);
+        return true;
+    };
+    for (size_t i = 0; i + 3 <= indexCount; i += 3) {
+        // a quad as two triangles across its diagonal (a, b, c) then (c, b, d): its rows go together
+        if (!_referenceSpans && i + 6 <= indexCount && indices[i + 3] == indices[i + 2] &&
+            indices[i + 4] == indices[i + 1]) {
+            const uint16_t ids[4] = {indices[i], indices[i + 1], indices[i + 2], indices[i + 5]};
+            float pix[4][2];
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) ok = ids[k] < vertexCount && project(vertices[ids[k]], pix[k]);
+            if (ok) {
+                const Vertex* v[4] = {&vertices[ids[0]], &vertices[ids[1]], &vertices[ids[2]], &vertices[ids[3]]};
+                rasteriseQuad(pix, v, texture, blend, flags);
+                i += 3;
+                continue;
+            }
+        }
+        const Vertex* v[3];
+        float pix[3][2];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            uint16_t id = indices[i + size_t(k)];
+            if (id >= vertexCount) {
+                ENGINE_MISUSE("Renderer: vertex index out of range");
+                return;
+            }
+            v[k] = &vertices[id];
+            if (!project(*v[k], pix[k])) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) rasterise(pix, v, texture, blend, flags);
+    }
+}
+
+void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Texture2D* texture, BlendFunc blend,
+                         uint32_t flags) {
+    const TargetState& state = _targets.back();
+    const ClipBox c = currentClip();
+    const DrawInto into{c.x0, c.y0, c.x1, c.y1, state.maskCapture && state.maskCoverage, _referenceSpans,
+                        _referenceSpans ? nullptr : &texelRowCaches()[0]};
+    TriangleSetup tri;
+    if (!setUpTriangle(tri, pix, vin, texture, blend, flags, into)) return;
+    Texture2D* target = getTarget();
     const int tw = target->getPixelsWide();
     const uint8_t* mask = state.masks.empty() ? nullptr : state.masks.back().data();
-
-    for (int py = y0; py < y1; ++py) {
-        const int64_t Py = int64_t(py) * kSub + kSub / 2;
-        int64_t lo = x0, hi = x1;
-        int64_t Erow[3], A[3];
-        for (int k = 0; k < 3; ++k) {
-            // E(px) = dx * (Py - ay) - dy * (Px - ax) with Px = px * kSub + kSub / 2
-            Erow[k] = e[k].dx * (Py - e[k].ay) - e[k].dy * (kSub / 2 - e[k].ax);
-            A[k] = -e[k].dy * kSub;
-            const int64_t t = e[k].bias;
-            if (A[k] > 0) lo = std::max(lo, ceilDiv(t - Erow[k], A[k]));
-            else if (A[k] < 0) hi = std::min(hi, floorDiv(Erow[k] - t, -A[k]) + 1);
-            else if (Erow[k] < t) { lo = hi; break; }
-        }
-        if (lo >= hi) continue;
-        Span sp = base;
-        // only the attributes this triangle uses: its texel coordinates, its colour when that varies
-        const double w[3] = {double(Erow[0] + A[0] * lo), double(Erow[1] + A[1] * lo), double(Erow[2] + A[2] * lo)};
-        auto plane = [&](int j) {
-            double sum = 0;
-            for (int k = 0; k < 3; ++k) sum += attr[k][j] * w[k];
-            return sum * inv;
-        };
-        double a0[6];
-        if (firstAttr == 0) {
-            a0[0] = plane(0);
-            a0[1] = plane(1);
-        }
-        if (lastAttr == 6)
-            for (int j = 2; j < 6; ++j) a0[j] = plane(j);
-        if (texture) {
-            sp.s = roundHalfAway(a0[0] * 65536.0);
-            sp.t = roundHalfAway(a0[1] * 65536.0);
-        }
-        if (!sp.constColor) {
-            sp.r = float(a0[2]); sp.g = float(a0[3]); sp.b = float(a0[4]); sp.a = float(a0[5]);
-        }
-        uint32_t* row = target->data() + size_t(py) * size_t(tw);
-        if (!mask) {
-            fill(row + lo, int(hi - lo), sp, tex, blend);
-            _stats.pixels += uint64_t(hi - lo);
-            continue;
-        }
-        // under a mask: the runs of allowed pixels, each started where the span would be there
-        const uint8_t* m = mask + size_t(py) * size_t(tw);
-        for (int64_t x = lo; x < hi;) {
-            while (x < hi && !m[x]) ++x;
-            const int64_t start = x;
-            while (x < hi && m[x]) ++x;
-            if (x == start) break;
-            Span run = sp;
-            advanceSpan(run, start - lo);
-            fill(row + start, int(x - start), run, tex, blend);
-            _stats.pixels += uint64_t(x - start);
-        }
+    for (int py = tri.y0; py < tri.y1; ++py) {
+        int64_t lo, hi;
+        Span sp;
+        if (!tri.row(lo, hi, sp)) continue;
+        _stats.pixels += fillRow(tri, target->data() + size_t(py) * size_t(tw),
+                                 mask ? mask + size_t(py) * size_t(tw) : nullptr, lo, hi, sp, tri.tex, blend);
     }
     ++_stats.triangles;
+}
+
+void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Texture2D* texture, BlendFunc blend,
+                             uint32_t flags) {
+    // the quad's corners a, b, c, d: triangles (a, b, c) and (c, b, d) share the diagonal b-c
+    const float pixA[3][2] = {{pix[0][0], pix[0][1]}, {pix[1][0], pix[1][1]}, {pix[2][0], pix[2][1]}};
+    const float pixB[3][2] = {{pix[2][0], pix[2][1]}, {pix[1][0], pix[1][1]}, {pix[3][0], pix[3][1]}};
+    const Vertex* vA[3] = {v[0], v[1], v[2]};
+    const Vertex* vB[3] = {v[2], v[1], v[3]};
+    int64_t X[4], Y[4];
+    toSubpixels(pix, X, Y);
+    toSubpixels(pix + 1, X + 1, Y + 1);
+    const int64_t a[2] = {X[0], Y[0]}, b[2] = {X[1], Y[1]}, c[2] = {X[2], Y[2]}, d[2] = {X[3], Y[3]};
+    // On opposite sides of the diagonal the two triangles share no pixel (the edge rule gives each pixel
+    // on the diagonal to one of them), so their rows may go in any order. Folded quads go one triangle
+    // after the other, as drawn.
+    if (sideOf(b, c, a) * sideOf(b, c, d) >= 0) {
+        rasterise(pixA, vA, texture, blend, flags);
+        rasterise(pixB, vB, texture, blend, flags);
+        return;
+    }
+    const TargetState& state = _targets.back();
+    const ClipBox clip = currentClip();
+    DrawInto into{clip.x0, clip.y0, clip.x1, clip.y1, state.maskCapture && state.maskCoverage, false,
+                  &texelRowCaches()[0]};
+    TriangleSetup ta, tb;
+    const bool hasA = setUpTriangle(ta, pixA, vA, texture, blend, flags, into);
+    into.rows = &texelRowCaches()[1];
+    const bool hasB = setUpTriangle(tb, pixB, vB, texture, blend, flags, into);
+    if (!hasA || !hasB) {
+        if (hasA) rasterise(pixA, vA, texture, blend, flags);
+        if (hasB) rasterise(pixB, vB, texture, blend, flags);
+        return;
+    }
+    Texture2D* target = getTarget();
+    const int tw = target->getPixelsWide();
+    const uint8_t* mask = state.masks.empty() ? nullptr : state.masks.back().data();
+    for (int py = std::min(ta.y0, tb.y0), end = std::max(ta.y1, tb.y1); py < end; ++py) {
+        int64_t loA = 0, hiA = 0, loB = 0, hiB = 0;
+        Span spA, spB;
+        // each triangle's rows one after the other from its first
+        const bool inA = py >= ta.y0 && py < ta.y1 && ta.row(loA, hiA, spA);
+        const bool inB = py >= tb.y0 && py < tb.y1 && tb.row(loB, hiB, spB);
+        uint32_t* row = target->data() + size_t(py) * size_t(tw);
+        const uint8_t* m = mask ? mask + size_t(py) * size_t(tw) : nullptr;
+        // the two spans meet and go on with the same texels: one span
+        if (inA && inB && hiA == loB && continues(ta, spA, hiA - loA, tb, spB)) {
+            _stats.pixels += fillRow(ta, row, m, loA, hiB, spA, ta.tex, blend);
+        } else if (inA && inB && hiB == loA && continues(tb, spB, hiB - loB, ta, spA)) {
+            _stats.pixels += fillRow(tb, row, m, loB, hiA, spB, tb.tex, blend);
+        } else {
+            if (inA) _stats.pixels += fillRow(ta, row, m, loA, hiA, spA, ta.tex, blend);
+            if (inB) _stats.pixels += fillRow(tb, row, m, loB, hiB, spB, tb.tex, blend);
+        }
+    }
+    _stats.triangles += 2;
 }
 
 }  // namespace engine

@@ -348,7 +348,8 @@ TEST(Renderer, BadGeometryDrawsNothing) {
 // The quick ways of drawing a span (rows read straight from the picture, runs blended four pixels at a
 // time, transparent runs skipped, bilinear samples on texel centres read as nearest) give exactly the
 // pixels of the general way, over seeded random pictures, placements, scales, rotations, tints,
-// opacities, filters, wraps, masks and blend pairs.
+// opacities, filters, wraps, masks and blend pairs; and a quad's two triangles drawn row by row together
+// (their spans joined where they meet) give the pixels of drawing one triangle after the other.
 TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
     using F = BlendFactor;
     const BlendFunc blends[] = {BlendFunc::DISABLE, BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
@@ -399,6 +400,10 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
         q[2] = {0, qh, 0, u0, v0, tint};
         q[3] = {qw, qh, 0, u1, v0, tint};
         if (chance(8)) q[3].color = Color4B(uint8_t(below(256)), 0, uint8_t(below(256)), 200);  // a gradient
+        // now and then not a parallelogram: a corner pulled out (the two triangles' texels no longer go
+        // on from one to the other) or folded back over the other triangle (the two overlap)
+        if (chance(6)) q[3].x *= 1.3f;
+        else if (chance(6)) q[3] = {qw * 0.25f, qh * 0.25f, 0, u1, v0, q[3].color};
         const float x = float(below(W)) - 20 + (chance(50) ? 0.f : chance(50) ? 0.5f : float(below(256)) / 256.f);
         const float y = float(below(H)) - 20 + (chance(60) ? 0.f : float(below(256)) / 256.f);
         const float sx = scales[below(std::size(scales))], sy = chance(70) ? std::fabs(sx) : scales[below(std::size(scales))];

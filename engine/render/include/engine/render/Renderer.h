@@ -120,7 +120,8 @@ public:
 
     /// Draws every span pixel by pixel in the one general way (sample with wrapping, tint, grey, blend),
     /// leaving out the quicker ways that give the same pixels (rows read straight from the picture,
-    /// runs blended several pixels at a time, bilinear samples on texel centres read as nearest).
+    /// runs blended several pixels at a time, bilinear samples on texel centres read as nearest), and
+    /// draws a quad's two triangles one after the other instead of row by row together.
     /// For checking those against it; off by default.
     void setReferenceSpans(bool on) { _referenceSpans = on; }
     /// Whether runs of pixels may be worked with the processor's widest vectors where it has them (on
@@ -134,6 +135,9 @@ private:
     ClipBox currentClip() const;
     void rasterise(const float (*pix)[2], const Vertex* v[3], const Texture2D* texture, BlendFunc blend,
                    uint32_t flags);
+    // A quad's two triangles (a, b, c) and (c, b, d), row by row together.
+    void rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Texture2D* texture, BlendFunc blend,
+                       uint32_t flags);
 
     std::vector<TargetState> _targets;
     std::vector<RefPtr<Texture2D>> _maskScratch;  // reused pictures that masks are drawn into
