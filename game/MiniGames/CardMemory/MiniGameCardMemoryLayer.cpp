@@ -2,8 +2,6 @@
 
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
-#include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/core/Actions.h"
@@ -115,27 +113,9 @@ void MiniGameCardItem::turnBack() {
 
 // ---- the game ----
 
-MiniGameCardMemoryLayer::MiniGameCardMemoryLayer() = default;
-
-engine::Scene* MiniGameCardMemoryLayer::scene() {
-    MiniGameCardMemoryLayer* game = create();
-    engine::Scene* scene = minigame::gameScene(game, 0, 1, false, 0, game ? &game->_hud : nullptr);
-    if (game) game->initCountDownLayer();
-    return scene;
-}
-
-MiniGameCardMemoryLayer* MiniGameCardMemoryLayer::create() { return minigame::initialised(new MiniGameCardMemoryLayer()); }
-
-void MiniGameCardMemoryLayer::initCountDownLayer() {
-    if (getParent()) getParent()->addChild(MiniGameCountDownLayer::scene(this), 10);
-    _state = -1;
-}
+MiniGameCardMemoryLayer::MiniGameCardMemoryLayer() : CountDownGameOf(kGameId) {}
 
 void MiniGameCardMemoryLayer::purchaseFinished(engine::Node*) {}
-
-void MiniGameCardMemoryLayer::goStart() { _state = 0; }
-
-void MiniGameCardMemoryLayer::ToResult() { MiniGameResult::showResult(_gameBean, score); }
 
 void MiniGameCardMemoryLayer::restMenu() {
     if (getParent()) getParent()->addChild(MiniGamePurchasePopLayer::scene(kRestPrice, this), 50);
@@ -144,8 +124,6 @@ void MiniGameCardMemoryLayer::restMenu() {
 bool MiniGameCardMemoryLayer::init() {
     if (!MiniGameBaseLayer::init()) return false;
     setTouchEnabled(true);
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
     score = kStartScore;
     _newPair = true;
     _firstCard = _secondCard = nullptr;

@@ -9,10 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGamePurchasePopLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
 #include "engine/core/Ref.h"
 #include "engine/ext/Menu.h"
 
@@ -77,10 +75,10 @@ protected:
     float _restScale = 1.0f;
 };
 
-class MiniGameCardMemoryLayer : public MiniGameBaseLayer,
-                                public MiniGamePurchaseFinishedDelegate,
-                                public MiniGameCountDownFinishedDelegate,
-                                public MiniGameGameOverDelegate {
+class MiniGameCardMemoryLayer : public minigame::CountDownGameOf<MiniGameCardMemoryLayer>,
+                                public MiniGamePurchaseFinishedDelegate {
+    friend class minigame::CountDownGameOf<MiniGameCardMemoryLayer>;
+
 public:
     static constexpr int kGameId = 2;
     static constexpr int kStartScore = 60;
@@ -91,25 +89,20 @@ public:
 
     /// The game's scene: background (z 0), the game (z 1), the head-up layer without a clock (z 3), the
     /// count-down (z 10).
-    static engine::Scene* scene();
-    static MiniGameCardMemoryLayer* create();
+    static minigame::GameSceneFrame sceneFrame() { return {minigame::commonBackground(), 0, 1, false, 0}; }
 
     virtual void purchaseFinished(engine::Node* node) override;
-    virtual void goStart() override;
-    virtual void ToResult() override;
+    /// The shared `score`, which the result layer is given.
+    int getScore() const override { return score; }
 
     bool init() override;
     void update(float dt) override;
-    /// Adds the count-down to the game's parent at z 10; the game waits (state -1) until it ends.
-    void initCountDownLayer();
     /// Opens the unlock pop-up at 300 over the game.
     void restMenu();
 
     /// A tap on a card.
     void selectCardItemMenuCallFunc(MiniGameCardItem* card);
 
-    int getState() const { return _state; }
-    int getBestScore() const { return _bestScore; }
     float getCardScale() const { return _cardScale; }
     /// The cards, row by row from the top (tag = row x 4 + column + 1).
     const std::vector<engine::RefPtr<MiniGameCardItem>>& getCards() const { return _cards; }
@@ -139,7 +132,4 @@ protected:
     MiniGameCardItem* _secondCard = nullptr;
     engine::ext::Menu* _cardMenu = nullptr;   // a child
     std::vector<engine::RefPtr<MiniGameCardItem>> _cards;
-    int _state = -1;
-    int _bestScore = 0;
-    MiniGameCommomBgLayer* _hud = nullptr;    // a child of the game's scene
 };

@@ -6,8 +6,6 @@
 
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
-#include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
@@ -73,28 +71,7 @@ engine::Vec2 MiniGameFindDiffScene::Picture::getPictureCentre() const {
 
 // ---- the game ----
 
-MiniGameFindDiffScene::MiniGameFindDiffScene() {
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
-}
-
-engine::Scene* MiniGameFindDiffScene::scene() {
-    MiniGameFindDiffScene* game = create();
-    engine::Scene* scene = minigame::gameScene(game, -2, 0, true, kSeconds, game ? &game->_hud : nullptr);
-    if (game) game->initCountDownLayer();
-    return scene;
-}
-
-MiniGameFindDiffScene* MiniGameFindDiffScene::create() { return minigame::initialised(new MiniGameFindDiffScene()); }
-
-void MiniGameFindDiffScene::initCountDownLayer() {
-    if (getParent()) getParent()->addChild(MiniGameCountDownLayer::scene(this), 10);
-    _state = -1;
-}
-
-void MiniGameFindDiffScene::goStart() { _state = 0; }
-
-void MiniGameFindDiffScene::ToResult() { MiniGameResult::showResult(_gameBean, _score); }
+MiniGameFindDiffScene::MiniGameFindDiffScene() : CountDownGameOf(kGameId) {}
 
 bool MiniGameFindDiffScene::init() {
     if (!MiniGameBaseLayer::init()) return false;

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
@@ -24,7 +22,9 @@ namespace engine {
 class Scene;
 }
 
-class MiniGameFindDiffScene : public MiniGameBaseLayer, public MiniGameCountDownFinishedDelegate, public MiniGameGameOverDelegate {
+class MiniGameFindDiffScene : public minigame::CountDownGameOf<MiniGameFindDiffScene> {
+    friend class minigame::CountDownGameOf<MiniGameFindDiffScene>;
+
 public:
     /// One cell of the grid: an empty sprite holding the sprite of the cell's picture; hit tests and
     /// positions use that child.
@@ -48,11 +48,7 @@ public:
     static constexpr int kSets = 8;
 
     /// The game's scene: background (z -2), the game (z 0), the head-up layer (z 3), the count-down (z 10).
-    static engine::Scene* scene();
-    static MiniGameFindDiffScene* create();
-
-    virtual void ToResult() override;
-    virtual void goStart() override;
+    static minigame::GameSceneFrame sceneFrame() { return {minigame::commonBackground(), -2, 0, true, kSeconds}; }
 
     bool init() override;
     void update(float dt) override;
@@ -61,13 +57,7 @@ public:
     void onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) override {}
     void onTouchesCancelled(const std::vector<engine::Touch*>&, engine::Event*) override {}
 
-    /// Adds the count-down to the game's parent at z 10; the game waits (state -1) until it ends.
-    void initCountDownLayer();
-
     // ---- what the game's state reads as (the play tests and the result hand-over) ----
-    int getState() const { return _state; }
-    int getScore() const { return _score; }
-    int getBestScore() const { return _bestScore; }
     int getFinds() const { return _finds; }
     int getRows() const { return _rows; }
     int getColumns() const { return _columns; }
@@ -80,7 +70,6 @@ public:
     /// The cells of the grid, columns outer and rows inner (column x rows + row).
     const std::vector<engine::RefPtr<Picture>>& getPictures() const { return _pictures; }
     engine::Sprite* getMarker() const { return _marker; }
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
     engine::Size getCellSize() const { return _cellSize; }
 
     /// The grid that `finds` finds give: 2 x 2 from 0, 2 x 3 from 3, 3 x 3 from 6, 3 x 4 from 9, 4 x 4 from 12.
@@ -104,7 +93,6 @@ protected:
     void ChangMatrixStyle();
 
     engine::Sprite* _marker = nullptr;  // a child
-    int _state = -1;
     int _rows = 2;
     int _columns = 2;
     int _finds = 0;
@@ -112,13 +100,10 @@ protected:
     int _oddColumn = 0;
     int _oddIndex = 0;
     int _lastPair = -1;
-    MiniGameCommomBgLayer* _hud = nullptr;  // a child of the game's scene
     std::vector<engine::RefPtr<Picture>> _pictures;
     engine::Size _designSize;
     engine::Size _cellSize;
     int _frames = 0;
-    int _score = 0;
-    int _bestScore = 0;
     int _busyCounter = 0;
     bool _busy = false;
 };

@@ -6,7 +6,6 @@
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
@@ -218,26 +217,10 @@ void BubbleTag::update(float) {
 
 // ---- the game ----
 
-MiniGameFishingScene::MiniGameFishingScene() {
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
+MiniGameFishingScene::MiniGameFishingScene() : CountDownGameOf(kGameId) {
     _specialInterval = createRandomInt(5, 15) * 60;
     _shellInterval = createRandomInt(3, 8) * 60;
     _bubbleInterval = createRandomInt(3, 6) * 60;
-}
-
-engine::Scene* MiniGameFishingScene::scene() {
-    MiniGameFishingScene* game = create();
-    engine::Scene* scene = minigame::gameSceneWithBackground("", game, 0, 0, true, kSeconds, game ? &game->_hud : nullptr);
-    if (game) game->initCountDownLayer();
-    return scene;
-}
-
-MiniGameFishingScene* MiniGameFishingScene::create() { return minigame::initialised(new MiniGameFishingScene()); }
-
-void MiniGameFishingScene::initCountDownLayer() {
-    if (getParent()) getParent()->addChild(MiniGameCountDownLayer::scene(this), 10);
-    _state = -1;
 }
 
 bool MiniGameFishingScene::init() {
@@ -293,13 +276,11 @@ bool MiniGameFishingScene::init() {
     return true;
 }
 
-void MiniGameFishingScene::goStart() {
-    _state = 0;
+void MiniGameFishingScene::started() {
     for (int i = 0; i < kFish; ++i) addOneFishToScene();
 }
 
-void MiniGameFishingScene::ToResult() {
-    MiniGameResult::showResult(_gameBean, _score);
+void MiniGameFishingScene::resultShown() {
     if (_score > _bestScore) _bestScore = _score;
 }
 

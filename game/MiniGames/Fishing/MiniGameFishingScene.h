@@ -16,9 +16,7 @@
 //     auto* scene = MiniGameFishingScene::scene();   // what the arcade's service makes for id 7
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 
@@ -105,7 +103,9 @@ protected:
     float _targetHeight = 0;
 };
 
-class MiniGameFishingScene : public MiniGameBaseLayer, public MiniGameCountDownFinishedDelegate, public MiniGameGameOverDelegate {
+class MiniGameFishingScene : public minigame::CountDownGameOf<MiniGameFishingScene> {
+    friend class minigame::CountDownGameOf<MiniGameFishingScene>;
+
 public:
     static constexpr int kGameId = 7;
     static constexpr int kSeconds = 30;
@@ -121,11 +121,7 @@ public:
 
     /// The game's scene: the game (z 0, drawing its own sea and sky), the head-up layer with a 30 s clock
     /// (z 3), the count-down (z 10).
-    static engine::Scene* scene();
-    static MiniGameFishingScene* create();
-
-    virtual void goStart() override;
-    virtual void ToResult() override;
+    static minigame::GameSceneFrame sceneFrame() { return {"", 0, 0, true, kSeconds}; }
 
     bool init() override;
     void update(float dt) override;
@@ -133,8 +129,6 @@ public:
     void onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) override {}
     void onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) override {}
     void onTouchesCancelled(const std::vector<engine::Touch*>&, engine::Event*) override {}
-    /// Adds the count-down to the game's parent at z 10; the game waits (state -1) until it ends.
-    void initCountDownLayer();
 
     /// A new fish from off the screen, swimming across (golden when its time has come).
     void addOneFishToScene();
@@ -143,7 +137,6 @@ public:
     void stopSoundLagan();
 
     // ---- what the fish and shells use ----
-    int getState() const { return _state; }
     int getHookState() const { return _hookState; }
     void setHookState(int state) { _hookState = state; }
     bool isHooking() const { return _hooking; }
@@ -165,8 +158,6 @@ public:
     void flyToBoat(engine::Node* node, float endScale);
 
     // ---- what the game's state reads as (the play tests and the result hand-over) ----
-    int getScore() const { return _score; }
-    int getBestScore() const { return _bestScore; }
     int getFrames() const { return _frames; }
     int getTimeLimit() const { return _timeLimit; }
     int getScale() const { return _s; }
@@ -177,7 +168,6 @@ public:
     int getShells() const { return _shells; }
     int getReelEffect() const { return _reelEffect; }
     engine::Sprite* getLine() const { return _line; }
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
     /// The fish in the sea (swimming, hooked or flying), in the order they came.
     std::vector<FishTag*> getFishes() const;
 
@@ -194,13 +184,13 @@ protected:
     /// A few bubbles when their time has come.
     void addBubbleToScene();
     void placeHook();
+    /// The game starts with its five fish.
+    void started() override;
+    /// A score past the best becomes the best.
+    void resultShown() override;
 
-    MiniGameCommomBgLayer* _hud = nullptr;  // a child of the game's scene
-    int _state = -1;
     int _timeLimit = kTimeLimit;
     int _frames = 0;
-    int _score = 0;
-    int _bestScore = 0;
     bool _largeDevice = false;
     int _s = 1;
     float _seaLevel = 0;

@@ -6,8 +6,6 @@
 
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
-#include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
@@ -108,32 +106,16 @@ void LadderProp::propFadeOut() {
 
 // ---- the game ----
 
-MiniGameJumpLadderScene::MiniGameJumpLadderScene() {
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
+MiniGameJumpLadderScene::MiniGameJumpLadderScene() : CountDownGameOf(kGameId) {}
+
+minigame::GameSceneFrame MiniGameJumpLadderScene::sceneFrame() {
+    return {MiniGameUtil::getGetJumpLadderPath("beijing.png"), -2, 0, true, kSeconds};
 }
 
-engine::Scene* MiniGameJumpLadderScene::scene() {
-    MiniGameJumpLadderScene* game = create();
-    engine::Scene* scene = minigame::gameSceneWithBackground(MiniGameUtil::getGetJumpLadderPath("beijing.png"), game, -2, 0,
-                                                             true, kSeconds, game ? &game->_hud : nullptr);
-    if (!game) return scene;
-    scene->addChild(game->_buttonLayer.get(), 3);
-    scene->addChild(game->_startLayer.get(), -1);
-    game->initCountDownLayer();
-    return scene;
+void MiniGameJumpLadderScene::sceneBuilt(engine::Scene* scene) {
+    scene->addChild(_buttonLayer.get(), 3);
+    scene->addChild(_startLayer.get(), -1);
 }
-
-MiniGameJumpLadderScene* MiniGameJumpLadderScene::create() { return minigame::initialised(new MiniGameJumpLadderScene()); }
-
-void MiniGameJumpLadderScene::initCountDownLayer() {
-    if (getParent()) getParent()->addChild(MiniGameCountDownLayer::scene(this), 10);
-    _state = -1;
-}
-
-void MiniGameJumpLadderScene::goStart() { _state = 0; }
-
-void MiniGameJumpLadderScene::ToResult() { MiniGameResult::showResult(_gameBean, _score); }
 
 bool MiniGameJumpLadderScene::init() {
     if (!MiniGameBaseLayer::init()) return false;

@@ -15,9 +15,7 @@
 //     auto* scene = MiniGameJumpLadderScene::scene();   // what the arcade's service makes for id 11
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
@@ -58,7 +56,9 @@ protected:
     int _type = 0;
 };
 
-class MiniGameJumpLadderScene : public MiniGameBaseLayer, public MiniGameCountDownFinishedDelegate, public MiniGameGameOverDelegate {
+class MiniGameJumpLadderScene : public minigame::CountDownGameOf<MiniGameJumpLadderScene> {
+    friend class minigame::CountDownGameOf<MiniGameJumpLadderScene>;
+
 public:
     static constexpr int kGameId = 11;
     static constexpr int kTimeLimit = 1200;  ///< update steps: 20 s at 60 a second
@@ -69,25 +69,16 @@ public:
 
     /// The game's scene: background (z -2), the start layer (z -1), the game (z 0), the head-up layer and
     /// the button layer (z 3), the count-down (z 10).
-    static engine::Scene* scene();
-    static MiniGameJumpLadderScene* create();
-
-    virtual void goStart() override;
-    virtual void ToResult() override;
+    static minigame::GameSceneFrame sceneFrame();
 
     bool init() override;
     void update(float dt) override;
-    /// Adds the count-down to the game's parent at z 10; the game waits (state -1) until it ends.
-    void initCountDownLayer();
 
     /// The two buttons: a jump of one or of two steps.
     void oneGridItemClick(engine::Ref* sender);
     void twoGridItemClick(engine::Ref* sender);
 
     // ---- what the game's state reads as (the play tests and the result hand-over) ----
-    int getState() const { return _state; }
-    int getScore() const { return _score; }
-    int getBestScore() const { return _bestScore; }
     int getFrames() const { return _frames; }
     int getFigureIndex() const { return _figureIndex; }
     int getStepsSinceBomb() const { return _stepsSinceBomb; }
@@ -104,11 +95,13 @@ public:
     engine::Node* getStartLayer() const { return _startLayer.get(); }
     engine::ext::MenuItemImage* getOneStepButton() const { return _oneButton; }
     engine::ext::MenuItemImage* getTwoStepButton() const { return _twoButton; }
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
 
 protected:
     MiniGameJumpLadderScene();
     ~MiniGameJumpLadderScene() override = default;
+
+    /// The start layer and the button layer go into the scene beside the game.
+    void sceneBuilt(engine::Scene* scene) override;
 
     /// The two background decorations.
     void initDaojuBeijing();
@@ -148,16 +141,12 @@ protected:
     engine::Sprite* _figure = nullptr;           // a child of the content layer
     engine::ext::MenuItemImage* _oneButton = nullptr;
     engine::ext::MenuItemImage* _twoButton = nullptr;
-    MiniGameCommomBgLayer* _hud = nullptr;       // a child of the game's scene
     std::vector<engine::RefPtr<LadderProp>> _steps;
     std::vector<engine::RefPtr<engine::Sprite>> _decorations;
-    int _state = -1;
     bool _firstJump = true;
     int _stepsSinceBomb = 0;
     int _figureIndex = 0;
     int _frames = 0;
-    int _score = 0;
-    int _bestScore = 0;
     bool _bombHit = false;
     int _bombFrames = 0;
 };

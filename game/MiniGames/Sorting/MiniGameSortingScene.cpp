@@ -6,8 +6,6 @@
 
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
-#include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
@@ -69,28 +67,8 @@ SortActor* SortActor::createWithKind(int kind) {
 
 // ---- the game ----
 
-engine::Scene* MiniGameSortingScene::scene() {
-    MiniGameSortingScene* game = create();
-    engine::Scene* scene = minigame::gameScene(game, -2, 0, true, kSeconds, game ? &game->_hud : nullptr);
-    if (game) game->initCountDownLayer();
-    return scene;
-}
-
-MiniGameSortingScene* MiniGameSortingScene::create() { return minigame::initialised(new MiniGameSortingScene()); }
-
-void MiniGameSortingScene::initCountDownLayer() {
-    if (getParent()) getParent()->addChild(MiniGameCountDownLayer::scene(this), 10);
-    _state = -1;
-}
-
-void MiniGameSortingScene::goStart() { _state = 0; }
-
-void MiniGameSortingScene::ToResult() { MiniGameResult::showResult(_gameBean, _score); }
-
 bool MiniGameSortingScene::init() {
     if (!MiniGameBaseLayer::init()) return false;
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
     _designSize = kMiniGameSizeDevice;
     _content = engine::Layer::create();
     MiniGameUtil::scaleLayerToMiddleTop(_content.get(), _designSize);

@@ -13,9 +13,7 @@
 //     auto* scene = MiniGameSortingScene::scene();   // what the arcade's service makes for id 3
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
@@ -39,7 +37,9 @@ protected:
     engine::Sprite* _picture = nullptr;  // a child
 };
 
-class MiniGameSortingScene : public MiniGameBaseLayer, public MiniGameCountDownFinishedDelegate, public MiniGameGameOverDelegate {
+class MiniGameSortingScene : public minigame::CountDownGameOf<MiniGameSortingScene> {
+    friend class minigame::CountDownGameOf<MiniGameSortingScene>;
+
 public:
     static constexpr int kGameId = 3;
     static constexpr int kTimeLimit = 1200;  ///< update steps: 20 s at 60 a second
@@ -51,11 +51,7 @@ public:
     static constexpr int kBoxTag = 100;      ///< box n has tag 100 + n
 
     /// The game's scene: background (z -2), the game (z 0), the head-up layer (z 3), the count-down (z 10).
-    static engine::Scene* scene();
-    static MiniGameSortingScene* create();
-
-    virtual void goStart() override;
-    virtual void ToResult() override;
+    static minigame::GameSceneFrame sceneFrame() { return {minigame::commonBackground(), -2, 0, true, kSeconds}; }
 
     bool init() override;
     void update(float dt) override;
@@ -64,13 +60,7 @@ public:
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
 
-    /// Adds the count-down to the game's parent at z 10; the game waits (state -1) until it ends.
-    void initCountDownLayer();
-
     // ---- what the game's state reads as (the play tests and the result hand-over) ----
-    int getState() const { return _state; }
-    int getScore() const { return _score; }
-    int getBestScore() const { return _bestScore; }
     int getSortedCount() const { return _sortedCount; }
     int getOpenBoxes() const { return _openBoxes; }
     int getFrames() const { return _frames; }
@@ -83,10 +73,9 @@ public:
     const std::vector<engine::RefPtr<SortActor>>& getItems() const { return _items; }
     engine::Node* getContentLayer() const { return _content.get(); }
     engine::Vec2 getBoxPosition(int box) const { return box >= 0 && box < 4 ? _boxPositions[box] : engine::Vec2(); }
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
 
 protected:
-    MiniGameSortingScene() = default;
+    MiniGameSortingScene() : CountDownGameOf(kGameId) {}
     ~MiniGameSortingScene() override = default;
 
     /// Draws the four kinds and deals the stack.
@@ -106,14 +95,10 @@ protected:
 
     engine::RefPtr<engine::Layer> _content;
     std::vector<engine::RefPtr<SortActor>> _items;
-    MiniGameCommomBgLayer* _hud = nullptr;  // a child of the game's scene
     engine::Size _designSize;
-    int _state = -1;
     int _openBoxes = 2;
     int _kinds[4] = {0, 0, 0, 0};
     int _frames = 0;
-    int _score = 0;
-    int _bestScore = 0;
     int _settleCounter = 0;
     bool _busy = false;
     int _phase = 0;  ///< 0 idle, 1 a swipe to settle, 2 waiting

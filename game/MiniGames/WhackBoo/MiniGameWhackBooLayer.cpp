@@ -5,8 +5,6 @@
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGameImageLabelSprite.h"
-#include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
@@ -216,31 +214,13 @@ void MiniGameWhackItem::resetItem() {
 
 // ---- the game ----
 
-engine::Scene* MiniGameWhackBooLayer::scene() {
-    MiniGameWhackBooLayer* game = create();
-    engine::Scene* scene = minigame::gameScene(game, 0, 4, true, kSeconds, game ? &game->_hud : nullptr);
-    if (!game) return scene;
-    if (game->_hud) game->_hud->getScoreAndTimer(kSeconds, 0);
-    game->initCountDownLayer();
-    return scene;
+void MiniGameWhackBooLayer::sceneBuilt(engine::Scene*) {
+    if (_hud) _hud->getScoreAndTimer(kSeconds, 0);
 }
-
-MiniGameWhackBooLayer* MiniGameWhackBooLayer::create() { return minigame::initialised(new MiniGameWhackBooLayer()); }
-
-void MiniGameWhackBooLayer::initCountDownLayer() {
-    if (getParent()) getParent()->addChild(MiniGameCountDownLayer::scene(this), 10);
-    _state = -1;
-}
-
-void MiniGameWhackBooLayer::goStart() { _state = 0; }
-
-void MiniGameWhackBooLayer::ToResult() { MiniGameResult::showResult(_gameBean, score); }
 
 bool MiniGameWhackBooLayer::init() {
     if (!MiniGameBaseLayer::init()) return false;
     setTouchEnabled(true);
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
     score = 0;
     _designSize = kMiniGameSizeDevice;
     MiniGameUtil::scaleLayerToMiddleBottom(this, _designSize);

@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ext/Menu.h"
@@ -102,7 +100,9 @@ protected:
     bool _resetOnFade = true;
 };
 
-class MiniGameWhackBooLayer : public MiniGameBaseLayer, public MiniGameCountDownFinishedDelegate, public MiniGameGameOverDelegate {
+class MiniGameWhackBooLayer : public minigame::CountDownGameOf<MiniGameWhackBooLayer> {
+    friend class minigame::CountDownGameOf<MiniGameWhackBooLayer>;
+
 public:
     static constexpr int kGameId = 4;
     static constexpr int kTimeLimit = 1200;    ///< update steps: 20 s at 60 a second
@@ -116,16 +116,12 @@ public:
     static int score;
 
     /// The game's scene: background (z 0), the head-up layer (z 3), the game (z 4), the count-down (z 10).
-    static engine::Scene* scene();
-    static MiniGameWhackBooLayer* create();
-
-    virtual void goStart() override;
-    virtual void ToResult() override;
+    static minigame::GameSceneFrame sceneFrame() { return {minigame::commonBackground(), 0, 4, true, kSeconds}; }
+    /// The shared `score`, which the result layer is given.
+    int getScore() const override { return score; }
 
     bool init() override;
     void update(float dt) override;
-    /// Adds the count-down to the game's parent at z 10; the game waits (state -1) until it ends.
-    void initCountDownLayer();
 
     /// A wave (every 1.2 s while the game runs).
     void createWhack(float dt);
@@ -139,10 +135,8 @@ public:
     /// Gives `type` to a random hole whose item is free; false when every hole is taken.
     bool initWhackType(int type);
 
-    int getState() const { return _state; }
     int getFrames() const { return _frames; }
     int getSecondsPlayed() const { return _secondsPlayed; }
-    int getBestScore() const { return _bestScore; }
     float getItemScale() const { return _itemScale; }
     int getCurrentStage() const { return _currentStage; }
     int getStageWaves() const { return _stageWaves; }
@@ -153,7 +147,6 @@ public:
     /// The items, hole by hole from the top left (tag = row x 3 + column + 1).
     const std::vector<engine::RefPtr<MiniGameWhackItem>>& getItems() const { return _items; }
     const std::vector<engine::RefPtr<whackSelectState>>& getSlots() const { return _slots; }
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
     /// The seconds the clock shows.
     int secondsLeft() const { return (kTimeLimit - _frames) / 60; }
 
@@ -161,8 +154,11 @@ public:
     static int stageOfSeconds(int seconds);
 
 protected:
-    MiniGameWhackBooLayer() = default;
+    MiniGameWhackBooLayer() : CountDownGameOf(kGameId) {}
     ~MiniGameWhackBooLayer() override = default;
+
+    /// The head-up layer shows the full 20 s and no score before the count-down.
+    void sceneBuilt(engine::Scene* scene) override;
 
     /// Lays out the nine holes with their items and rims.
     void initAllCardItem();
@@ -183,9 +179,7 @@ protected:
     float _itemScale = 0.5f;
     std::vector<engine::RefPtr<whackSelectState>> _slots;
     engine::Size _designSize;
-    int _bestScore = 0;
     int _frames = 0;
-    int _state = -1;
     int _secondsPlayed = 0;
     std::vector<engine::RefPtr<MiniGameWhackItem>> _items;
     int _currentStage = 1;
@@ -194,5 +188,4 @@ protected:
     int _waves = 0;  ///< every wave of the game (for the play tests)
     int _limits[4] = {-1, -1, -1, -1};
     int _placed[4] = {0, 0, 0, 0};
-    MiniGameCommomBgLayer* _hud = nullptr;  // a child of the game's scene
 };
