@@ -38,10 +38,6 @@ protected:
         for (int i = 0; i < 60 && game()->isBusy(); ++i) driver->step();
         ASSERT_FALSE(game()->isBusy());
     }
-    long played(const char* file) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return std::count(effects.begin(), effects.end(), std::string(file));
-    }
     /// Every cell shows the common picture of the dealt set but the odd one, which shows its third.
     void expectGridOfSet(int commonK) {
         const int set = game()->getLastPair();

@@ -63,10 +63,6 @@ protected:
             if (std::string p = lying(bed); !p.empty()) out.insert(p);
         return out;
     }
-    int played(const std::string& file) const {
-        const auto all = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(all.begin(), all.end(), file));
-    }
     std::string doorTexture() const {
         auto* door = dynamic_cast<engine::Sprite*>(node("door"));
         const std::string path = door && door->getTexture() ? door->getTexture()->getPath() : "";

@@ -57,10 +57,6 @@ protected:
         }
         return n;
     }
-    long played(const char* file) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return std::count(effects.begin(), effects.end(), std::string(file));
-    }
     /// A platform of the level at `at`.
     GameElement* addPlatform(const engine::Vec2& at) {
         GameElement* platform = GameElement::create(MiniGameUtil::getJumpPath("d1.png"), 0);

@@ -30,10 +30,6 @@ protected:
     }
     static std::string ingredient(int kind) { return "ingredient" + std::to_string(kind); }
     engine::Node* node(const std::string& name) const { return driver->findIncludingHidden(name); }
-    int played(const std::string& file) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), file));
-    }
     /// The first kind not on the recipe.
     int wrongKind() const {
         for (int k = 1; k <= 8; ++k)

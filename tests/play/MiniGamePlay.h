@@ -34,12 +34,6 @@ protected:
     }
     engine::Node* node(const std::string& name) const { return driver->findIncludingHidden(name); }
     engine::Vec2 at(const std::string& name) const { return driver->centreOf(node(name)); }
-    /// How many times an effect was played.
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& effect : driver->audio().getPlayedEffects()) n += effect == file;
-        return n;
-    }
     /// Frames until `done` (at most `seconds`); the seconds waited.
     double waitUntil(const std::function<bool()>& done, double seconds) {
         int frames = 0;

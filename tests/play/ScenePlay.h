@@ -4,8 +4,10 @@
 // the scene the test makes, as the game's own launch does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "App/AppConfigAux.h"
@@ -14,6 +16,7 @@
 #include "Extension/HandBookService.h"
 #include "OverlaySupport.h"
 #include "TestSupport.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -70,6 +73,11 @@ protected:
         for (engine::Node* child : scene->getChildren())
             if (auto* t = dynamic_cast<T*>(child)) return t;
         return nullptr;
+    }
+    /// How many times the sound effect `file` was played.
+    int played(const std::string& file) const {
+        const auto& effects = driver->audio().getPlayedEffects();
+        return static_cast<int>(std::count(effects.begin(), effects.end(), file));
     }
 
     /// What a test left on the overlay (popovers, pop-ups), in the collection book's registry and in the

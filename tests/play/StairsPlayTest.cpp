@@ -37,10 +37,6 @@ protected:
         const size_t at = static_cast<size_t>(game()->getFigureIndex() + n);
         return at < steps.size() && steps[at]->isBomb();
     }
-    long played(const char* file) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return std::count(effects.begin(), effects.end(), std::string(file));
-    }
     /// Types of the steps in the list, lowest first.
     std::vector<int> types() const {
         std::vector<int> t;

@@ -51,11 +51,6 @@ protected:
         GameGuideNode* g = layer ? layer->getGuide(name) : nullptr;
         return g && g->isVisible() && g->getFinger() && g->getFinger()->isVisible();
     }
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& f : driver->audio().getPlayedEffects()) n += f == file;
-        return n;
-    }
     /// Presses the tool and moves it so that its node's point lands on `to` (world), then lets go.
     void dragToolTo(const std::string& name, const engine::Vec2& to) {
         engine::Node* tool = node(name);

@@ -39,12 +39,6 @@ protected:
         store.flush();
         book()->setHandBookNodeUnlockAtNo(book()->getDataByTitle(title).no, false);
     }
-    void TearDown() override {
-        data()->patientType = 0;
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-    static HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
     /// A tap on a button of the floor plan, scrolled into view first.
     void tapOnPlan(WorkPlaceMapScene* floor, engine::ui::Button* button) {
         ASSERT_NE(button, nullptr);

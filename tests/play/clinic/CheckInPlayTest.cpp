@@ -33,12 +33,6 @@ protected:
         platform::analytics::AnalyticsRecord::instance().clear();
         start();
     }
-    void TearDown() override {
-        data()->patientType = 0;
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     /// Waits for the curtain to have opened on a scene with a T on top.
     template <class T>
     T* afterCurtain() {

@@ -63,9 +63,7 @@ protected:
         java().clearAnswers();
         ClinicPlay::TearDown();
     }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     platform::RecordingJavaBridge& java() const { return driver->java(); }
-    engine::UserDefault& store() const { return driver->userDefaults(); }
 
     void setHospital(const Hospital& h) {
         store().setIntegerForKey(GameDataService::subLevelKey(kHospital), h.s);

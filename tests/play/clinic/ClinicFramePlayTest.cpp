@@ -106,20 +106,11 @@ protected:
         work = top<TestWorkScene>();
         ASSERT_NE(work, nullptr);
     }
-    void TearDown() override {
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     /// Past "enter" (half a second) and the first unlock pulse.
     void enterAndUnlock() { driver->advance(0.5 + 0.6 + 0.05); }
     bool guideShown(const std::string& name) const {
         GameGuideNode* guide = work->getGuideLayer() ? work->getGuideLayer()->getGuide(name) : nullptr;
         return guide && guide->getFinger() && guide->getFinger()->isVisible();
-    }
-    int played(const std::string& sound) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
     }
     void useTool(const char* tool, const char* target) {
         ASSERT_TRUE(driver->drag(tool, target, 0.25));

@@ -15,6 +15,7 @@
 #include "WorkPlace/ClinicWorkScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/UserDefault.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -22,6 +23,7 @@ class ClinicPlay : public ScenePlay {
 protected:
     static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     static HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
+    engine::UserDefault& store() const { return driver->userDefaults(); }
     /// Launches the driver (once) and replaces the running scene with `scene`, entered.
     void showScene(engine::Scene* scene) {
         start();
@@ -92,7 +94,11 @@ protected:
         ASSERT_EQ(failed.size(), reportsQuit ? 1u : 0u);
         if (reportsQuit) EXPECT_EQ(failed[0].detail, "quit");
     }
+    /// The case's patient type and the from-book flag go back to their start, then an empty scene replaces
+    /// the test's.
     void TearDown() override {
+        data()->patientType = 0;
+        data()->setEnterFromHandBook(false);
         if (!driver) return;
         engine::Director::getInstance()->replaceScene(engine::Scene::create());
         driver->step(2);

@@ -44,12 +44,6 @@ protected:
         ASSERT_NE(work, nullptr);
         driver->advance(0.5 + 0.65);  // "enter", then the tweezers' unlock pulse
     }
-    void TearDown() override {
-        data()->patientType = 0;
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     FrontEyesPatientNode* face = nullptr;
 };
 

@@ -29,11 +29,6 @@ protected:
         ASSERT_NE(eyes, nullptr);
         driver->advance(0.5 + 0.65);  // "enter", then the gun's unlock pulse
     }
-    void TearDown() override {
-        data()->patientType = 0;
-        data()->setEnterFromHandBook(false);
-        CaseRoadPlay::TearDown();
-    }
 
     FrontEyesPatientNode* face = nullptr;
 };

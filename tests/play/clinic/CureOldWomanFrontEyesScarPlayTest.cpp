@@ -27,10 +27,6 @@ protected:
         ASSERT_NE(eyes, nullptr);
         driver->advance(0.5 + 0.65);  // "enter", then the magnifier's unlock pulse
     }
-    void TearDown() override {
-        data()->setEnterFromHandBook(false);
-        CaseRoadPlay::TearDown();
-    }
     FrontEyesPatientNode* face = nullptr;
 };
 

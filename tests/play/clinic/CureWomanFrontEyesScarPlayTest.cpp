@@ -34,12 +34,6 @@ protected:
         ASSERT_NE(work, nullptr);
         driver->advance(0.5 + 0.65);  // "enter", then the blower's unlock pulse
     }
-    void TearDown() override {
-        data()->patientType = 0;
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     void use(const char* tool, const char* target, double seconds) {
         ASSERT_TRUE(driver->drag(tool, target, 0.25));
         driver->advance(seconds);

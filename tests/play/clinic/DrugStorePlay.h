@@ -28,12 +28,6 @@ protected:
         store().setBoolForKey(GameDataService::subLevelUnlockKey(kHospital), true);
         store().flush();
     }
-    void TearDown() override {
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-    engine::UserDefault& store() const { return driver->userDefaults(); }
 
     DrugStoreScene* enter() {
         showScene(DrugStoreScene::scene());
@@ -54,10 +48,6 @@ protected:
         driver->advance(0.4);  // a good that is refused slides home
     }
     int wantOf(int k) const { return shop->getWanted()[static_cast<size_t>(k)]; }
-    int played(const std::string& sound) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
-    }
     bool guideShown(const std::string& name) const {
         GameGuideNode* guide = shop->getGuideLayer() ? shop->getGuideLayer()->getGuide(name) : nullptr;
         return guide && guide->getFinger() && guide->getFinger()->isVisible();

@@ -21,8 +21,6 @@ protected:
         platform::analytics::AnalyticsRecord::instance().clear();
     }
     void TearDown() override {
-        data()->patientType = 0;
-        data()->setEnterFromHandBook(false);
         ClinicPlay::TearDown();
         data()->setListeningTestSuccess(false);
     }
@@ -115,10 +113,5 @@ protected:
         driver->step(2);
         EXPECT_NE(top<WorkPlaceMapScene>(), nullptr);
         EXPECT_EQ(driver->analytics().callsOf("onCompleted").size(), 1u);
-    }
-    int played(const std::string& sound) const {
-        int n = 0;
-        for (const std::string& e : driver->audio().getPlayedEffects()) n += e == sound;
-        return n;
     }
 };

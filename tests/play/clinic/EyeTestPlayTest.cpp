@@ -32,11 +32,8 @@ protected:
     }
     void TearDown() override {
         engine::Clock::useSystemClock();
-        data()->setEnterFromHandBook(false);
         ClinicPlay::TearDown();
     }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
-    static HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
     std::string buttonName(int index) const { return "gestureButton" + std::to_string(index + 1); }
     int wrongButton() const { return (test->getRightButton() + 1) % 3; }
     std::string counter() const { return dynamic_cast<engine::ui::Text*>(driver->findIncludingHidden("Text_1"))->getString(); }

@@ -32,11 +32,6 @@ protected:
         ASSERT_NE(face, nullptr);
         driver->advance(0.55);
     }
-    void TearDown() override {
-        data()->patientType = 0;
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     engine::Sprite* facePlier(int step) const {
         engine::Sprite* all[4] = {face->getPlierOneTop(), face->getPlierOneBottom(), face->getPlierTwoTop(), face->getPlierTwoBottom()};
         return all[step];

@@ -37,7 +37,6 @@ protected:
     }
     void TearDown() override {
         engine::Clock::useSystemClock();
-        data()->setEnterFromHandBook(false);
         ClinicPlay::TearDown();
         data()->setListeningTestSuccess(false);
     }
@@ -89,10 +88,6 @@ protected:
             engine::Random::srand48(static_cast<long>(t));
             if (engine::Random::lrand48() % NRListeningTestScene::kAnimals == no) return t;
         }
-    }
-    int played(const std::string& sound) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
     }
     static bool sounding(unsigned handle) { return handle && engine::AudioEngine::getInstance()->isEffectPlaying(handle); }
     BasePatientNode* patient() const { return scene->getSeatedPatient(); }

@@ -24,8 +24,6 @@ protected:
     void TearDown() override {
         if (face) face->release();
         face = nullptr;
-        data()->patientType = 0;
-        data()->setEnterFromHandBook(false);
         ClinicPlay::TearDown();
         PEShapeCache::destroyInstance();  // the nose maze's shapes
     }
@@ -113,10 +111,6 @@ protected:
         for (int f = 0; f < 200 && top<T>() != treatment; ++f) driver->step();
         ASSERT_EQ(top<T>(), treatment);
         driver->advance(0.3);
-    }
-    int played(const std::string& sound) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
     }
 
     CureFrontFaceScene* pliers = nullptr;

@@ -27,13 +27,7 @@ protected:
         store().setIntegerForKey("CurrentMainLevel", GameDataService::WPL);
         store().flush();
     }
-    void TearDown() override {
-        data()->setEnterFromHandBook(false);
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     static DressUpDataService* wardrobe() { return qp::Singleton<DressUpDataService>::getInstance(); }
-    engine::UserDefault& store() const { return driver->userDefaults(); }
 
     NurseDressupScene* enter() {
         showScene(NurseDressupScene::scene());
@@ -61,10 +55,6 @@ protected:
         return wardrobe()->getAllDressUpItemsByType(types[static_cast<size_t>(category)], "WorkPlace")[static_cast<size_t>(index)].no;
     }
     static int wearing(const char* type) { return wardrobe()->getUserDressUpItems("WorkPlace")[type].no; }
-    int played(const std::string& sound) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
-    }
     /// The comb, shirt `shirt` and cap `hat`; the result layer is up and awake.
     void dress(int shirt, int hat) {
         use(NurseDressupScene::kComb, 6.0);

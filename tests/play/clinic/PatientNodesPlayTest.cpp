@@ -16,11 +16,6 @@ namespace {
 class Patients : public ClinicPlay {
 protected:
     void SetUp() override { data()->patientType = 0; }
-    void TearDown() override {
-        data()->patientType = 0;
-        ClinicPlay::TearDown();
-    }
-    static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     /// A scene holding the layout `path` at (160, 100); the node once it has entered.
     template <class T>
     T* show(const std::string& path) {

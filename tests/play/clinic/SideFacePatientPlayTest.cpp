@@ -15,10 +15,6 @@ namespace {
 class SideFace : public ClinicPlay {
 protected:
     void SetUp() override { data()->patientType = 0; }
-    void TearDown() override {
-        data()->patientType = 0;
-        ClinicPlay::TearDown();
-    }
     /// The side face of `layoutType` at (160, 100), entered while the game state's patient type is `patientType`.
     SideFacePatientNode* show(int layoutType, int patientType) {
         start();

@@ -31,7 +31,6 @@ protected:
     }
     void TearDown() override {
         engine::Clock::useSystemClock();
-        data()->setEnterFromHandBook(false);
         ClinicPlay::TearDown();
     }
     void open(int id) {
@@ -47,10 +46,6 @@ protected:
     void smell(int k) {
         ASSERT_TRUE(driver->drag("xiujuePanel" + std::to_string(k), "biziPanel", 0.25));
         driver->advance(0.35);  // to beside the nose
-    }
-    int played(const std::string& sound) const {
-        const auto effects = driver->audio().getPlayedEffects();
-        return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
     }
     DisplayUILayer* result() const { return dynamic_cast<DisplayUILayer*>(driver->findIncludingHidden("DisplayUILayer")); }
     CureNoseSmellTestScene* test = nullptr;

@@ -113,8 +113,6 @@ protected:
     }
     void TearDown() override {
         TestTreatmentScene::nextKind = Kind::ChainTreatment;
-        data()->setEnterFromHandBook(false);
-        data()->patientType = 0;
         ClinicPlay::TearDown();
     }
     TestTreatmentScene* open(Kind kind, FrontNosePatientNode* patient = nullptr) {
