@@ -51,6 +51,17 @@ void CountDownGame::initCountDownLayer() {
     _state = -1;
 }
 
+void CountDownGame::showGameOver() {
+    if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
+    _state = 1;
+}
+
+void CountDownGame::showClock(int seconds) {
+    if (_hud) _hud->getScoreAndTimer(seconds, getScore());
+}
+
+bool CountDownGame::targetReached() const { return MiniGameService::getInstance()->targetModeAndReachTheGoal(getScore()); }
+
 void CountDownGame::goStart() {
     _state = 0;
     started();

@@ -62,6 +62,9 @@ public:
     /// The game-over panel's end: the result layer with the record and `getScore()`, then `resultShown()`.
     void ToResult() override;
 
+    /// The game-over panel over the game (at z 10 in its parent); the game is over (state 1).
+    void showGameOver();
+
     int getState() const { return _state; }
     /// The score the result layer is given.
     virtual int getScore() const { return _score; }
@@ -78,6 +81,11 @@ protected:
     virtual void sceneBuilt(engine::Scene*) {}
     virtual void started() {}
     virtual void resultShown() {}
+
+    /// The head-up layer shows `seconds` on the clock and the score.
+    void showClock(int seconds);
+    /// Whether a game in target mode has reached its target with the score (the service keeps the answer).
+    bool targetReached() const;
 
     /// Builds the scene of `frame` around `game` (null: the background alone) and starts its count-down.
     static engine::Scene* sceneAround(CountDownGame* game, const GameSceneFrame& frame);

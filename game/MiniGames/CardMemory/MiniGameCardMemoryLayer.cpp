@@ -226,14 +226,11 @@ void MiniGameCardMemoryLayer::update(float) {
     int faceUp = 0;
     for (const auto& card : _cards)
         if (card->getCardState() == MiniGameCardItem::kFaceUp) ++faceUp;
-    if (_hud) _hud->getScoreAndTimer(0, score);
+    showClock(0);
     // The score only falls from 60, so a target is judged when the board is done (every card face up, or
     // no points left): asked while the cards are still being turned, any target at or below 60 would be
     // reached before the first card is turned and any above it never.
     const bool over = score <= 0 || faceUp == static_cast<int>(_cards.size());
-    const bool reached = over && MiniGameService::getInstance()->targetModeAndReachTheGoal(score);
-    if (over || reached) {
-        if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-        _state = 1;
-    }
+    const bool reached = over && targetReached();
+    if (over || reached) showGameOver();
 }

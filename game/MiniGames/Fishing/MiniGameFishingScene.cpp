@@ -324,11 +324,8 @@ void MiniGameFishingScene::update(float) {
 
 void MiniGameFishingScene::GameTimeUpdate() {
     ++_frames;
-    if (_hud) _hud->getScoreAndTimer((_timeLimit - _frames) / 60, _score);
-    if (_frames >= _timeLimit || MiniGameService::getInstance()->targetModeAndReachTheGoal(_score)) {
-        if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-        _state = 1;
-    }
+    showClock((_timeLimit - _frames) / 60);
+    if (_frames >= _timeLimit || targetReached()) showGameOver();
 }
 
 void MiniGameFishingScene::fishHookUpdate() {

@@ -326,16 +326,11 @@ void MiniGameJumpLadderScene::update(float) {
 
 void MiniGameJumpLadderScene::GameTimeUpdate() {
     ++_frames;
-    if (_hud) _hud->getScoreAndTimer((kTimeLimit - _frames) / 60, _score);
-    if (_frames >= kTimeLimit || MiniGameService::getInstance()->targetModeAndReachTheGoal(_score)) showGameOver();
+    showClock((kTimeLimit - _frames) / 60);
+    if (_frames >= kTimeLimit || targetReached()) showGameOver();
 }
 
 void MiniGameJumpLadderScene::hitBombProcess() {
     if (!_bombHit) return;
     if (++_bombFrames >= kBombFrames) showGameOver();
-}
-
-void MiniGameJumpLadderScene::showGameOver() {
-    if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-    _state = 1;
 }

@@ -128,7 +128,6 @@ protected:
     /// Counts the step, shows the clock and the score and ends the game on time or at its target.
     void GameTimeUpdate();
     void hitBombProcess();
-    void showGameOver();
     engine::Vec2 stepDelta(int n) const { return engine::Vec2(62 * _unit * n, 44 * _unit * n); }
     engine::Sprite* newBackgroundDecoration();
 

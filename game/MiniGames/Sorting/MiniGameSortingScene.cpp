@@ -250,11 +250,10 @@ void MiniGameSortingScene::ChangeSortArray() {
 void MiniGameSortingScene::GameTimeUpdate() {
     if (_state != 0) return;
     ++_frames;
-    if (_hud) _hud->getScoreAndTimer((kTimeLimit - _frames) / 60, _score);
-    const bool reached = MiniGameService::getInstance()->targetModeAndReachTheGoal(_score);
+    showClock((kTimeLimit - _frames) / 60);
+    const bool reached = targetReached();
     if (_frames >= kTimeLimit || reached) {
-        if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-        _state = 1;
+        showGameOver();
         _busy = false;
     }
 }

@@ -631,9 +631,6 @@ void MiniGameWhackBooLayer::update(float) {
     if (_state != 0) return;
     ++_frames;
     const int seconds = secondsLeft();
-    if (_hud) _hud->getScoreAndTimer(seconds, score);
-    if (seconds <= 0 || MiniGameService::getInstance()->targetModeAndReachTheGoal(score)) {
-        if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-        _state = 1;
-    }
+    showClock(seconds);
+    if (seconds <= 0 || targetReached()) showGameOver();
 }
