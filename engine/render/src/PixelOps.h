@@ -189,6 +189,12 @@ ND_AVX2 inline bool allOpaque(__m256i s) {
 ND_AVX2 inline __m256i load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 ND_AVX2 inline void store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
+// Eight premultiplied pixels over the destination's: none transparent, all opaque or a mix.
+ND_AVX2 inline void blend8(uint32_t* dst, __m256i s) {
+    if (_mm256_testz_si256(s, s)) return;
+    store(dst, allOpaque(s) ? s : over(s, load(dst)));
+}
+
 // Premultiplied source over the destination while eight or more pixels are left; how many were done.
 ND_AVX2 inline int overPremultipliedRun(uint32_t* dst, const uint32_t* src, int n) {
     int i = 0;
@@ -203,16 +209,13 @@ ND_AVX2 inline int overPremultipliedRun(uint32_t* dst, const uint32_t* src, int 
             store(dst + i + 24, s3);
             continue;
         }
-        store(dst + i, over(s0, load(dst + i)));
-        store(dst + i + 8, over(s1, load(dst + i + 8)));
-        store(dst + i + 16, over(s2, load(dst + i + 16)));
-        store(dst + i + 24, over(s3, load(dst + i + 24)));
+        // a mix (the edge of a picture's shape): eight at a time, each eight skipped, copied or blended
+        blend8(dst + i, s0);
+        blend8(dst + i + 8, s1);
+        blend8(dst + i + 16, s2);
+        blend8(dst + i + 24, s3);
     }
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = load(src + i);
-        if (_mm256_testz_si256(s, s)) continue;
-        store(dst + i, allOpaque(s) ? s : over(s, load(dst + i)));
-    }
+    for (; i + 8 <= n; i += 8) blend8(dst + i, load(src + i));
     return i;
 }
 

@@ -308,6 +308,22 @@ inline void blendRun(uint32_t* dst, const uint32_t* src, int n, BlendFunc bf) {
     }
 }
 
+using RunFn = void (*)(uint32_t*, const uint32_t*, int, BlendFunc);
+template <int Mode>
+void blendRunOf(uint32_t* dst, const uint32_t* src, int n, BlendFunc bf) {
+    blendRun<Mode>(dst, src, n, bf);
+}
+RunFn pickRun(BlendMode mode) {
+    switch (mode) {
+        case B_REPLACE: return blendRunOf<B_REPLACE>;
+        case B_PREMUL: return blendRunOf<B_PREMUL>;
+        case B_STRAIGHT: return blendRunOf<B_STRAIGHT>;
+        case B_DST_ALPHA: return blendRunOf<B_DST_ALPHA>;
+        case B_ERASE: return blendRunOf<B_ERASE>;
+        default: return blendRunOf<B_GENERIC>;
+    }
+}
+
 // One colour over the whole span.
 template <int Mode>
 void fillSolid(uint32_t* dst, int count, const Span& sp, BlendFunc bf) {
@@ -329,6 +345,8 @@ void fillInside(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc
     const bool tinted = sp.color != 0xffffffffu;
     // one texel a pixel along a row: the texels are the picture's own run
     const bool rowRun = Sample == S_NEAREST && sp.ds == 65536 && sp.dt == 0;
+    if (rowRun && !tinted && !sp.grey)
+        return blendRun<Mode>(dst, tex.px + size_t(sp.t >> 16) * size_t(tex.w) + size_t(sp.s >> 16), count, bf);
     uint32_t buf[kChunk];
     // a span along texel rows that starts where the last one did: blends along the two rows, kept
     const uint32_t* top = nullptr;
@@ -655,9 +673,18 @@ struct TriangleSetup {
         int64_t q, rem, qd, rd, divisor;
     } walk[3];
 
-    // The rows from y0 on: each edge's bound on the first, and the change of that bound from row to row.
-    void startRows() {
-        const int64_t Py = int64_t(y0) * kSub + kSub / 2;
+    // Texel coordinates that are whole 16.16 numbers at every pixel centre (see exactTexelPlanes): the
+    // coordinates at the first pixel of the row being drawn, their change along a row and from row to row.
+    bool exact = false;
+    int64_t sRow = 0, tRow = 0, sAlong = 0, tAlong = 0, sDown = 0, tDown = 0;
+    int64_t sAt0 = 0, tAt0 = 0;  // at pixel (0, 0)
+
+    // The rows from `from` (y0 or a row below it) on: each edge's bound on the first, and the change of
+    // that bound from row to row.
+    void startRows(int from) {
+        const int64_t Py = int64_t(from) * kSub + kSub / 2;
+        sRow = sAt0 + sDown * from;
+        tRow = tAt0 + tDown * from;
         for (int k = 0; k < 3; ++k) {
             EdgeWalk& w = walk[k];
             // E(px) = dx * (Py - ay) - dy * (Px - ax) with Px = px * kSub + kSub / 2
@@ -685,9 +712,8 @@ struct TriangleSetup {
 
     // The pixels [lo, hi) of the next row (from y0 on, one row after the other) inside the triangle, and
     // the span as it starts at lo (false: none).
-    bool row(int64_t& lo, int64_t& hi, Span& sp) {
-        lo = x0;
-        hi = x1;
+    bool row(int64_t& loOut, int64_t& hiOut, Span& sp) {
+        int64_t lo = x0, hi = x1;
         bool inside = true;
         int64_t E[3], A[3];
         for (int k = 0; k < 3; ++k) {
@@ -719,8 +745,18 @@ struct TriangleSetup {
             }
             w.E += w.step;
         }
+        const int64_t s0 = sRow, t0 = tRow;
+        sRow += sDown;
+        tRow += tDown;
+        loOut = lo;
+        hiOut = hi;
         if (!inside || lo >= hi) return false;
         sp = base;
+        if (exact) {
+            sp.s = s0 + sAlong * lo;
+            sp.t = t0 + tAlong * lo;
+            if (sp.constColor) return true;
+        }
         // only the attributes this triangle uses: its texel coordinates, its colour when that varies
         const double w[3] = {double(E[0] + A[0] * lo), double(E[1] + A[1] * lo), double(E[2] + A[2] * lo)};
         auto plane = [&](int j) {
@@ -728,7 +764,7 @@ struct TriangleSetup {
             for (int k = 0; k < 3; ++k) sum += attr[k][j] * w[k];
             return sum * inv;
         };
-        if (textured) {
+        if (!exact && textured) {
             sp.s = roundHalfAway(plane(0) * 65536.0);
             sp.t = roundHalfAway(plane(1) * 65536.0);
         }
@@ -738,6 +774,72 @@ struct TriangleSetup {
         return true;
     }
 };
+
+// a = m * 2^p exactly, m odd (or 0)
+inline bool dyadic(double a, int64_t& m, int& p) {
+    m = 0;
+    p = 0;
+    if (a == 0) return true;
+    if (!std::isfinite(a)) return false;
+    int e = 0;
+    m = int64_t(std::ldexp(std::frexp(a, &e), 53));
+    p = e - 53;
+    const int z = __builtin_ctzll(uint64_t(m));
+    m >>= z;
+    p += z;
+    return true;
+}
+
+// Whether both texel coordinates of a triangle (its vertices X, Y in subpixels, counter-clockwise,
+// `area` the doubled area; attribute planes a[k][0..1] in texels at vertex k) are whole 16.16 numbers
+// at every pixel centre: value(px, py) = c + along * px + down * py, worked out exactly. There the
+// rounded plane of every row gives just that: the plane is sum(a_k * E_k) / area with every E_k >= 0
+// at a pixel inside (they add up to area), so the doubles stray from the exact value by at most about
+// 5 * 2^-53 * max|a_k| texels, far below half a 16.16 step for the texel coordinates kept here.
+bool exactTexelPlanes(const TriangleSetup& tri, const int64_t X[3], const int64_t Y[3], int64_t area,
+                      int64_t c[2], int64_t along[2], int64_t down[2]) {
+    using Wide = __int128;
+    constexpr int64_t kCoordLimit = int64_t(1) << 24;  // subpixels (65,536 pixels)
+    for (int k = 0; k < 3; ++k)
+        if (X[k] < -kCoordLimit || X[k] > kCoordLimit || Y[k] < -kCoordLimit || Y[k] > kCoordLimit) return false;
+    for (int j = 0; j < 2; ++j) {
+        int64_t m[3];
+        int p[3], low = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double a = tri.attr[k][j];
+            if (!(std::fabs(a) <= double(1 << 30)) || !dyadic(a, m[k], p[k])) return false;
+            if (m[k]) low = std::min(low, p[k]);
+        }
+        const int G = -low;  // a_k * 2^G are whole numbers
+        if (G > 56) return false;
+        Wide cn = 0, xn = 0, yn = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (!m[k]) continue;
+            const int shift = p[k] + G;
+            if (shift > 50 || (std::abs(m[k]) >> (50 - shift)) != 0) return false;
+            const Wide ak = Wide(m[k]) * (Wide(1) << shift);
+            const auto& e = tri.e[k];
+            // E_k(px, py) = dx * (256 py + 128 - ay) - dy * (256 px + 128 - ax)
+            cn += ak * Wide(e.dx * (kSub / 2 - e.ay) - e.dy * (kSub / 2 - e.ax));
+            xn += ak * Wide(-e.dy * kSub);
+            yn += ak * Wide(e.dx * kSub);
+        }
+        const Wide d = Wide(area) << G;
+        cn *= 65536;
+        xn *= 65536;
+        yn *= 65536;
+        if (cn % d != 0 || xn % d != 0 || yn % d != 0) return false;
+        const Wide cv = cn / d, xv = xn / d, yv = yn / d;
+        constexpr Wide kValueLimit = Wide(1) << 56, kStepLimit = Wide(1) << 34;
+        if (cv > kValueLimit || cv < -kValueLimit || xv > kStepLimit || xv < -kStepLimit || yv > kStepLimit ||
+            yv < -kStepLimit)
+            return false;
+        c[j] = int64_t(cv);
+        along[j] = int64_t(xv);
+        down[j] = int64_t(yv);
+    }
+    return true;
+}
 
 // The triangle's vertices in subpixels, as the rasteriser rounds them.
 inline void toSubpixels(const float (*pix)[2], int64_t X[3], int64_t Y[3]) {
@@ -901,7 +1003,20 @@ bool setUpTriangle(TriangleSetup& tri, const float (*pix)[2], const Vertex* vin[
     tri.sample = sample;
     tri.fill = pickSpan(mode, sample, clip.reference);
     tri.textured = texture != nullptr;
-    tri.startRows();
+    tri.exact = false;
+    int64_t c[2], along[2], down[2];
+    // the general way works every row's plane out in doubles
+    if (texture && !clip.reference && std::abs(tri.y0) < (1 << 21) && std::abs(tri.x0) < (1 << 21) &&
+        std::abs(tri.x1) < (1 << 21) && exactTexelPlanes(tri, X, Y, area, c, along, down)) {
+        tri.exact = true;
+        tri.sAlong = along[0];
+        tri.tAlong = along[1];
+        tri.sDown = down[0];
+        tri.tDown = down[1];
+        tri.sAt0 = c[0];
+        tri.tAt0 = c[1];
+    }
+    tri.startRows(tri.y0);
     // the steps along a row are the same on every row
     if (texture) {
         base.ds = std::llround(dAttr[0] * 65536.0);
@@ -1028,7 +1143,10 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
     Texture2D* target = getTarget();
     const int tw = target->getPixelsWide();
     const uint8_t* mask = state.masks.empty() ? nullptr : state.masks.back().data();
-    for (int py = std::min(ta.y0, tb.y0), end = std::max(ta.y1, tb.y1); py < end; ++py) {
+    // the pixels of row py that one span covers, [lo, hi) (none: hi <= lo), or false when the row is not
+    // one span
+    int64_t oneLo = 0, oneHi = 0;
+    auto rowOf = [&](int py) {
         int64_t loA = 0, hiA = 0, loB = 0, hiB = 0;
         Span spA, spB;
         // each triangle's rows one after the other from its first
@@ -1036,16 +1154,77 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
         const bool inB = py >= tb.y0 && py < tb.y1 && tb.row(loB, hiB, spB);
         uint32_t* row = target->data() + size_t(py) * size_t(tw);
         const uint8_t* m = mask ? mask + size_t(py) * size_t(tw) : nullptr;
+        oneLo = oneHi = 0;
         // the two spans meet and go on with the same texels: one span
         if (inA && inB && hiA == loB && continues(ta, spA, hiA - loA, tb, spB)) {
             _stats.pixels += fillRow(ta, row, m, loA, hiB, spA, ta.tex, blend);
+            oneLo = loA;
+            oneHi = hiB;
         } else if (inA && inB && hiB == loA && continues(tb, spB, hiB - loB, ta, spA)) {
             _stats.pixels += fillRow(tb, row, m, loB, hiA, spB, tb.tex, blend);
+            oneLo = loB;
+            oneHi = hiA;
         } else {
             if (inA) _stats.pixels += fillRow(ta, row, m, loA, hiA, spA, ta.tex, blend);
             if (inB) _stats.pixels += fillRow(tb, row, m, loB, hiB, spB, tb.tex, blend);
+            if (inA && inB) return false;
+            if (inA) oneLo = loA, oneHi = hiA;
+            if (inB) oneLo = loB, oneHi = hiB;
+        }
+        return true;
+    };
+    int py = std::min(ta.y0, tb.y0);
+    const int end = std::max(ta.y1, tb.y1);
+    // A rectangle along the target's axes whose two triangles have the same exact texel coordinates,
+    // steps and colour, filled the same way: every row strictly between its top and bottom edges covers
+    // the same pixels (only its upright edges bound them, and each such edge gives every row the same
+    // bound), so those rows are worked out once and drawn as one span each from the plane.
+    const bool upright = (X[0] == X[2] && X[1] == X[3] && Y[0] == Y[1] && Y[2] == Y[3]) ||
+                         (X[0] == X[1] && X[2] == X[3] && Y[0] == Y[2] && Y[1] == Y[3]);
+    if (upright && ta.exact && tb.exact && ta.sAt0 == tb.sAt0 && ta.tAt0 == tb.tAt0 && ta.sAlong == tb.sAlong &&
+        ta.tAlong == tb.tAlong && ta.sDown == tb.sDown && ta.tDown == tb.tDown && ta.base.ds == ta.sAlong &&
+        tb.base.ds == ta.sAlong && ta.base.dt == ta.tAlong && tb.base.dt == ta.tAlong && ta.fill == tb.fill &&
+        ta.base.constColor && tb.base.constColor && ta.base.color == tb.base.color) {
+        const int64_t bottom = std::min({Y[0], Y[1], Y[2], Y[3]}), top = std::max({Y[0], Y[1], Y[2], Y[3]});
+        // rows whose centres lie strictly between the two
+        const int inner0 = int(std::max<int64_t>(py, floorDiv(bottom - kSub / 2, kSub) + 1));
+        const int inner1 = int(std::min<int64_t>(end, ceilDiv(top - kSub / 2, kSub)));
+        if (inner1 - inner0 > 2) {
+            for (; py < inner0; ++py) rowOf(py);
+            if (rowOf(py++)) {
+                const int n = int(oneHi - oneLo);
+                Span sp = ta.base;
+                const int64_t s0 = ta.sAt0 + ta.sAlong * oneLo, t0 = ta.tAt0 + ta.tAlong * oneLo;
+                sp.s = s0;
+                // one texel a pixel along the picture's rows, read as they are (nearest, or bilinear on
+                // texel centres): each row inside the picture is a blend run straight from its texels
+                const TexView& tex = ta.tex;
+                const bool centres = ta.sample == S_NEAREST ||
+                                     (((sp.s - 32768) | (t0 - 32768) | ta.tDown) & 0xffff) == 0;
+                const bool straight = n > 0 && !mask && ta.sample != S_NONE && sp.color == 0xffffffffu && !sp.grey &&
+                                      ta.sAlong == 65536 && ta.tAlong == 0 && ta.sDown == 0 && centres &&
+                                      sp.s >= 0 && ((sp.s + int64_t(n - 1) * 65536) >> 16) < tex.w;
+                const RunFn run = pickRun(ta.mode);
+                for (; py < inner1; ++py) {
+                    if (n <= 0) continue;
+                    sp.s = s0 + ta.sDown * py;
+                    sp.t = t0 + ta.tDown * py;
+                    uint32_t* row = target->data() + size_t(py) * size_t(tw) + oneLo;
+                    if (straight && sp.t >= 0 && (sp.t >> 16) < tex.h) {
+                        run(row, tex.px + size_t(sp.t >> 16) * size_t(tex.w) + size_t(sp.s >> 16), n, blend);
+                        _stats.pixels += uint64_t(n);
+                    } else {
+                        _stats.pixels += fillRow(ta, row - oneLo, mask ? mask + size_t(py) * size_t(tw) : nullptr,
+                                                 oneLo, oneHi, sp, tex, blend);
+                    }
+                }
+                // the last rows go on as usual from here
+                ta.startRows(std::max(py, ta.y0));
+                tb.startRows(std::max(py, tb.y0));
+            }
         }
     }
+    for (; py < end; ++py) rowOf(py);
     _stats.triangles += 2;
 }
 

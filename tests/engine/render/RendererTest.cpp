@@ -405,7 +405,7 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
         if (chance(6)) q[3].x *= 1.3f;
         else if (chance(6)) q[3] = {qw * 0.25f, qh * 0.25f, 0, u1, v0, q[3].color};
         const float x = float(below(W)) - 20 + (chance(50) ? 0.f : chance(50) ? 0.5f : float(below(256)) / 256.f);
-        const float y = float(below(H)) - 20 + (chance(60) ? 0.f : float(below(256)) / 256.f);
+        const float y = float(below(H)) - 20 + (chance(50) ? 0.f : chance(40) ? 0.5f : float(below(256)) / 256.f);
         const float sx = scales[below(std::size(scales))], sy = chance(70) ? std::fabs(sx) : scales[below(std::size(scales))];
         const float angle = angles[below(std::size(angles))];
         const Mat4 m = Mat4::translation(x, y) * Mat4::rotationZ(degreesToRadians(angle)) * Mat4::scaling(sx, sy);
