@@ -30,46 +30,59 @@ engine::Scene* gameSceneWithBackground(const std::string& background, engine::La
     return scene;
 }
 
-// ---- the count-down games ----
+// ---- the games ----
 
-CountDownGame::CountDownGame(int gameId) {
+ArcadeGame::ArcadeGame(int gameId, int state) : _state(state) {
     _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(gameId);
     _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
 }
 
-engine::Scene* CountDownGame::sceneAround(CountDownGame* game, const GameSceneFrame& frame) {
+engine::Scene* ArcadeGame::sceneAround(ArcadeGame* game, const GameSceneFrame& frame) {
     engine::Scene* scene = gameSceneWithBackground(frame.background, game, frame.backgroundZ, frame.gameZ, frame.withTimer,
                                                    frame.seconds, game ? &game->_hud : nullptr);
     if (!game) return scene;
     game->sceneBuilt(scene);
-    game->initCountDownLayer();
+    game->addStartLayer();
     return scene;
 }
+
+void ArcadeGame::showGameOver(int overState) {
+    if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
+    _state = overState;
+}
+
+void ArcadeGame::showClock(int seconds) {
+    if (_hud) _hud->getScoreAndTimer(seconds, getScore());
+}
+
+bool ArcadeGame::targetReached() const { return MiniGameService::getInstance()->targetModeAndReachTheGoal(getScore()); }
+
+void ArcadeGame::play() {
+    _state = 0;
+    started();
+}
+
+void ArcadeGame::ToResult() {
+    MiniGameResult::showResult(_gameBean, getScore());
+    resultShown();
+}
+
+CountDownGame::CountDownGame(int gameId) : ArcadeGame(gameId, -1) {}
 
 void CountDownGame::initCountDownLayer() {
     if (getParent()) getParent()->addChild(MiniGameCountDownLayer::scene(this), 10);
     _state = -1;
 }
 
-void CountDownGame::showGameOver() {
-    if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-    _state = 1;
+void CountDownGame::goStart() { play(); }
+
+TapGame::TapGame(int gameId, bool standsStill) : ArcadeGame(gameId, 0), _standsStill(standsStill) {}
+
+void TapGame::initTapLayer() {
+    if (getParent()) getParent()->addChild(MiniGameTapLayer::scene(this), 10);
+    if (_standsStill) _state = -1;
 }
 
-void CountDownGame::showClock(int seconds) {
-    if (_hud) _hud->getScoreAndTimer(seconds, getScore());
-}
-
-bool CountDownGame::targetReached() const { return MiniGameService::getInstance()->targetModeAndReachTheGoal(getScore()); }
-
-void CountDownGame::goStart() {
-    _state = 0;
-    started();
-}
-
-void CountDownGame::ToResult() {
-    MiniGameResult::showResult(_gameBean, getScore());
-    resultShown();
-}
+void TapGame::goStart() { play(); }
 
 }  // namespace minigame

@@ -7,7 +7,6 @@
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
@@ -383,24 +382,7 @@ void BirdFlyGameLayer::CreatWhiteBalloon_BlackBalloon() {
 
 // ---- the game ----
 
-MiniGameBirdFlyScene::MiniGameBirdFlyScene() {
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _bestScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
-}
-
-engine::Scene* MiniGameBirdFlyScene::scene() {
-    MiniGameBirdFlyScene* game = create();
-    engine::Scene* scene = minigame::gameSceneWithBackground(pack("beijing.png"), game, -2, 0, true, kSeconds, game ? &game->_hud : nullptr);
-    if (game) game->initTapLayer();
-    return scene;
-}
-
-MiniGameBirdFlyScene* MiniGameBirdFlyScene::create() { return minigame::initialised(new MiniGameBirdFlyScene()); }
-
-void MiniGameBirdFlyScene::initTapLayer() {
-    if (getParent()) getParent()->addChild(MiniGameTapLayer::scene(this), 10);
-    _state = kWaiting;
-}
+minigame::GameSceneFrame MiniGameBirdFlyScene::sceneFrame() { return {pack("beijing.png"), -2, 0, true, kSeconds}; }
 
 bool MiniGameBirdFlyScene::init() {
     if (!MiniGameBaseLayer::init()) return false;
@@ -444,8 +426,7 @@ void MiniGameBirdFlyScene::LoadMiddleLayer() {
     }
 }
 
-void MiniGameBirdFlyScene::goStart() {
-    _state = kRunning;
+void MiniGameBirdFlyScene::started() {
     Bird* bird = _level->getBird();
     bird->setFlyState(Bird::kFlying);
     bird->setXSpeed(dynamicValue(3.5f));
@@ -455,10 +436,7 @@ void MiniGameBirdFlyScene::goStart() {
     _startOffset = offset;
 }
 
-void MiniGameBirdFlyScene::ToResult() {
-    MiniGameResult::showResult(_gameBean, _score);
-    _bestScore = std::max(_bestScore, _score);
-}
+void MiniGameBirdFlyScene::resultShown() { _bestScore = std::max(_bestScore, _score); }
 
 void MiniGameBirdFlyScene::update(float) {
     GameTimeUpdate();
@@ -471,18 +449,16 @@ void MiniGameBirdFlyScene::GameTimeUpdate() {
     ++_frames;
     _score = static_cast<int>((bird->getPositionX() - _startOffset) / 10);
     if (_doubleScore) _score *= 2;
-    if (_hud) _hud->getScoreAndTimer((_timeLimit - _frames) / 60, _score);
+    showClock((_timeLimit - _frames) / 60);
     // A dark balloon may take the limit below the steps already flown: that is time-up too.
-    if (_frames >= _timeLimit || MiniGameService::getInstance()->targetModeAndReachTheGoal(_score)) {
+    if (_frames >= _timeLimit || targetReached()) {
         _level->setControl(false);
         _level->setHolding(false);
     }
 }
 
 void MiniGameBirdFlyScene::ChangeStateToResult() {
-    if (_state != kLanded) return;
-    if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-    _state = kOver;
+    if (_state == kLanded) showGameOver(kOver);
 }
 
 void MiniGameBirdFlyScene::showLabel(const char* file, const engine::Vec2& at) {

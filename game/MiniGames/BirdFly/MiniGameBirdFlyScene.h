@@ -17,9 +17,7 @@
 //     auto* scene = MiniGameBirdFlyScene::scene();   // what the arcade's service makes for id 6
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/ActionFollow.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Math.h"
@@ -166,7 +164,9 @@ protected:
     MiniGameBirdFlyScene* _game = nullptr;  // the game that holds this layer
 };
 
-class MiniGameBirdFlyScene : public MiniGameBaseLayer, public MiniGameTapLayerFinishedDelegate, public MiniGameGameOverDelegate {
+class MiniGameBirdFlyScene : public minigame::TapGameOf<MiniGameBirdFlyScene> {
+    friend GameFrame;
+
 public:
     static constexpr int kGameId = 6;
     static constexpr int kSeconds = 20;
@@ -180,21 +180,13 @@ public:
 
     /// The game's scene: background (z -2), the game (z 0), the head-up layer with a 20 s clock (z 3),
     /// the tap layer (z 10).
-    static engine::Scene* scene();
-    static MiniGameBirdFlyScene* create();
-
-    virtual void goStart() override;
-    virtual void ToResult() override;
+    /// The bird glides (state -1) until the tap layer is tapped.
+    static minigame::GameSceneFrame sceneFrame();
 
     bool init() override;
     void update(float dt) override;
-    /// Adds the tap layer to the game's parent at z 10; the bird glides (state -1) until it is tapped.
-    void initTapLayer();
 
-    int getState() const { return _state; }
     void setState(int state) { _state = state; }
-    int getScore() const { return _score; }
-    int getBestScore() const { return _bestScore; }
     bool isScoreDoubled() const { return _doubleScore; }
     int getFrames() const { return _frames; }
     int getTimeLimit() const { return _timeLimit; }
@@ -202,15 +194,19 @@ public:
     float getStartOffset() const { return _startOffset; }
     BirdFlyGameLayer* getLevel() const { return _level; }
     engine::Layer* getFarLayer() const { return _middleLayer; }
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
     /// The running x of the last far cloud and of the last hill (a recycled one goes after it).
     float& lastFarX(int kind) { return kind == BirdFlyElement::kFarCloud ? _lastCloudX : _lastHillX; }
     /// Shows `file` (a picture of the game) at `at` in this layer's space, rising and fading.
     void showLabel(const char* file, const engine::Vec2& at);
 
 protected:
-    MiniGameBirdFlyScene();
+    MiniGameBirdFlyScene() : GameFrame(kGameId, true) {}
     ~MiniGameBirdFlyScene() override = default;
+
+    /// The bird sets off along the course.
+    void started() override;
+    /// A score past the best becomes the best.
+    void resultShown() override;
 
     /// The far clouds and hills.
     void LoadMiddleLayer();
@@ -219,13 +215,9 @@ protected:
     /// Once the bird is down: the game-over panel.
     void ChangeStateToResult();
 
-    MiniGameCommomBgLayer* _hud = nullptr;   // a child of the game's scene
     engine::Layer* _middleLayer = nullptr;   // a child
     engine::Size _screenSize;
     BirdFlyGameLayer* _level = nullptr;      // a child
-    int _state = kRunning;
-    int _score = 0;
-    int _bestScore = 0;
     bool _doubleScore = true;
     int _frames = 0;
     int _timeLimit = kTimeLimit;

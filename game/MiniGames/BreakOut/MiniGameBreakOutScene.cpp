@@ -6,8 +6,6 @@
 
 #include "App/GameApplication.h"
 #include "MiniGames/MiniGameFrame.h"
-#include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/core/Director.h"
@@ -225,17 +223,7 @@ void PropElement::fall() {
 
 // ---- the game ----
 
-MiniGameBreakOutScene::MiniGameBreakOutScene() {
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _highScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
-}
-
-engine::Scene* MiniGameBreakOutScene::scene() {
-    MiniGameBreakOutScene* game = create();
-    return minigame::gameSceneWithBackground(pack("bj.png"), game, -2, 0, false, 20, game ? &game->_hud : nullptr);
-}
-
-MiniGameBreakOutScene* MiniGameBreakOutScene::create() { return minigame::initialised(new MiniGameBreakOutScene()); }
+minigame::GameSceneFrame MiniGameBreakOutScene::sceneFrame() { return {pack("bj.png"), -2, 0, false, 20}; }
 
 bool MiniGameBreakOutScene::init() {
     if (!MiniGameBaseLayer::init()) return false;
@@ -413,19 +401,18 @@ void MiniGameBreakOutScene::removeRocket() {
 }
 
 void MiniGameBreakOutScene::update(float) {
-    const bool reached = MiniGameService::getInstance()->targetModeAndReachTheGoal(_score);
+    const bool reached = targetReached();
     if (_state == 0) {
-        if (_hud) _hud->getScoreAndTimer(0, _score);
+        showClock(0);
         if (_ballsAlive == 0 || _bricksLeft == 0 || reached) _state = 1;
     } else if (_state == 1) {
-        if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-        _state = 2;
+        showGameOver(2);
     }
 }
 
 void MiniGameBreakOutScene::ToResult() {
-    if (_highScore < _score) _highScore = _score;
-    MiniGameResult::showResult(_gameBean, _score);
+    if (_bestScore < _score) _bestScore = _score;
+    ArcadeGame::ToResult();
 }
 
 void MiniGameBreakOutScene::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {

@@ -16,8 +16,7 @@
 //     auto* scene = MiniGameBreakOutScene::scene();   // what the arcade's service makes for id 8
 #include <vector>
 
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
@@ -116,7 +115,9 @@ protected:
     int _rocketState = 0;
 };
 
-class MiniGameBreakOutScene : public MiniGameBaseLayer, public MiniGameGameOverDelegate {
+class MiniGameBreakOutScene : public minigame::ArcadeGameOf<MiniGameBreakOutScene> {
+    friend GameFrame;
+
 public:
     static constexpr int kGameId = 8;
     static constexpr int kColumns = 12;
@@ -125,10 +126,9 @@ public:
     static constexpr int kFirstBallTag = 10;
 
     /// The game's scene: background (z -2), the game (z 0), the head-up layer without a clock (z 3).
-    static engine::Scene* scene();
-    static MiniGameBreakOutScene* create();
+    static minigame::GameSceneFrame sceneFrame();
 
-    /// The game-over panel's OK: the result page with the score.
+    /// The game-over panel's OK: a score past the best becomes the best, then the result page with the score.
     virtual void ToResult() override;
 
     bool init() override;
@@ -158,9 +158,7 @@ public:
     int getColorMatrixId(int layout, int row, int column) const;
 
     // ---- what the game reads as (the play tests and the result hand-over) ----
-    int getState() const { return _state; }
-    int getScore() const { return _score; }
-    int getHighScore() const { return _highScore; }
+    int getHighScore() const { return _bestScore; }
     int getLayout() const { return _layout; }
     int getBricksLeft() const { return _bricksLeft; }
     int getBallsMade() const { return _ballsMade; }
@@ -176,7 +174,6 @@ public:
     PropElement* getRocketItem() const { return _rocketItem; }
     /// The rocket while one exists, else null.
     PropElement* getRocket() const { return _rocket.get(); }
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
     float getLeftX() const { return _leftX; }
     float getRightX() const { return _rightX; }
     float getTopY() const { return _topY; }
@@ -193,7 +190,7 @@ protected:
     friend class Brick;
     friend class PropElement;
 
-    MiniGameBreakOutScene();
+    MiniGameBreakOutScene() : GameFrame(kGameId, 0) {}
     ~MiniGameBreakOutScene() override = default;
 
     /// A colour not drawn before, 1 to 5.
@@ -206,10 +203,6 @@ protected:
     void removeRocket();
     void ballLost();
 
-    MiniGameCommomBgLayer* _hud = nullptr;  // a sibling in the game's scene
-    int _state = 0;
-    int _score = 0;
-    int _highScore = 0;
     engine::Size _brickSize;
     engine::Size _plateSize;
     engine::Size _wallSize;

@@ -113,7 +113,7 @@ void MiniGameCardItem::turnBack() {
 
 // ---- the game ----
 
-MiniGameCardMemoryLayer::MiniGameCardMemoryLayer() : CountDownGameOf(kGameId) {}
+MiniGameCardMemoryLayer::MiniGameCardMemoryLayer() : GameFrame(kGameId) {}
 
 void MiniGameCardMemoryLayer::purchaseFinished(engine::Node*) {}
 

@@ -77,7 +77,7 @@ protected:
 
 class MiniGameCardMemoryLayer : public minigame::CountDownGameOf<MiniGameCardMemoryLayer>,
                                 public MiniGamePurchaseFinishedDelegate {
-    friend class minigame::CountDownGameOf<MiniGameCardMemoryLayer>;
+    friend GameFrame;
 
 public:
     static constexpr int kGameId = 2;

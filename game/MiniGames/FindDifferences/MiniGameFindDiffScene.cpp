@@ -71,7 +71,7 @@ engine::Vec2 MiniGameFindDiffScene::Picture::getPictureCentre() const {
 
 // ---- the game ----
 
-MiniGameFindDiffScene::MiniGameFindDiffScene() : CountDownGameOf(kGameId) {}
+MiniGameFindDiffScene::MiniGameFindDiffScene() : GameFrame(kGameId) {}
 
 bool MiniGameFindDiffScene::init() {
     if (!MiniGameBaseLayer::init()) return false;

@@ -23,7 +23,7 @@ class Scene;
 }
 
 class MiniGameFindDiffScene : public minigame::CountDownGameOf<MiniGameFindDiffScene> {
-    friend class minigame::CountDownGameOf<MiniGameFindDiffScene>;
+    friend GameFrame;
 
 public:
     /// One cell of the grid: an empty sprite holding the sprite of the cell's picture; hit tests and

@@ -217,7 +217,7 @@ void BubbleTag::update(float) {
 
 // ---- the game ----
 
-MiniGameFishingScene::MiniGameFishingScene() : CountDownGameOf(kGameId) {
+MiniGameFishingScene::MiniGameFishingScene() : GameFrame(kGameId) {
     _specialInterval = createRandomInt(5, 15) * 60;
     _shellInterval = createRandomInt(3, 8) * 60;
     _bubbleInterval = createRandomInt(3, 6) * 60;

@@ -104,7 +104,7 @@ protected:
 };
 
 class MiniGameFishingScene : public minigame::CountDownGameOf<MiniGameFishingScene> {
-    friend class minigame::CountDownGameOf<MiniGameFishingScene>;
+    friend GameFrame;
 
 public:
     static constexpr int kGameId = 7;

@@ -10,7 +10,6 @@
 #include "MiniGames/Jump/MiniGameJumpPatterns.h"
 #include "MiniGames/MiniGameFrame.h"
 #include "MiniGames/MiniGameMaking.h"
-#include "MiniGames/MiniGameResult.h"
 #include "MiniGames/MiniGameService.h"
 #include "MiniGames/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
@@ -373,24 +372,6 @@ void JumpGameLayer::MatrixUpdate() {
 
 // ---- the game ----
 
-MiniGameJumpScene::MiniGameJumpScene() {
-    _gameBean = qp::Singleton<MiniGameData>::getInstance()->getMiniGameByID(kGameId);
-    _highScore = MiniGameService::getIntegerForKey(_gameBean.getKey(), 0);
-}
-
-engine::Scene* MiniGameJumpScene::scene() {
-    MiniGameJumpScene* game = create();
-    engine::Scene* scene = minigame::gameSceneWithBackground("", game, -2, 0, false, 0, game ? &game->_hud : nullptr);
-    if (game) game->initTapLayer();
-    return scene;
-}
-
-MiniGameJumpScene* MiniGameJumpScene::create() { return minigame::initialised(new MiniGameJumpScene()); }
-
-void MiniGameJumpScene::initTapLayer() {
-    if (getParent()) getParent()->addChild(MiniGameTapLayer::scene(this), 10);
-}
-
 bool MiniGameJumpScene::init() {
     if (!MiniGameBaseLayer::init()) return false;
     _screenSize = kMiniGameSizeDevice;
@@ -426,12 +407,9 @@ bool MiniGameJumpScene::init() {
     return true;
 }
 
-void MiniGameJumpScene::goStart() {
-    _state = kRunning;
+void MiniGameJumpScene::started() {
     if (_level && _level->getJumper()) _level->getJumper()->setFlightState(Jumper::kArmed);
 }
-
-void MiniGameJumpScene::ToResult() { MiniGameResult::showResult(_gameBean, _score); }
 
 void MiniGameJumpScene::scoreHeight(float y) {
     const float height = _scoreDoubled ? 2 * y : y;
@@ -446,9 +424,8 @@ void MiniGameJumpScene::followBackgrounds(const engine::Vec2& levelPosition) {
 
 void MiniGameJumpScene::update(float) {
     if (_state == kRunning) {
-        if (_hud && _level && _level->getJumper() && _level->getJumper()->isFlying()) _hud->getScoreAndTimer(0, _score);
+        if (_level && _level->getJumper() && _level->getJumper()->isFlying()) showClock(0);
     } else if (_state == kOverRequested) {
-        if (getParent()) getParent()->addChild(MiniGameGameOver::scene(this), 10);
-        _state = kOverShown;
+        showGameOver(kOverShown);
     }
 }

@@ -13,9 +13,7 @@
 // the same level.
 //
 //     auto* scene = MiniGameJumpScene::scene();   // what the arcade's service makes for id 5
-#include "MiniGames/MiniGameBaseLayer.h"
-#include "MiniGames/MiniGameCommomBgLayer.h"
-#include "MiniGames/MiniGameStartLayers.h"
+#include "MiniGames/MiniGameFrame.h"
 #include "engine/core/ActionFollow.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -145,7 +143,9 @@ protected:
     float _nextFreeHeight = 0;
 };
 
-class MiniGameJumpScene : public MiniGameBaseLayer, public MiniGameTapLayerFinishedDelegate, public MiniGameGameOverDelegate {
+class MiniGameJumpScene : public minigame::TapGameOf<MiniGameJumpScene> {
+    friend GameFrame;
+
 public:
     static constexpr int kGameId = 5;
     static constexpr int kRunning = 0;
@@ -153,45 +153,36 @@ public:
     static constexpr int kOverShown = 2;
 
     /// The game's scene: the game (z 0), the head-up layer without a clock (z 3), the tap layer (z 10).
-    static engine::Scene* scene();
-    static MiniGameJumpScene* create();
-
-    virtual void goStart() override;
-    virtual void ToResult() override;
+    /// The jumper stands (the game running, state 0) until the tap layer is tapped and arms it.
+    static minigame::GameSceneFrame sceneFrame() { return {"", -2, 0, false, 0}; }
 
     bool init() override;
     void update(float dt) override;
-    /// Adds the tap-to-start layer to the game's parent at z 10.
-    void initTapLayer();
 
-    int getState() const { return _state; }
     /// Asks for the game-over panel (only from a running game).
     void requestGameOver() {
         if (_state == kRunning) _state = kOverRequested;
     }
-    int getScore() const { return _score; }
     /// Raises the score to the height `y` reached (doubled where the flag says so); it never drops.
     void scoreHeight(float y);
-    int getHighScore() const { return _highScore; }
+    int getHighScore() const { return _bestScore; }
     bool isScoreDoubled() const { return _scoreDoubled; }
     JumpGameLayer* getLevel() const { return _level; }
     engine::Sprite* getFarBackground() const { return _farBackground; }
     engine::Sprite* getNearBackground() const { return _nearBackground; }
     /// Puts both background pictures at (x, y / 4) for a level at (x, y).
     void followBackgrounds(const engine::Vec2& levelPosition);
-    MiniGameCommomBgLayer* getHud() const { return _hud; }
 
 protected:
-    MiniGameJumpScene();
+    MiniGameJumpScene() : GameFrame(kGameId, false) {}
     ~MiniGameJumpScene() override = default;
 
-    MiniGameCommomBgLayer* _hud = nullptr;  // a child of the game's scene
-    int _state = kRunning;
+    /// The jumper is armed: its first landing bounces it off.
+    void started() override;
+
     engine::Size _screenSize;
     engine::Sprite* _farBackground = nullptr;   // a child
     engine::Sprite* _nearBackground = nullptr;  // a child
     JumpGameLayer* _level = nullptr;            // a child
-    int _score = 0;
-    int _highScore = 0;
     bool _scoreDoubled = true;
 };

@@ -106,7 +106,7 @@ void LadderProp::propFadeOut() {
 
 // ---- the game ----
 
-MiniGameJumpLadderScene::MiniGameJumpLadderScene() : CountDownGameOf(kGameId) {}
+MiniGameJumpLadderScene::MiniGameJumpLadderScene() : GameFrame(kGameId) {}
 
 minigame::GameSceneFrame MiniGameJumpLadderScene::sceneFrame() {
     return {MiniGameUtil::getGetJumpLadderPath("beijing.png"), -2, 0, true, kSeconds};

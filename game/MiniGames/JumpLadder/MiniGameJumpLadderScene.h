@@ -57,7 +57,7 @@ protected:
 };
 
 class MiniGameJumpLadderScene : public minigame::CountDownGameOf<MiniGameJumpLadderScene> {
-    friend class minigame::CountDownGameOf<MiniGameJumpLadderScene>;
+    friend GameFrame;
 
 public:
     static constexpr int kGameId = 11;

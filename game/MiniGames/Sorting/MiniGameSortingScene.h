@@ -38,7 +38,7 @@ protected:
 };
 
 class MiniGameSortingScene : public minigame::CountDownGameOf<MiniGameSortingScene> {
-    friend class minigame::CountDownGameOf<MiniGameSortingScene>;
+    friend GameFrame;
 
 public:
     static constexpr int kGameId = 3;
@@ -75,7 +75,7 @@ public:
     engine::Vec2 getBoxPosition(int box) const { return box >= 0 && box < 4 ? _boxPositions[box] : engine::Vec2(); }
 
 protected:
-    MiniGameSortingScene() : CountDownGameOf(kGameId) {}
+    MiniGameSortingScene() : GameFrame(kGameId) {}
     ~MiniGameSortingScene() override = default;
 
     /// Draws the four kinds and deals the stack.

@@ -101,7 +101,7 @@ protected:
 };
 
 class MiniGameWhackBooLayer : public minigame::CountDownGameOf<MiniGameWhackBooLayer> {
-    friend class minigame::CountDownGameOf<MiniGameWhackBooLayer>;
+    friend GameFrame;
 
 public:
     static constexpr int kGameId = 4;
@@ -154,7 +154,7 @@ public:
     static int stageOfSeconds(int seconds);
 
 protected:
-    MiniGameWhackBooLayer() : CountDownGameOf(kGameId) {}
+    MiniGameWhackBooLayer() : GameFrame(kGameId) {}
     ~MiniGameWhackBooLayer() override = default;
 
     /// The head-up layer shows the full 20 s and no score before the count-down.
