@@ -55,6 +55,8 @@ void Utilities::createStorage() { storageCreated = true; }
 
 bool Utilities::isStorageCreated() { return storageCreated; }
 
+void Utilities::destroyStorage() { storageCreated = false; }
+
 void Utilities::localStorageSetItem(const std::string& key, const std::string& value) {
     engine::UserDefault* store = engine::UserDefault::getInstance();
     store->setStringForKey(key, value);

@@ -21,6 +21,8 @@ public:
     /// Marks the text store as made (once); the store itself is the user defaults store.
     static void createStorage();
     static bool isStorageCreated();
+    /// Forgets the mark, as a new process has it (the store's contents stay).
+    static void destroyStorage();
     /// Stores `value` under `key` and flushes the store at once.
     static void localStorageSetItem(const std::string& key, const std::string& value);
     /// The text stored under `key`; empty when there is none.

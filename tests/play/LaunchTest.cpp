@@ -134,6 +134,7 @@ TEST_F(Launch, RunsItsStepsInOrder) {
         return platform::JavaValue(false);
     });
     EXPECT_FALSE(willEnter);
+    qp::Utilities::destroyStorage();  // as a new process has it, so the launch is what makes the store
 
     ASSERT_TRUE(driver.launch<GameApplication>());
     // 1. the store, willEnter; 2. no missing-file notice; 5. the design size and search paths.

@@ -69,8 +69,11 @@ TEST(Utilities, PlacesALayerInSevenWindowPositions) {
 }
 
 TEST(Utilities, KeepsTextInTheUserDefaultsStoreFlushedAtOnce) {
-    engine::FileUtils::getInstance()->setWritablePath(ndtest::testFolder().string());
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string writable = files->getWritablePath();
+    files->setWritablePath(ndtest::testFolder().string());
     engine::UserDefault::destroyInstance();
+    qp::Utilities::destroyStorage();  // the mark as a new process has it, whatever ran before
     EXPECT_EQ(qp::Utilities::localStorageGetItem("_PROJ_INIT_ON_START_NUM_"), "");
     qp::Utilities::localStorageSetItem("_PROJ_INIT_ON_START_NUM_", "7");
     EXPECT_EQ(qp::Utilities::localStorageGetItem("_PROJ_INIT_ON_START_NUM_"), "7");
@@ -81,6 +84,11 @@ TEST(Utilities, KeepsTextInTheUserDefaultsStoreFlushedAtOnce) {
     qp::Utilities::createStorage();
     qp::Utilities::createStorage();
     EXPECT_TRUE(qp::Utilities::isStorageCreated());
+
+    qp::Utilities::destroyStorage();
+    EXPECT_FALSE(qp::Utilities::isStorageCreated());
+    engine::UserDefault::destroyInstance();  // the store in this test's folder is not lent to the next
+    files->setWritablePath(writable);
 }
 
 TEST(Utilities, FindsTheFirstTouchInANode) {
