@@ -17,7 +17,7 @@ shift || true
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 
 all=(app_config bitmap_font coloring_card csv host_script image_decode languages layout modified_utf8 plist
-     skeleton_json tmx)
+     skeleton_json sound_length tmx)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
