@@ -5,6 +5,7 @@
 #include "ColorPrint.h"
 #include "TestSupport.h"
 #include "engine/core/FileUtils.h"
+#include "engine/render/BitmapFont.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/RenderTexture.h"
@@ -53,6 +54,9 @@ std::filesystem::path fontFolder() {
     });
     FileUtils::getInstance()->writeStringToFile(kFnt, (dir / "fonts" / "tiny.fnt").string());
     FileUtils::getInstance()->addSearchPath(dir.string());
+    // Fonts are kept by path for the whole process: the one written here is read afresh, with its log
+    // lines, even when an earlier run of the same test (--gtest_repeat) read a font at this path.
+    BitmapFont::purgeCache();
     return dir;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/render/CpuFrameSurface.h"
 #include "engine/render/Image.h"
+#include "engine/render/Font.h"
 #include "engine/render/Label.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
@@ -230,6 +231,7 @@ TEST(CpuFrameSurface, DrawsTheRunningSceneAndTakesScreenshots) {
 }
 
 TEST(Label, MissingFontStillShowsVisibleGlyphs) {
+    FontCache::destroyInstance();  // a missing font is said once a cache: this test's cache is new
     ndtest::LogCapture logs;
     Label* l = Label::createWithTTF("Hello", "fonts/NotInThePack.ttf", 24);
     ASSERT_TRUE(l);
