@@ -178,6 +178,7 @@ TEST(MiniGameData, StartUpWithTheShippedTable) {
     engine::FileUtils::getInstance()->setWritablePath(ndtest::testFolder().string());
     engine::UserDefault::destroyInstance();
     auto* data = qp::Singleton<MiniGameData>::getInstance();
+    data->reset();  // the one table as the launch finds it, whatever filled it before in this process
     data->initGame("GameData/MiniGameInfo.csv", kStartUpSetting);
     data->setCurrentLevel(25);
 
@@ -197,6 +198,8 @@ TEST(MiniGameData, StartUpWithTheShippedTable) {
     engine::UserDefault::destroyInstance();
     EXPECT_EQ(data->getCurrentLevel(), 25);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("MiniGameData#CurrentLevel"), 25);
+    data->reset();
+    engine::UserDefault::destroyInstance();
 }
 
 TEST(MiniGameData, CurrentLevelDefaultsToOne) {
