@@ -1,6 +1,7 @@
 // The driver runs a small application as the Android host would and plays it by node name.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -240,5 +241,23 @@ TEST(Driver, ARefusedLaunchRunsNoFramesAndATemporaryFolderGoesWithTheDriver) {
         EXPECT_EQ(driver.frames(), 0u);
         EXPECT_TRUE(driver.logContains("did not finish launching"));
     }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(Driver, TheTemporaryFolderIsMadeInTmpWhenTmpdirTakesNone) {
+    // TMPDIR names a folder no one can make a folder in: the driver's folder is made in /tmp instead.
+    const char* was = std::getenv("TMPDIR");
+    const std::string previous = was ? was : "";
+    ::setenv("TMPDIR", "/proc", 1);
+    std::string folder;
+    {
+        Driver driver;
+        folder = driver.writableFolder();
+        EXPECT_EQ(folder.rfind("/tmp/nd-driver-", 0), 0u) << folder;
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_FALSE(driver.logContains("could not make"));
+    }
+    if (was) ::setenv("TMPDIR", previous.c_str(), 1);
+    else ::unsetenv("TMPDIR");
     EXPECT_FALSE(std::filesystem::exists(folder));
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
@@ -35,12 +36,17 @@ int framesFor(double seconds) {
     return static_cast<int>(std::lround(std::min(seconds, 24.0 * 3600) / Driver::kFrameSeconds));
 }
 
+// A new folder in the system's temporary folder (TMPDIR), or in /tmp when that one is missing or takes no
+// new folder (read-only, another user's): the saved state never falls back to the working folder.
 fs::path makeTemporaryFolder() {
     std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "nd-driver-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) return made;
+    std::vector<fs::path> bases;
+    if (fs::path base = fs::temp_directory_path(ec); !ec) bases.push_back(base);
+    if (bases.empty() || bases.front() != "/tmp") bases.emplace_back("/tmp");
+    for (const fs::path& base : bases) {
+        std::string pattern = (base / "nd-driver-XXXXXX").string();
+        if (char* made = ::mkdtemp(pattern.data())) return made;
+    }
     return {};
 }
 
