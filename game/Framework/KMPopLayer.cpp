@@ -90,6 +90,29 @@ void KMPopLayer::hiddenAnimationDone() {
     removeFromParentAndCleanup(true);
 }
 
+void KMPopLayer::showContent(bool animated, const std::function<void()>& settle, const std::function<void()>& animate) {
+    KMPopLayer::show(animated);
+    if (!_subNode) return;
+    if (!animated) {
+        settle();
+        return;
+    }
+    _subNode->stopAllActions();
+    animate();
+}
+
+void KMPopLayer::hideContent(bool animated, bool remove, const std::function<std::vector<FiniteTimeAction*>()>& hiding) {
+    willHideCallback();
+    engine::RefPtr<KMPopLayer> hold(this);  // a hide without animation may remove the pop-up
+    KMPopLayer::hide(animated, remove);
+    if (!animated || !_subNode) return;
+    _subNode->stopAllActions();
+    contentHideStarted();
+    std::vector<FiniteTimeAction*> steps = hiding();
+    steps.push_back(CallFunc::create([this] { endOfHide(); }));
+    _subNode->runAction(Sequence::create(steps));
+}
+
 void KMPopLayer::contentHideStarted() { _didHidePending = true; }
 
 void KMPopLayer::endOfHide() {
@@ -131,34 +154,25 @@ float KMDropDownPopLayer::restingY() const {
 }
 
 void KMDropDownPopLayer::show(bool animated) {
-    KMPopLayer::show(animated);
-    if (!_subNode) return;
-    const float x = _subNode->getPositionX();
-    const float y = restingY();
-    if (!animated) {
-        _subNode->setPosition(Vec2(x, y));
-        return;
-    }
-    _subNode->stopAllActions();
-    _subNode->setScaleY(0.8f);
-    _subNode->runAction(Sequence::create(EaseIn::create(ScaleTo::create(kBounceStep, 1.0f, 1.1f), 1.5f),
-                                         ScaleTo::create(kBounceStep, 1.0f, 0.9f),
-                                         EaseOut::create(ScaleTo::create(kBounceStep, 1.0f, 1.0f), 1.5f)));
-    _subNode->runAction(Sequence::create(EaseIn::create(MoveTo::create(kBounceStep, Vec2(x, y - 60)), 1.5f),
-                                         MoveTo::create(kBounceStep, Vec2(x, y + 40)),
-                                         EaseOut::create(MoveTo::create(kBounceStep, Vec2(x, y)), 1.5f)));
+    showContent(
+        animated, [this] { _subNode->setPosition(Vec2(_subNode->getPositionX(), restingY())); },
+        [this] {
+            const float x = _subNode->getPositionX();
+            const float y = restingY();
+            _subNode->setScaleY(0.8f);
+            _subNode->runAction(Sequence::create(EaseIn::create(ScaleTo::create(kBounceStep, 1.0f, 1.1f), 1.5f),
+                                                 ScaleTo::create(kBounceStep, 1.0f, 0.9f),
+                                                 EaseOut::create(ScaleTo::create(kBounceStep, 1.0f, 1.0f), 1.5f)));
+            _subNode->runAction(Sequence::create(EaseIn::create(MoveTo::create(kBounceStep, Vec2(x, y - 60)), 1.5f),
+                                                 MoveTo::create(kBounceStep, Vec2(x, y + 40)),
+                                                 EaseOut::create(MoveTo::create(kBounceStep, Vec2(x, y)), 1.5f)));
+        });
 }
 
 void KMDropDownPopLayer::hide(bool animated, bool remove) {
-    willHideCallback();
-    engine::RefPtr<KMPopLayer> hold(this);  // a hide without animation may remove the pop-up
-    KMPopLayer::hide(animated, remove);
-    if (!animated || !_subNode) return;
-    _subNode->stopAllActions();
-    contentHideStarted();
-    _subNode->runAction(Sequence::create(
-        EaseInOut::create(MoveTo::create(0.4f, Vec2(_subNode->getPositionX(), getContentSize().height)), 1.8f),
-        CallFunc::create([this] { endOfHide(); })));
+    hideContent(animated, remove, [this]() -> std::vector<FiniteTimeAction*> {
+        return {EaseInOut::create(MoveTo::create(0.4f, Vec2(_subNode->getPositionX(), getContentSize().height)), 1.8f)};
+    });
 }
 
 // ---- KMPopUpPopLayer ----
@@ -168,26 +182,15 @@ KMPopUpPopLayer* KMPopUpPopLayer::create(float width, float height) { return mad
 void KMPopUpPopLayer::prepareSubNode(Node* node) { node->setScale(0); }
 
 void KMPopUpPopLayer::show(bool animated) {
-    KMPopLayer::show(animated);
-    if (!_subNode) return;
-    if (!animated) {
-        _subNode->setScale(1);
-        return;
-    }
-    _subNode->stopAllActions();
-    _subNode->runAction(EaseBounceOut::create(ScaleTo::create(0.5f, 1.0f)));
+    showContent(
+        animated, [this] { _subNode->setScale(1); },
+        [this] { _subNode->runAction(EaseBounceOut::create(ScaleTo::create(0.5f, 1.0f))); });
 }
 
 void KMPopUpPopLayer::hide(bool animated, bool remove) {
-    willHideCallback();
-    engine::RefPtr<KMPopLayer> hold(this);
-    KMPopLayer::hide(animated, remove);
-    if (!animated || !_subNode) return;
-    _subNode->stopAllActions();
-    contentHideStarted();
-    _subNode->runAction(Sequence::create(EaseInOut::create(ScaleTo::create(0.36f, 0.0f), 1.5f),
-                                         FadeTo::create(0.04f, 0),
-                                         CallFunc::create([this] { endOfHide(); })));
+    hideContent(animated, remove, []() -> std::vector<FiniteTimeAction*> {
+        return {EaseInOut::create(ScaleTo::create(0.36f, 0.0f), 1.5f), FadeTo::create(0.04f, 0)};
+    });
 }
 
 // ---- KMFadePopLayer ----
@@ -197,24 +200,12 @@ KMFadePopLayer* KMFadePopLayer::create(float width, float height) { return made(
 void KMFadePopLayer::prepareSubNode(Node* node) { node->setOpacity(0); }
 
 void KMFadePopLayer::show(bool animated) {
-    KMPopLayer::show(animated);
-    if (!_subNode) return;
-    if (!animated) {
-        _subNode->setOpacity(255);
-        return;
-    }
-    _subNode->stopAllActions();
-    _subNode->runAction(FadeTo::create(0.25f, 255));
+    showContent(
+        animated, [this] { _subNode->setOpacity(255); }, [this] { _subNode->runAction(FadeTo::create(0.25f, 255)); });
 }
 
 void KMFadePopLayer::hide(bool animated, bool remove) {
-    willHideCallback();
-    engine::RefPtr<KMPopLayer> hold(this);
-    KMPopLayer::hide(animated, remove);
-    if (!animated || !_subNode) return;
-    _subNode->stopAllActions();
-    contentHideStarted();
-    _subNode->runAction(Sequence::create(FadeTo::create(0.4f, 0), CallFunc::create([this] { endOfHide(); })));
+    hideContent(animated, remove, []() -> std::vector<FiniteTimeAction*> { return {FadeTo::create(0.4f, 0)}; });
 }
 
 }  // namespace VemiraDraw

@@ -11,7 +11,14 @@
 // mask alone. A caller can be told with the pop-up at the start of every hide (will-hide) and at the
 // end of an animated hide (did-hide), also when
 // the hide removes the pop-up. The pop-up claims the touches that land on it.
+#include <functional>
+#include <vector>
+
 #include "engine/core/Layer.h"
+
+namespace engine {
+class FiniteTimeAction;
+}
 
 namespace VemiraDraw {
 
@@ -61,6 +68,12 @@ protected:
     virtual void prepareSubNode(engine::Node*) {}
 
     void willHideCallback();
+    /// A kind's show: the mask's, then with content `settle()` (not animated) or, its actions stopped,
+    /// `animate()`.
+    void showContent(bool animated, const std::function<void()>& settle, const std::function<void()>& animate);
+    /// A kind's hide: the will-hide callback and the mask's hide; animated and with content, its actions
+    /// stopped, the steps `hiding()` gives run one after another and their end tells the did-hide callback.
+    void hideContent(bool animated, bool remove, const std::function<std::vector<engine::FiniteTimeAction*>()>& hiding);
     /// The content's animated hide has begun: its end (or the removal that cuts it short) tells the
     /// did-hide callback, once.
     void contentHideStarted();
