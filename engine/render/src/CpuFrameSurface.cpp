@@ -31,7 +31,7 @@ void CpuFrameSurface::drawFrame(Node* runningScene, Node* notificationNode) {
     if (design.width > 0 && design.height > 0)
         projection = Mat4::translation(vp.origin.x, vp.origin.y) *
                      Mat4::scaling(vp.size.width / design.width, vp.size.height / design.height);
-    _renderer.beginTarget(_frame.get(), projection);
+    _renderer.beginFrame(_frame.get(), projection);
     _renderer.clear(_clearColor);
     if (runningScene) runningScene->visit(&_renderer, Mat4::identity(), 0);
     if (notificationNode) notificationNode->visit(&_renderer, Mat4::identity(), 0);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/DrawHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Texture2D.h"
+#include "FrameDamage.h"
 #include "PixelOps.h"
 
 namespace engine {
@@ -461,11 +464,59 @@ void coreSolidRect(Renderer* r, const Mat4& transform, const Rect& rect, const C
 }
 }  // namespace
 
-Renderer::Renderer() {
+namespace {
+bool& frameDamageByDefault() {
+    static bool on = [] {
+        const char* v = std::getenv("ND_FRAME_DAMAGE");
+        return !(v && std::strcmp(v, "0") == 0);
+    }();
+    return on;
+}
+}  // namespace
+
+Renderer::Renderer() : _frameDamageOn(frameDamageByDefault()) {
     // core nodes (colour layers, fades) draw through these
     coreDrawHooks().solidRect = coreSolidRect;
 }
 Renderer::~Renderer() = default;
+
+void Renderer::setFrameDamageByDefault(bool on) { frameDamageByDefault() = on; }
+
+void Renderer::setFrameDamage(bool on) {
+    if (_damage && _damage->isActive()) {
+        ENGINE_MISUSE("Renderer::setFrameDamage while a frame is drawn");
+        return;
+    }
+    _frameDamageOn = on;
+    if (!on) _damage.reset();
+}
+
+void Renderer::beginFrame(Texture2D* frame, const Mat4& projection) {
+    beginTarget(frame, projection);
+    if (!frame || !_frameDamageOn) {
+        _frameStats.partial = false;
+        _frameStats.rows = _frameStats.rowsDrawn = frame ? frame->getPixelsHigh() : 0;
+        return;
+    }
+    if (!_damage) _damage = std::make_unique<FrameDamage>(*this);
+    if (_damage->isActive()) {
+        ENGINE_MISUSE("Renderer::beginFrame inside a frame");
+        return;
+    }
+    _damage->begin(frame, projection, _targets.size());
+}
+
+std::vector<Renderer::ClipBox>& Renderer::scissorsAt(size_t depth) { return _targets[depth - 1].scissors; }
+
+void Renderer::setTargetsAside(size_t depth) {
+    for (size_t k = depth; k < _targets.size(); ++k) _aside.push_back(std::move(_targets[k]));
+    _targets.resize(depth);
+}
+
+void Renderer::takeTargetsBack() {
+    for (auto& s : _aside) _targets.push_back(std::move(s));
+    _aside.clear();
+}
 
 void Renderer::setWideVectors(bool allowed) { pixels::wideVectorsAllowed = allowed; }
 
@@ -477,6 +528,7 @@ Mat4 Renderer::orthographic(const Rect& viewport, int pixelsWide, int pixelsHigh
 
 void Renderer::beginTarget(Texture2D* target, const Mat4& projection) {
     if (!target) ENGINE_MISUSE("Renderer::beginTarget without a texture");
+    if (FrameDamage::anyFrameKept()) FrameDamage::pictureWillChange(target);
     TargetState st;
     st.target = target;
     st.projection = projection;
@@ -488,7 +540,10 @@ void Renderer::endTarget() {
         ENGINE_MISUSE("Renderer::endTarget without beginTarget");
         return;
     }
+    const bool frame = _damage && _damage->isFrameAt(_targets.size());
+    if (frame) _damage->finish();
     if (auto* t = _targets.back().target.get()) t->touch();
+    if (frame) _damage->finished(_targets.back().target->getRevision());
     _targets.pop_back();
 }
 
@@ -549,6 +604,7 @@ void Renderer::beginMask(float alphaThreshold) {
         ENGINE_MISUSE("Renderer::beginMask without a target");
         return;
     }
+    if (_damage && !_replaying && _damage->isFrameAt(_targets.size())) _damage->maskBegins();
     const size_t level = size_t(std::count_if(_targets.begin(), _targets.end(),
                                                [](const TargetState& s) { return s.maskCapture; }));
     if (_maskScratch.size() <= level) _maskScratch.resize(level + 1);
@@ -626,8 +682,10 @@ void Renderer::clear(const Color4F& c) {
 void Renderer::clear(Color4B color) {
     Texture2D* t = getTarget();
     if (!t) return;
-    uint32_t v = packColor(premultiplied(color));
     ClipBox box = currentClip();
+    if (_damage && !_replaying && _damage->isFrameAt(_targets.size()) && _damage->keepClear(color, box)) return;
+    if (box.x1 <= box.x0) return;  // a scissor beside the target
+    uint32_t v = packColor(premultiplied(color));
     for (int y = box.y0; y < box.y1; ++y)
         std::fill(t->data() + size_t(y) * size_t(t->getPixelsWide()) + size_t(box.x0),
                   t->data() + size_t(y) * size_t(t->getPixelsWide()) + size_t(box.x1), v);
@@ -1037,6 +1095,15 @@ void Renderer::drawTriangles(const Mat4& transform, const Vertex* vertices, size
     if (texture && (texture->getPixelsWide() == 0 || texture == getTarget())) {
         if (texture == getTarget()) ENGINE_MISUSE("Renderer: a texture cannot be drawn into itself");
         return;
+    }
+    if (FrameDamage::anyFrameKept() && !_replaying) {
+        if (_damage && _damage->isFrameAt(_targets.size())) {
+            if (_damage->keepTriangles(transform, vertices, vertexCount, indices, indexCount, texture, blend, flags,
+                                       currentClip()))
+                return;
+        } else if (texture) {
+            FrameDamage::pictureWillBeRead(texture);
+        }
     }
     const Mat4 m = getProjection() * transform;
     // a vertex in target pixels (false: behind the eye or not a number)

@@ -1,5 +1,6 @@
 #include "engine/render/Texture2D.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -9,6 +10,11 @@
 namespace engine {
 
 static_assert(std::endian::native == std::endian::little, "pixel packing assumes a little-endian machine");
+
+uint32_t Texture2D::nextRevision() {
+    static std::atomic<uint32_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool Texture2D::checkSize(int width, int height) const {
     if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide) {

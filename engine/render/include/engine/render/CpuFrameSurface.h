@@ -24,7 +24,9 @@ public:
     ~CpuFrameSurface() override;
 
     /// Draws the scene into the frame: clears it, sets the projection from the director's design
-    /// size and viewport, visits the scene and then the overlay.
+    /// size and viewport, visits the scene and then the overlay. Only the rows where the drawing differs
+    /// from the last frame's are drawn again (Renderer::beginFrame; getRenderer().setFrameDamage(false)
+    /// draws every frame whole).
     void drawFrame(Node* runningScene, Node* notificationNode) override;
 
     void setClearColor(Color4B c) { _clearColor = c; }

@@ -10,6 +10,7 @@
 // Rasterisation samples pixel centres with 8 bits of sub-pixel precision and a top-left style fill
 // rule, so two triangles sharing an edge never touch a pixel twice.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -19,6 +20,7 @@
 
 namespace engine {
 
+class FrameDamage;
 class Texture2D;
 
 enum class BlendFactor : uint8_t {
@@ -74,6 +76,28 @@ public:
     /// scissor) to come back to at endTarget. Nothing draws while no target is set.
     void beginTarget(Texture2D* target, const Mat4& projection);
     void endTarget();
+    /// Makes `frame` the current target as beginTarget does, for a picture drawn again frame after frame
+    /// (the screen). With frame damage on (the default), what is drawn into it until its endTarget is
+    /// kept and compared with the frame before, and only the rows where the two differ are drawn again;
+    /// the other rows keep the last frame's pixels. The picture is the same, bit for bit, as drawing
+    /// it all: the whole frame is drawn the first time, when the picture, its size or the projection
+    /// changed, when it was drawn into from elsewhere since, when the frame does not begin by clearing
+    /// all of it, when a mask is drawn over it and when most of it changed; what the frame has kept is
+    /// drawn at once when a texture it reads is about to be drawn into (or the frame itself read).
+    void beginFrame(Texture2D* frame, const Mat4& projection);
+    /// Frame damage on or off for this renderer's frames (off: every frame drawn whole, as it comes).
+    void setFrameDamage(bool on);
+    bool isFrameDamageOn() const { return _frameDamageOn; }
+    /// Whether renderers made from now on start with frame damage on (true unless the environment's
+    /// ND_FRAME_DAMAGE is "0").
+    static void setFrameDamageByDefault(bool on);
+    struct FrameDamageStats {
+        bool partial = false;  ///< the last frame drawn only where it changed
+        int rows = 0;          ///< the last frame's rows
+        int rowsDrawn = 0;     ///< and how many of them were drawn
+        uint64_t frames = 0, partialFrames = 0;  ///< frames begun with beginFrame and finished
+    };
+    const FrameDamageStats& frameDamageStats() const { return _frameStats; }
     Texture2D* getTarget() const;
     const Mat4& getProjection() const;
     size_t targetDepth() const;
@@ -130,6 +154,7 @@ public:
     static void setWideVectors(bool allowed);
 
 private:
+    friend class FrameDamage;
     struct TargetState;
     struct ClipBox { int x0, y0, x1, y1; };
     ClipBox currentClip() const;
@@ -139,10 +164,21 @@ private:
     void rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Texture2D* texture, BlendFunc blend,
                        uint32_t flags);
 
+    // for the frame's kept items: the scissors of the target `depth` deep, and the targets above it set
+    // aside (while they are drawn) and taken back
+    std::vector<ClipBox>& scissorsAt(size_t depth);
+    void setTargetsAside(size_t depth);
+    void takeTargetsBack();
+
     std::vector<TargetState> _targets;
+    std::vector<TargetState> _aside;
     std::vector<RefPtr<Texture2D>> _maskScratch;  // reused pictures that masks are drawn into
     Stats _stats;
     bool _referenceSpans = false;
+    bool _frameDamageOn;
+    bool _replaying = false;  // the frame's kept items being drawn
+    std::unique_ptr<FrameDamage> _damage;
+    FrameDamageStats _frameStats;
 };
 
 }  // namespace engine

@@ -64,9 +64,11 @@ public:
     const std::string& getPath() const { return _path; }
     void setPath(std::string p) { _path = std::move(p); }
 
-    /// Bumped by whoever changes the pixels (the renderer does when it draws into the texture).
+    /// Changed by whoever changes the pixels (the renderer does when it draws into the texture). No two
+    /// textures of the process ever show the same revision, so a texture and its revision name one
+    /// picture even after the texture is gone and another takes its place in memory.
     uint32_t getRevision() const { return _revision; }
-    void touch() { ++_revision; }
+    void touch() { _revision = nextRevision(); }
 
     static constexpr uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
@@ -78,7 +80,8 @@ private:
     std::vector<uint32_t> _pixels;
     TexParams _params;
     std::string _path;
-    uint32_t _revision = 0;
+    static uint32_t nextRevision();
+    uint32_t _revision = nextRevision();
 };
 
 }  // namespace engine
