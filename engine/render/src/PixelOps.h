@@ -272,6 +272,70 @@ ND_AVX2 inline int bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, i
     }
     return i;
 }
+// The horizontal half of bilinear samples eight at a time along one texel row of `w` texels
+// (coordinates less half a texel, every texel and its right neighbour inside the row) while eight or
+// more are left; how many.
+ND_AVX2 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w, int32_t s0, int32_t ds) {
+    const __m256i z = _mm256_setzero_si256(), low = _mm256_set1_epi32(0xff), one = _mm256_set1_epi32(1);
+    // Steps of at most 56173 (less than 6/7 of a texel): the eight pixels' texels and right neighbours
+    // lie within eight texels from the first one, picked out of one load.
+    if (ds >= 0 && ds <= 56173) {
+        __m256i S = _mm256_add_epi32(_mm256_set1_epi32(s0), _mm256_mullo_epi32(_mm256_set1_epi32(ds),
+                                                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        const __m256i S8 = _mm256_set1_epi32(int32_t(uint32_t(ds) * 8u));
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i at = _mm256_srai_epi32(S, 16);
+            const int first = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
+            if (first + 8 > w) break;  // the load would pass the row's end
+            const __m256i texels = load(row + first);
+            const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(first));
+            const __m256i left = _mm256_permutevar8x32_epi32(texels, rel);
+            const __m256i right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(rel, one));
+            // each pixel's weight in the four lanes of its channels: [0, 1 | 4, 5] and [2, 3 | 6, 7]
+            const __m256i f = _mm256_and_si256(_mm256_srli_epi32(S, 8), low);
+            __m256i flo = _mm256_unpacklo_epi32(f, f), fhi = _mm256_unpackhi_epi32(f, f);
+            flo = _mm256_or_si256(flo, _mm256_slli_epi32(flo, 16));
+            fhi = _mm256_or_si256(fhi, _mm256_slli_epi32(fhi, 16));
+            const __m256i lo = lerp(_mm256_unpacklo_epi8(left, z), _mm256_unpacklo_epi8(right, z), flo);
+            const __m256i hi = lerp(_mm256_unpackhi_epi8(left, z), _mm256_unpackhi_epi8(right, z), fhi);
+            store(out + i, _mm256_packus_epi16(lo, hi));
+            S = _mm256_add_epi32(S, S8);
+        }
+        return i;
+    }
+    __m128i S = sse2::steps(s0, ds);
+    const __m128i S4 = _mm_set1_epi32(int32_t(uint32_t(ds) * 4u)), low4 = _mm_set1_epi32(0xff);
+    alignas(16) int32_t at[8];
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i S2 = _mm_add_epi32(S, S4);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srai_epi32(S, 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 4), _mm_srai_epi32(S2, 16));
+        // each pixel's texel and its neighbour, ordered [left 0, 1, right 0, 1 | left 2, 3, right 2, 3]
+        const __m256i a = _mm256_shuffle_epi32(pairs(row, at), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i b = _mm256_shuffle_epi32(pairs(row, at + 4), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i ha = lerp(_mm256_unpacklo_epi8(a, z), _mm256_unpackhi_epi8(a, z),
+                                spread(_mm_and_si128(_mm_srli_epi32(S, 8), low4)));
+        const __m256i hb = lerp(_mm256_unpacklo_epi8(b, z), _mm256_unpackhi_epi8(b, z),
+                                spread(_mm_and_si128(_mm_srli_epi32(S2, 8), low4)));
+        store(out + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(ha, hb), _MM_SHUFFLE(3, 1, 2, 0)));
+        S = _mm_add_epi32(S2, S4);
+    }
+    return i;
+}
+
+// The vertical half: two rows of horizontal blends by one weight f, eight at a time; how many.
+ND_AVX2 inline int lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
+    const __m256i z = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(f));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = load(a + i), q = load(b + i);
+        store(out + i, _mm256_packus_epi16(lerp(_mm256_unpacklo_epi8(p, z), _mm256_unpacklo_epi8(q, z), w),
+                                           lerp(_mm256_unpackhi_epi8(p, z), _mm256_unpackhi_epi8(q, z), w)));
+    }
+    return i;
+}
 }  // namespace avx2
 #endif
 
@@ -404,12 +468,21 @@ inline void bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, int w, i
 }
 
 
-/// The horizontal half of n bilinear samples on one texel row (`row`; every sample and its right
-/// neighbour inside it): each sample's texel and its right neighbour blended by the sample's weight,
+/// The horizontal half of n bilinear samples on one texel row (`row`, `w` texels; every sample and its
+/// right neighbour inside it): each sample's texel and its right neighbour blended by the sample's weight,
 /// from s on by ds a pixel.
-inline void lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int64_t s, int64_t ds) {
+inline void lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w, int64_t s, int64_t ds) {
     int i = 0;
     s -= 32768;
+#ifdef ND_PIXELS_AVX2
+    // coordinates that fit 32 bits all along
+    const int64_t last = s + ds * (n - 1);
+    if (n >= 8 && wideVectors() && s >= 0 && last >= 0 && s < (int64_t(1) << 31) && last < (int64_t(1) << 31) &&
+        ds > -(int64_t(1) << 28) && ds < (int64_t(1) << 28)) {
+        i = avx2::lerpAlongRow(out, n, row, w, int32_t(s), int32_t(ds));
+        s += ds * i;
+    }
+#endif
 #ifdef ND_PIXELS_SSE2
     const __m128i z = _mm_setzero_si128();
     for (; i + 4 <= n; i += 4, s += 4 * ds) {
@@ -434,6 +507,9 @@ inline void lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int64_t s, i
 /// The vertical half: two rows of horizontal blends blended by one weight f (of the second), n pixels.
 inline void lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
     int i = 0;
+#ifdef ND_PIXELS_AVX2
+    if (n >= 8 && wideVectors()) i = avx2::lerpRows(out, a, b, n, f);
+#endif
 #ifdef ND_PIXELS_SSE2
     const __m128i z = _mm_setzero_si128(), w = _mm_set1_epi16(short(f));
     for (; i + 4 <= n; i += 4) {

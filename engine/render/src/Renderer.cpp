@@ -15,48 +15,60 @@
 namespace engine {
 
 namespace {
-// The blends along texel rows (the horizontal half of bilinear samples) of one triangle's spans. The
-// rows of an axis-aligned triangle whose spans all start on the same texel coordinate sample the same
-// texels with the same weights, so each texel row is blended along once and every span only blends
-// two such rows by its own vertical weight (the order of the two halves, and so the rounding, stays).
+// The blends along texel rows (the horizontal half of bilinear samples) of one triangle's spans. A span
+// along texel rows samples column x of the target at s = key + ds * x, where key = s0 - ds * x0 for
+// its first pixel x0 at s0: spans of other rows with the same key and step sample the same texels with
+// the same weights in every column they share (an axis-aligned triangle's rows mostly do). So each texel
+// row is blended along once per key, column by column as spans need them, and every span only blends two
+// such rows by its own vertical weight (the order of the two halves, and so the rounding, stays).
 struct TexelRowCache {
     struct Row {
         const uint32_t* texels = nullptr;
-        int64_t s = 0, ds = 0;
-        int n = 0;
-        std::vector<uint32_t> blends;
+        int64_t key = 0, ds = 0;
+        int64_t from = 0, to = 0;  // the columns blended, [from, to)
+        uint64_t used = 0;
+        std::vector<uint32_t> blends;  // column x at x - base
     };
-    Row rows[3];
-    unsigned next = 0;
-    bool hadStart = false;
-    int64_t lastS = 0, lastDs = 0;
+    Row rows[4];
+    uint64_t clock = 0;
+    int64_t base = 0, width = 0;
+    int texelsWide = 0;  // the picture's width
 
-    void forget() {
+    // A fresh triangle whose pixels lie in the columns [x0, x0 + w), drawn from a picture that wide.
+    void forget(int64_t x0, int64_t w, int pictureWidth) {
         for (Row& r : rows) r.texels = nullptr;
-        hadStart = false;
+        base = x0;
+        width = w;
+        texelsWide = pictureWidth;
     }
-    // Whether a span starts where the last one did (only then are its rows worth keeping).
-    bool sameStart(int64_t s, int64_t ds) {
-        const bool same = hadStart && s == lastS && ds == lastDs;
-        hadStart = true;
-        lastS = s;
-        lastDs = ds;
-        return same;
-    }
-    // The n blends along `texels` from s on by ds, kept or made (never in the row of `keep`).
-    const uint32_t* along(const uint32_t* texels, int64_t s, int64_t ds, int n, const uint32_t* keep) {
-        for (Row& r : rows)
-            if (r.texels == texels && r.s == s && r.ds == ds && r.n >= n) return r.blends.data();
-        Row* r = &rows[next % 3];
-        if (r->texels && r->blends.data() == keep) r = &rows[++next % 3];
-        ++next;
-        if (r->blends.size() < size_t(n)) r->blends.resize(size_t(n));
-        r->texels = texels;
-        r->s = s;
-        r->ds = ds;
-        r->n = n;
-        pixels::lerpAlongRow(r->blends.data(), n, texels, s, ds);
-        return r->blends.data();
+    // The blends of columns [x, x + n) along `texels` for the key and step, kept in `row` (never in
+    // `keep`); every column between them and those kept before is a sample inside the texel row.
+    const uint32_t* along(const uint32_t* texels, int64_t key, int64_t ds, int64_t x, int n, const Row*& row,
+                          const Row* keep) {
+        Row* r = nullptr;
+        for (Row& c : rows)
+            if (c.texels == texels && c.key == key && c.ds == ds) r = &c;
+        if (!r) {
+            for (Row& c : rows)
+                if (&c != keep && (!r || c.used < r->used)) r = &c;
+            if (r->blends.size() < size_t(width)) r->blends.resize(size_t(width));
+            r->texels = texels;
+            r->key = key;
+            r->ds = ds;
+            r->from = r->to = x;
+        }
+        r->used = ++clock;
+        row = r;
+        uint32_t* b = r->blends.data();  // column c at b[c - base]
+        if (x < r->from) {
+            pixels::lerpAlongRow(b + (x - base), int(r->from - x), texels, texelsWide, key + ds * x, ds);
+            r->from = x;
+        }
+        if (x + n > r->to) {
+            pixels::lerpAlongRow(b + (r->to - base), int(x + n - r->to), texels, texelsWide, key + ds * r->to, ds);
+            r->to = x + n;
+        }
+        return b + (x - base);
     }
 };
 }  // namespace
@@ -201,6 +213,7 @@ inline uint32_t sampleLinear(const TexView& t, int64_t s, int64_t u) {
 }
 
 struct Span {
+    int64_t x = 0;                               // the target column of its first pixel
     int64_t s = 0, t = 0, ds = 0, dt = 0;        // texel coordinates, 16.16
     float r = 0, g = 0, b = 0, a = 0;            // colour, when it varies
     float dr = 0, dg = 0, db = 0, da = 0;
@@ -211,6 +224,7 @@ struct Span {
 
 // The span as it stands n pixels further on.
 inline void advanceSpan(Span& x, int64_t n) {
+    x.x += n;
     x.s += x.ds * n;
     x.t += x.dt * n;
     if (!x.constColor) {
@@ -356,11 +370,13 @@ void fillInside(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc
     const uint32_t* bottom = nullptr;
     uint32_t fy = 0;
     if constexpr (Sample == S_LINEAR) {
-        if (sp.dt == 0 && tex.rows && tex.rows->sameStart(sp.s, sp.ds)) {
-            const int64_t t = sp.t - 32768;
+        TexelRowCache* rows = tex.rows;
+        if (sp.dt == 0 && rows && sp.x >= rows->base && sp.x + count <= rows->base + rows->width) {
+            const int64_t t = sp.t - 32768, key = sp.s - sp.ds * sp.x;
             const uint32_t* r0 = tex.px + size_t(t >> 16) * size_t(tex.w);
-            top = tex.rows->along(r0, sp.s, sp.ds, count, nullptr);
-            bottom = tex.rows->along(r0 + tex.w, sp.s, sp.ds, count, top);
+            const TexelRowCache::Row* kept = nullptr;
+            top = rows->along(r0, key, sp.ds, sp.x, count, kept, nullptr);
+            bottom = rows->along(r0 + tex.w, key, sp.ds, sp.x, count, kept, kept);
             fy = uint32_t((t >> 8) & 0xff);
         }
     }
@@ -810,6 +826,7 @@ struct TriangleSetup {
         hiOut = hi;
         if (!inside || lo >= hi) return false;
         sp = base;
+        sp.x = lo;
         if (exact) {
             sp.s = s0 + sAlong * lo;
             sp.t = t0 + tAlong * lo;
@@ -1011,7 +1028,7 @@ bool setUpTriangle(TriangleSetup& tri, const float (*pix)[2], const Vertex* vin[
         tex.magnify = p.magFilter;
         if (clip.rows) {
             // one triangle (or quad) at a time on the engine's thread: the pictures may change between them
-            clip.rows->forget();
+            clip.rows->forget(tri.x0, tri.x1 - tri.x0, tex.w);
             tex.rows = clip.rows;
         }
     }
@@ -1261,6 +1278,7 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
             if (rowOf(py++)) {
                 const int n = int(oneHi - oneLo);
                 Span sp = ta.base;
+                sp.x = oneLo;
                 const int64_t s0 = ta.sAt0 + ta.sAlong * oneLo, t0 = ta.tAt0 + ta.tAlong * oneLo;
                 sp.s = s0;
                 // one texel a pixel along the picture's rows, read as they are (nearest, or bilinear on
