@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "App/AppConfig.h"
-#include "App/BXSpread.h"
 #include "App/GameAnalyticsService.h"
 #include "App/GameApplication.h"
 #include "App/GameDiamondService.h"
@@ -14,12 +13,12 @@
 #include "Framework/QPCcsReader.h"
 #include "Framework/QPUIHelper.h"
 #include "MiniGames/MiniGameMainPage.h"
+#include "UICommon/LXIAPScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
-#include "engine/core/MessageBox.h"
 #include "engine/core/Random.h"
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
@@ -249,11 +248,7 @@ void CommonUILayer::miniGameCallback(engine::Ref*) {
 
 void CommonUILayer::moreCallback(engine::Ref*) {
     playTouchSound();
-    BXSpread::flurryLogEventForApp("click_cb_more_game", false);
-    if (BXSpread::isCBHasMoreGames())
-        BXSpread::showCBMoreGames();
-    else
-        engine::showMessageBox(GameRewardService::kNoOfferMessage, GameRewardService::kNoVideoTitle);
+    LXIAPScene::showMoreGames(GameRewardService::kNoOfferMessage, GameRewardService::kNoVideoTitle);
 }
 
 void CommonUILayer::buyDiamondCallback(engine::Ref*) {

@@ -6,11 +6,11 @@
 #include "Framework/QPCcsReader.h"
 #include "Framework/QPUIHelper.h"
 #include "UICommon/CelebrateParticlesLayer.h"
+#include "UICommon/LXIAPScene.h"
 #include "UICommon/LXkvomoSprite.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Log.h"
-#include "engine/core/MessageBox.h"
 #include "engine/layout/Loader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Button.h"
@@ -93,11 +93,7 @@ void DisplayUILayer::showDisplayLayer() {
 
 void DisplayUILayer::moreCallback(engine::Ref*) {
     engine::AudioEngine::getInstance()->playEffect(kTouchSound);
-    BXSpread::flurryLogEventForApp("click_cb_more_game", false);
-    if (BXSpread::isCBHasMoreGames())
-        BXSpread::showCBMoreGames();
-    else
-        engine::showMessageBox(GameRewardService::kNoOfferMessage, GameRewardService::kNoVideoTitle);
+    LXIAPScene::showMoreGames(GameRewardService::kNoOfferMessage, GameRewardService::kNoVideoTitle);
 }
 
 void DisplayUILayer::tkvomoCallback(engine::Ref*) {

@@ -138,11 +138,15 @@ void LXIAPScene::interstitialAdDismiss() {}
 // ---- more games ------------------------------------------------------------------------------------
 
 void LXIAPScene::showMoregamesLayer() {
+    showMoreGames("The Free Apps have not been loaded. Please try again later!", "Loading More Free Apps...");
+}
+
+void LXIAPScene::showMoreGames(const char* noneMessage, const char* noneTitle) {
     BXSpread::flurryLogEventForApp("click_cb_more_game", false);
     if (BXSpread::isCBHasMoreGames())
         BXSpread::showCBMoreGames();
     else
-        engine::showMessageBox("The Free Apps have not been loaded. Please try again later!", "Loading More Free Apps...");
+        engine::showMessageBox(noneMessage, noneTitle);
 }
 
 void LXIAPScene::basePopLayerCloseCallback(engine::Ref*, ControlEvent) {}

@@ -78,6 +78,9 @@ public:
     virtual void receivedRewardFromWebGameNext(int ok, int amount);
     virtual void interstitialAdDismiss();
     virtual void showMoregamesLayer();
+    /// A more-games button's tap: reported to analytics, then the more-games page, or the message box
+    /// (`noneMessage`, `noneTitle`) while none are loaded.
+    static void showMoreGames(const char* noneMessage, const char* noneTitle);
     virtual void basePopLayerCloseCallback(engine::Ref* sender, ControlEvent event);
     void videoDismiss(int result) override;
     virtual void videoDismissNext(int result);

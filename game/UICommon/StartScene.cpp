@@ -28,7 +28,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
-#include "engine/core/MessageBox.h"
 #include "engine/core/Scene.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/CheckBox.h"
@@ -113,11 +112,7 @@ void StartScene::tkvomoCallback(engine::Ref*) {
 
 void StartScene::moreCallback(engine::Ref*) {
     playTouchSound();
-    BXSpread::flurryLogEventForApp("click_cb_more_game", false);
-    if (BXSpread::isCBHasMoreGames())
-        BXSpread::showCBMoreGames();
-    else
-        engine::showMessageBox(GameRewardService::kNoOfferMessage, GameRewardService::kNoVideoTitle);
+    LXIAPScene::showMoreGames(GameRewardService::kNoOfferMessage, GameRewardService::kNoVideoTitle);
 }
 
 void StartScene::miniGameCallback(engine::Ref*) {
