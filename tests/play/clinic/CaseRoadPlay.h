@@ -22,21 +22,15 @@
 
 class CaseRoadPlay : public ManEyesPlay {
 protected:
-    static constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
-
     /// The day's hospital at the task before `room`, whose book entry (`title`) is still locked.
     void openFloorAt(int room, const char* title) {
-        start();
-        data()->setEnterFromHandBook(false);
+        startAtHospital();
         data()->pendingUnlock = false;
-        platform::analytics::AnalyticsRecord::instance().clear();
-        engine::UserDefault& store = driver->userDefaults();
-        store.setIntegerForKey("CurrentMainLevel", kHospital);
-        store.setIntegerForKey(GameDataService::subLevelKey(kHospital), room);
-        store.setBoolForKey(GameDataService::subLevelUnlockKey(kHospital), true);
-        store.setBoolForKey(GameDataService::newMiniGameKey(kHospital), false);
-        store.setBoolForKey(GameDataService::subLevelDirtyKey(kHospital), false);
-        store.flush();
+        store().setIntegerForKey(GameDataService::subLevelKey(kHospital), room);
+        store().setBoolForKey(GameDataService::subLevelUnlockKey(kHospital), true);
+        store().setBoolForKey(GameDataService::newMiniGameKey(kHospital), false);
+        store().setBoolForKey(GameDataService::subLevelDirtyKey(kHospital), false);
+        store().flush();
         book()->setHandBookNodeUnlockAtNo(book()->getDataByTitle(title).no, false);
     }
     /// A tap on a button of the floor plan, scrolled into view first.

@@ -21,6 +21,8 @@
 
 class ClinicPlay : public ScenePlay {
 protected:
+    static constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
+
     static GameDataService* data() { return qp::Singleton<GameDataService>::getInstance(); }
     static HandBookService* book() { return qp::Singleton<HandBookService>::getInstance(); }
     engine::UserDefault& store() const { return driver->userDefaults(); }
@@ -33,6 +35,14 @@ protected:
     /// Launches the driver (once): the asset pack is on the search paths from here on.
     void start() {
         if (!driver) launch([] { return engine::Scene::create(); });
+    }
+    /// Launches (once); the day's place is the hospital (stored, not flushed), the work opened from the floor
+    /// rather than the book, and no analytics recorded yet.
+    void startAtHospital() {
+        start();
+        data()->setEnterFromHandBook(false);
+        platform::analytics::AnalyticsRecord::instance().clear();
+        store().setIntegerForKey("CurrentMainLevel", kHospital);
     }
     /// A scene holding `node` (entered once shown).
     void showNode(engine::Node* node) {

@@ -16,14 +16,9 @@
 
 class DrugStore : public ClinicPlay {
 protected:
-    static constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
-
     void SetUp() override {
-        start();
-        data()->setEnterFromHandBook(false);
-        platform::analytics::AnalyticsRecord::instance().clear();
+        startAtHospital();
         // The pharmacy is due: five rooms done, its room open.
-        store().setIntegerForKey("CurrentMainLevel", GameDataService::WPL);
         store().setIntegerForKey(GameDataService::subLevelKey(kHospital), 5);
         store().setBoolForKey(GameDataService::subLevelUnlockKey(kHospital), true);
         store().flush();

@@ -18,13 +18,8 @@
 
 class NurseDressup : public ClinicPlay {
 protected:
-    static constexpr GameDataService::SCENE kHospital = GameDataService::WPL;
-
     void SetUp() override {
-        start();
-        data()->setEnterFromHandBook(false);
-        platform::analytics::AnalyticsRecord::instance().clear();
-        store().setIntegerForKey("CurrentMainLevel", GameDataService::WPL);
+        startAtHospital();
         store().flush();
     }
     static DressUpDataService* wardrobe() { return qp::Singleton<DressUpDataService>::getInstance(); }
