@@ -4,6 +4,7 @@
 // the same bits: every channel is worked in 16-bit lanes with the same products and the same rounding,
 // so a run kernel may stand in for the one-pixel formula anywhere. Elsewhere (ARM, or with
 // ND_PIXELS_PORTABLE defined) the run kernels loop over the one-pixel formulas.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -279,15 +280,15 @@ ND_AVX2 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w
     const __m256i z = _mm256_setzero_si256(), low = _mm256_set1_epi32(0xff), one = _mm256_set1_epi32(1);
     // Steps of at most 56173 (less than 6/7 of a texel): the eight pixels' texels and right neighbours
     // lie within eight texels from the first one, picked out of one load.
-    if (ds >= 0 && ds <= 56173) {
+    if (ds >= 0 && ds <= 56173 && w >= 8) {
         __m256i S = _mm256_add_epi32(_mm256_set1_epi32(s0), _mm256_mullo_epi32(_mm256_set1_epi32(ds),
                                                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
         const __m256i S8 = _mm256_set1_epi32(int32_t(uint32_t(ds) * 8u));
         int i = 0;
         for (; i + 8 <= n; i += 8) {
             const __m256i at = _mm256_srai_epi32(S, 16);
-            const int first = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
-            if (first + 8 > w) break;  // the load would pass the row's end
+            // the eight texels from the first pixel's, or the row's last eight (which hold the rest too)
+            const int first = std::min(_mm_cvtsi128_si32(_mm256_castsi256_si128(at)), w - 8);
             const __m256i texels = load(row + first);
             const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(first));
             const __m256i left = _mm256_permutevar8x32_epi32(texels, rel);
@@ -333,6 +334,20 @@ ND_AVX2 inline int lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b,
         const __m256i p = load(a + i), q = load(b + i);
         store(out + i, _mm256_packus_epi16(lerp(_mm256_unpacklo_epi8(p, z), _mm256_unpacklo_epi8(q, z), w),
                                            lerp(_mm256_unpackhi_epi8(p, z), _mm256_unpackhi_epi8(q, z), w)));
+    }
+    return i;
+}
+// The vertical half of bilinear samples (rows a and b of horizontal blends, weight f) put straight
+// over the destination as premultiplied sources, eight at a time; how many.
+ND_AVX2 inline int lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
+    const __m256i z = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(f));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = load(a + i), q = load(b + i);
+        const __m256i any = _mm256_or_si256(p, q);
+        if (_mm256_testz_si256(any, any)) continue;  // both transparent: so is the blend
+        blend8(dst + i, _mm256_packus_epi16(lerp(_mm256_unpacklo_epi8(p, z), _mm256_unpacklo_epi8(q, z), w),
+                                            lerp(_mm256_unpackhi_epi8(p, z), _mm256_unpackhi_epi8(q, z), w)));
     }
     return i;
 }
@@ -519,6 +534,21 @@ inline void lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n,
     }
 #endif
     for (; i < n; ++i) out[i] = lerp(a[i], b[i], f);
+}
+
+/// The vertical half of n samples put over the destination as premultiplied sources.
+inline void lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
+    int i = 0;
+#ifdef ND_PIXELS_AVX2
+    if (n >= 8 && wideVectors()) i = avx2::lerpRowsOver(dst, a, b, n, f);
+#endif
+    uint32_t buf[64];
+    while (i < n) {
+        const int k = std::min(64, n - i);
+        lerpRows(buf, a + i, b + i, k, f);
+        overPremultipliedRun(dst + i, buf, k);
+        i += k;
+    }
 }
 
 }  // namespace engine::pixels

@@ -223,7 +223,7 @@ struct Span {
 };
 
 // The span as it stands n pixels further on.
-inline void advanceSpan(Span& x, int64_t n) {
+__attribute__((always_inline)) inline void advanceSpan(Span& x, int64_t n) {
     x.x += n;
     x.s += x.ds * n;
     x.t += x.dt * n;
@@ -380,6 +380,7 @@ void fillInside(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc
             fy = uint32_t((t >> 8) & 0xff);
         }
     }
+    if (Mode == B_PREMUL && top && !tinted && !sp.grey) return pixels::lerpRowsOver(dst, top, bottom, count, fy);
     for (int i = 0; i < count; i += kChunk) {
         const int n = std::min(kChunk, count - i);
         const uint32_t* src = buf;
@@ -417,13 +418,15 @@ void fillSpan(uint32_t* dst, int count, const Span& sp, const TexView& texRef, B
         int64_t lo, hi;
         insideSpan<Sample>(sp, count, tex, lo, hi);
         if (hi - lo < 4) return fillSpanLoop<Mode, Sample>(dst, count, sp, tex, bf);
-        fillSpanLoop<Mode, Sample>(dst, int(lo), sp, tex, bf);
+        if (lo > 0) fillSpanLoop<Mode, Sample>(dst, int(lo), sp, tex, bf);
         Span mid = sp;
         advanceSpan(mid, lo);
         fillInside<Mode, Sample>(dst + lo, int(hi - lo), mid, tex, bf);
-        Span end = sp;
-        advanceSpan(end, hi);
-        fillSpanLoop<Mode, Sample>(dst + hi, int(count - hi), end, tex, bf);
+        if (hi < count) {
+            Span end = sp;
+            advanceSpan(end, hi);
+            fillSpanLoop<Mode, Sample>(dst + hi, int(count - hi), end, tex, bf);
+        }
     }
 }
 
