@@ -1,6 +1,7 @@
 #include "engine/core/ActionManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
@@ -8,9 +9,97 @@
 
 namespace engine {
 
-ActionManager::ActionManager() = default;
+// A target's actions: one cache line, the first two actions held in place (most nodes run one or two).
+struct alignas(64) ActionManager::Element {
+    static constexpr uint32_t kInline = 2;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+    Node* target = nullptr;
+    Action** slots = inlineSlots;  // null slots are actions removed during the tick
+    uint32_t count = 0;
+    uint32_t capacity = kInline;
+    Action* inlineSlots[kInline] = {};
+    // The actions from `firstNew` on were added during tick `newTick` (they get no step in it).
+    uint64_t newTick = 0;
+    uint32_t firstNew = 0;
+    bool paused = false;
+    bool dead = false;
+    bool holed = false;  // has null slots (listed in _holed)
+    Element* nextFree = nullptr;  // in the pool, while unused
+
+    Element() = default;
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    ~Element() { dropStorage(); }
+
+    size_t size() const { return count; }
+    Action*& operator[](size_t i) { return slots[i]; }
+    Action* const* begin() const { return slots; }
+    Action* const* end() const { return slots + count; }
+    bool holds(const Action* a) const { return std::find(begin(), end(), a) != end(); }
+    bool empty() const {
+        return std::none_of(begin(), end(), [](const Action* a) { return a != nullptr; });
+    }
+    void push(Action* a) {
+        if (count == capacity) {
+            const uint32_t grown = capacity * 2;
+            auto** bigger = new Action*[grown];
+            std::memcpy(bigger, slots, count * sizeof(Action*));
+            dropStorage();
+            slots = bigger;
+            capacity = grown;
+        }
+        slots[count++] = a;
+    }
+    void eraseAt(size_t i) {
+        std::memmove(slots + i, slots + i + 1, (count - i - 1) * sizeof(Action*));
+        --count;
+    }
+    void dropNulls() { count = static_cast<uint32_t>(std::remove(slots, slots + count, nullptr) - slots); }
+    void dropStorage() {
+        if (slots != inlineSlots) delete[] slots;
+        slots = inlineSlots;
+        capacity = kInline;
+    }
+};
+
+// Elements come in blocks and go back to a free list: a scene of thousands of nodes with actions costs
+// no allocation per node, and the tick walks elements that lie side by side.
+struct ActionManager::ElementPool {
+    static constexpr size_t kBlock = 64;
+    std::vector<std::unique_ptr<Element[]>> blocks;
+    size_t usedInLast = kBlock;
+    Element* free = nullptr;
+
+    Element* take() {
+        if (Element* e = free) {
+            free = e->nextFree;
+            e->nextFree = nullptr;
+            return e;
+        }
+        if (usedInLast == kBlock) {
+            blocks.push_back(std::make_unique<Element[]>(kBlock));
+            usedInLast = 0;
+        }
+        return &blocks.back()[usedInLast++];
+    }
+    void give(Element* e) {
+        e->dropStorage();
+        e->target = nullptr;
+        e->count = 0;
+        e->newTick = 0;
+        e->firstNew = 0;
+        e->paused = e->dead = e->holed = false;
+        e->nextFree = free;
+        free = e;
+    }
+};
+
+ActionManager::ActionManager() : _pool(std::make_unique<ElementPool>()) {}
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+    compact();
+}
 
 // A target's entry sits on the node itself for the first manager that runs actions on it; entries in
 // any further manager are kept in that manager's map.
@@ -50,53 +139,50 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* e = find(target);
     if (e) {
-        if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) {
+        if (e->holds(action)) {
             ENGINE_MISUSE("the same action is already running on this node");
             return;
         }
     } else {
-        auto el = std::make_unique<Element>();
-        el->target = target;
-        el->paused = paused;
+        e = _pool->take();
+        e->target = target;
+        e->paused = paused;
         target->retain();
-        e = el.get();
         index(e);
-        _elements.push_back(std::move(el));
+        _elements.push_back(e);
     }
     action->retain();
     if (e->newTick != _tick) {
         e->newTick = _tick;
-        e->firstNew = e->actions.size();
+        e->firstNew = e->count;
     }
-    e->actions.push_back(action);
+    e->push(action);
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAt(Element* e, size_t index) {
-    Action* a = e->actions[index];
+    Action* a = (*e)[index];
     if (!a) return;
     if (_ticking) {
-        e->actions[index] = nullptr;
+        (*e)[index] = nullptr;
         if (!e->holed) {
             e->holed = true;
             _holed.push_back(e);
         }
     } else {
-        e->actions.erase(e->actions.begin() + static_cast<long>(index));
+        e->eraseAt(index);
         if (e->newTick == _tick && e->firstNew > index) --e->firstNew;
     }
     a->release();
-    bool empty = std::none_of(e->actions.begin(), e->actions.end(), [](Action* x) { return x != nullptr; });
-    if (empty) killElement(e);
+    if (e->empty()) killElement(e);
 }
 
 void ActionManager::killElement(Element* e) {
     if (e->dead) return;
     e->dead = true;
-    for (Action*& a : e->actions)
-        if (a) {
-            Action* x = a;
-            a = nullptr;
+    for (size_t i = 0; i < e->size(); ++i)
+        if (Action* x = (*e)[i]) {
+            (*e)[i] = nullptr;
             x->release();
         }
     unindex(e);
@@ -113,20 +199,24 @@ void ActionManager::compact() {
     for (Element* e : _holed) {
         e->holed = false;
         if (e->dead) continue;
-        std::erase(e->actions, nullptr);
+        e->dropNulls();
     }
     _holed.clear();
     if (_deadElements == 0) return;
-    _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
-                                   [](const std::unique_ptr<Element>& e) { return e->dead; }),
-                    _elements.end());
+    // Given back last first, so the pool hands them out again in the order they lie.
+    for (size_t i = _elements.size(); i-- > 0;)
+        if (_elements[i]->dead) {
+            _pool->give(_elements[i]);
+            _elements[i] = nullptr;
+        }
+    std::erase(_elements, nullptr);
     _deadElements = 0;
 }
 
 void ActionManager::removeAllActions() {
     std::vector<Element*> all;
-    for (auto& e : _elements)
-        if (!e->dead) all.push_back(e.get());
+    for (Element* e : _elements)
+        if (!e->dead) all.push_back(e);
     for (Element* e : all) killElement(e);
 }
 
@@ -139,8 +229,8 @@ void ActionManager::removeAction(Action* action) {
     Node* target = action->getOriginalTarget();
     Element* e = find(target);
     if (!e) return;
-    for (size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] == action) {
+    for (size_t i = 0; i < e->size(); ++i)
+        if ((*e)[i] == action) {
             removeAt(e, i);
             return;
         }
@@ -153,8 +243,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
     Element* e = find(target);
     if (!e) return;
-    for (size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] && e->actions[i]->getTag() == tag) {
+    for (size_t i = 0; i < e->size(); ++i)
+        if ((*e)[i] && (*e)[i]->getTag() == tag) {
             removeAt(e, i);
             return;
         }
@@ -170,9 +260,9 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
         Element* e = find(target);
         if (!e) return;
         size_t i = 0;
-        for (; i < e->actions.size(); ++i)
-            if (e->actions[i] && e->actions[i]->getTag() == tag) break;
-        if (i == e->actions.size()) return;
+        for (; i < e->size(); ++i)
+            if ((*e)[i] && (*e)[i]->getTag() == tag) break;
+        if (i == e->size()) return;
         removeAt(e, i);
     }
 }
@@ -181,7 +271,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (tag == Action::INVALID_TAG) return nullptr;
     Element* e = find(target);
     if (!e) return nullptr;
-    for (Action* a : e->actions)
+    for (Action* a : *e)
         if (a && a->getTag() == tag) return a;
     return nullptr;
 }
@@ -189,12 +279,12 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* e = find(target);
     if (!e) return 0;
-    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a != nullptr; }));
+    return static_cast<size_t>(std::count_if(e->begin(), e->end(), [](const Action* a) { return a != nullptr; }));
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (const auto& e : _elements)
+    for (const Element* e : _elements)
         if (!e->dead) n += getNumberOfRunningActionsInTarget(e->target);
     return n;
 }
@@ -221,20 +311,20 @@ void ActionManager::update(float dt) {
     _ticking = true;
     const size_t elementCount = _elements.size();
     for (size_t ei = 0; ei < elementCount; ++ei) {
-        Element* e = _elements[ei].get();
+        Element* e = _elements[ei];
         if (e->dead || e->paused) continue;
         RefPtr<Node> keepTarget(e->target);
         // Actions added to this target during the tick are appended after `firstNew`: skipped.
-        for (size_t i = 0; i < e->actions.size() && !e->dead; ++i) {
+        for (size_t i = 0; i < e->size() && !e->dead; ++i) {
             if (e->newTick == _tick && i >= e->firstNew) break;
-            Action* a = e->actions[i];
+            Action* a = (*e)[i];
             if (!a || e->paused) continue;
             RefPtr<Action> keepAction(a);
             a->step(dt);
-            if (e->dead || e->actions[i] != a) continue;  // removed by its own step
+            if (e->dead || (*e)[i] != a) continue;  // removed by its own step
             if (a->isDone()) {
                 a->stop();
-                if (!e->dead && e->actions[i] == a) removeAt(e, i);
+                if (!e->dead && (*e)[i] == a) removeAt(e, i);
             }
         }
     }

@@ -13,10 +13,9 @@ namespace engine {
 using actiondetail::finishCreate;
 using actiondetail::kTimeEpsilon;
 
-namespace {
+// ---- SegmentedAction ---------------------------------------------------------------------------------
 
-/// Strips trailing nulls; false (with a log line) for a null in the middle or a part that never ends.
-bool checkParts(const char* what, const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeAction*>& out) {
+bool SegmentedAction::checkParts(const char* what, const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeAction*>& out) {
     out = in;
     while (!out.empty() && !out.back()) out.pop_back();
     for (FiniteTimeAction* a : out) {
@@ -24,17 +23,13 @@ bool checkParts(const char* what, const std::vector<FiniteTimeAction*>& in, std:
             log("%s: a null action in the list of actions", what);
             return false;
         }
-        if (dynamic_cast<RepeatForever*>(a)) {
+        if (a->_endless) {
             log("%s: RepeatForever never ends and cannot be a part", what);
             return false;
         }
     }
     return true;
 }
-
-}  // namespace
-
-// ---- SegmentedAction ---------------------------------------------------------------------------------
 
 void SegmentedAction::step(float dt) {
     _elapsed += std::max(0.0f, dt);
@@ -47,7 +42,8 @@ void SegmentedAction::update(float t) {
 }
 
 void SegmentedAction::driveTo(FiniteTimeAction* inner, double seconds, bool final) {
-    if (auto* seg = dynamic_cast<SegmentedAction*>(inner)) {
+    if (inner->_segmented) {
+        auto* seg = static_cast<SegmentedAction*>(inner);
         seg->advanceTo(final ? static_cast<double>(seg->getDuration()) : seconds);
         return;
     }
@@ -69,13 +65,13 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> list;
     if (!checkParts("Sequence", actions, list)) return false;
     double t = 0;
-    for (FiniteTimeAction* a : list) {
-        Part p;
-        p.action = a;
+    _parts.make(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        Part& p = _parts[i];
+        p.action = list[i];
         p.start = t;
-        p.end = t + a->getDuration();
+        p.end = t + list[i]->getDuration();
         t = p.end;
-        _parts.push_back(std::move(p));
     }
     return initWithDuration(static_cast<float>(t));
 }
@@ -177,11 +173,10 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> list;
     if (!checkParts("Spawn", actions, list)) return false;
     float longest = 0;
-    for (FiniteTimeAction* a : list) {
-        Part p;
-        p.action = a;
-        _parts.push_back(std::move(p));
-        longest = std::max(longest, a->getDuration());
+    _parts.make(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        _parts[i].action = list[i];
+        longest = std::max(longest, list[i]->getDuration());
     }
     return initWithDuration(longest);
 }
@@ -274,7 +269,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
         log("Repeat: no action to repeat");
         return nullptr;
     }
-    if (dynamic_cast<RepeatForever*>(action)) {
+    if (action->_endless) {
         log("Repeat: RepeatForever never ends and cannot be repeated");
         return nullptr;
     }
@@ -352,7 +347,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
         log("RepeatForever: no action to repeat");
         return nullptr;
     }
-    if (dynamic_cast<RepeatForever*>(action)) {
+    if (action->_endless) {
         log("RepeatForever: an action that never ends cannot be repeated");
         return nullptr;
     }

@@ -6,6 +6,73 @@
 
 namespace engine {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // each object its own allocation, so the sanitizer sees every misuse
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr size_t kGrain = 16;  // sizes are rounded up to this (keeps every object 16-byte aligned)
+constexpr size_t kLargestPooled = 512;
+constexpr size_t kSizes = kLargestPooled / kGrain;
+constexpr size_t kBlockBytes = 64 * 1024;
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+// Per thread (an object made on one thread and dropped on another joins the second one's list; blocks
+// are never given back, so that is safe). Zero-initialised and trivially destructible.
+struct SizePools {
+    FreeSlot* free[kSizes];
+    char* next[kSizes];  // the unused rest of the size's newest block
+    char* end[kSizes];
+};
+thread_local SizePools t_pools;
+
+size_t sizeIndex(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+}  // namespace
+
+void* Ref::operator new(std::size_t size) {
+    if (!kPooled || size == 0 || size > kLargestPooled) return ::operator new(size);
+    const size_t i = sizeIndex(size);
+    SizePools& pools = t_pools;
+    if (FreeSlot* slot = pools.free[i]) {
+        pools.free[i] = slot->next;
+        return slot;
+    }
+    const size_t bytes = (i + 1) * kGrain;
+    if (!pools.next[i] || static_cast<size_t>(pools.end[i] - pools.next[i]) < bytes) {
+        char* block = static_cast<char*>(::operator new(kBlockBytes));
+        pools.next[i] = block;
+        pools.end[i] = block + kBlockBytes;
+    }
+    void* p = pools.next[i];
+    pools.next[i] += bytes;
+    return p;
+}
+
+void Ref::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size == 0 || size > kLargestPooled) {
+        ::operator delete(p, size);
+        return;
+    }
+    const size_t i = sizeIndex(size);
+    auto* slot = static_cast<FreeSlot*>(p);
+    slot->next = t_pools.free[i];
+    t_pools.free[i] = slot;
+}
+
 Ref::~Ref() = default;
 
 void Ref::retain() {

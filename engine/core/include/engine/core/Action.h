@@ -76,6 +76,13 @@ public:
 protected:
     FiniteTimeAction() = default;
     float _duration = 0;
+    // What a composite asks of its parts on every step, kept here instead of a type test each time:
+    // the action measures its inner time in seconds (SegmentedAction) / never ends (RepeatForever).
+    bool _segmented = false;
+    bool _endless = false;
+    friend class SegmentedAction;
+    friend class Repeat;
+    friend class RepeatForever;
 };
 
 /// An action that takes effect over its duration.

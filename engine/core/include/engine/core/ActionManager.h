@@ -4,6 +4,7 @@
 // Targets are stepped in the order they got their first action, and a target's actions in the order
 // they were run. An action run during a tick gets its first step on the next tick. The manager keeps a
 // reference to each action and to each target with actions; a finished or stopped action is released.
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -42,16 +43,8 @@ public:
     void update(float dt);
 
 private:
-    struct Element {
-        Node* target = nullptr;
-        std::vector<Action*> actions;  // null slots are actions removed during the tick
-        // The actions from `firstNew` on were added during tick `newTick` (they get no step in it).
-        uint64_t newTick = 0;
-        size_t firstNew = 0;
-        bool paused = false;
-        bool dead = false;
-        bool holed = false;  // has null slots (listed in _holed)
-    };
+    struct Element;      // a target's actions (defined with the manager's code)
+    struct ElementPool;  // where elements come from: blocks of them, reused
     Element* find(const Node* target) const;
     void index(Element* e);
     void unindex(Element* e);
@@ -59,8 +52,9 @@ private:
     void killElement(Element* e);
     void compact();
 
-    std::vector<std::unique_ptr<Element>> _elements;
+    std::vector<Element*> _elements;  // in the order the targets got their first action
     std::unordered_map<const Node*, Element*> _byTarget;  // targets whose entry sits with another manager
+    std::unique_ptr<ElementPool> _pool;
     size_t _deadElements = 0;  // dead elements not swept from _elements yet
     std::vector<Element*> _holed;  // elements that got null slots in this tick
     uint64_t _tick = 0;

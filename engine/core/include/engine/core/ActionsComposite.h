@@ -17,7 +17,10 @@
 //
 // create() logs and returns nullptr for a null part in the middle of the list and for RepeatForever as
 // a part (it never ends); clone() and reverse() log and return nullptr when a part has none.
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -32,10 +35,51 @@ public:
     void update(float t) override;
 
 protected:
+    SegmentedAction() { _segmented = true; }
     /// Brings the action to `seconds` since its start. advanceTo(getDuration()) is the final call.
     virtual void advanceTo(double seconds) = 0;
     /// Drives an inner action to `seconds` of its own time; `final` gives it its update(1.0).
     static void driveTo(FiniteTimeAction* inner, double seconds, bool final);
+    /// The parts without trailing nulls; false (with a log line) for a null in the middle or a part
+    /// that never ends.
+    static bool checkParts(const char* what, const std::vector<FiniteTimeAction*>& in,
+                           std::vector<FiniteTimeAction*>& out);
+
+    /// A composite's parts, fixed once made: most composites have two, held in the action itself.
+    template <class P>
+    class PartList {
+    public:
+        PartList() = default;
+        PartList(const PartList&) = delete;
+        PartList& operator=(const PartList&) = delete;
+        /// `n` fresh parts in place of any there were.
+        void make(size_t n) {
+            for (P& p : _inline) p = P();
+            _heap.reset();
+            _data = _inline;
+            if (n > kInline) {
+                _heap = std::make_unique<P[]>(n);
+                _data = _heap.get();
+            }
+            _size = n;
+        }
+        size_t size() const { return _size; }
+        P& operator[](size_t i) { return _data[i]; }
+        const P& operator[](size_t i) const { return _data[i]; }
+        P* begin() { return _data; }
+        P* end() { return _data + _size; }
+        const P* begin() const { return _data; }
+        const P* end() const { return _data + _size; }
+        std::reverse_iterator<const P*> rbegin() const { return std::reverse_iterator<const P*>(end()); }
+        std::reverse_iterator<const P*> rend() const { return std::reverse_iterator<const P*>(begin()); }
+
+    private:
+        static constexpr size_t kInline = 2;
+        P _inline[kInline];
+        std::unique_ptr<P[]> _heap;
+        P* _data = _inline;
+        size_t _size = 0;
+    };
 };
 
 /// Runs its parts one after another. A trailing nullptr in the argument list is accepted.
@@ -68,7 +112,7 @@ protected:
         bool running = false;
     };
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<Part> _parts;
+    PartList<Part> _parts;
     size_t _current = 0;  // parts before this one are done
 };
 
@@ -102,7 +146,7 @@ protected:
         bool done = false;
     };
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<Part> _parts;
+    PartList<Part> _parts;
 };
 
 /// Runs an action `times` times in a row.
@@ -145,6 +189,7 @@ public:
     ActionInterval* getInnerAction() const { return _inner.get(); }
 
 protected:
+    RepeatForever() { _endless = true; }
     RefPtr<ActionInterval> _inner;
     bool _innerRunning = false;
 };

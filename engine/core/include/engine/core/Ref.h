@@ -6,6 +6,7 @@
 // object that nobody retains by the end of the frame goes away.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,6 +25,17 @@ public:
     void release();
     Ref* autorelease();
     uint32_t getReferenceCount() const { return _referenceCount; }
+
+    // Engine objects of up to a few hundred bytes (nodes, actions, listeners: thousands of each in a
+    // large scene) come from free lists kept per size, so making and dropping them costs no trip
+    // through the general allocator and objects of one size lie side by side. Memory handed to these
+    // lists stays with them for reuse.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 protected:
     Ref() = default;
