@@ -102,7 +102,7 @@ Node::~Node() {
     _children.clear();
     if (_userObject) _userObject->release();
     // The action manager keeps a reference to nodes with actions, so only timers can be left here.
-    _scheduler->unscheduleAllForTarget(this);
+    _scheduler->unscheduleAllForNode(this);
     notifyObservers([this](NodeTargetObserver* o) { o->nodeDestroyed(this); });
     _actionManager->release();
     _scheduler->release();
@@ -576,23 +576,23 @@ void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this
 
 bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, this); }
 
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForNode(this); }
 
 void Node::pause() {
-    _scheduler->pauseTarget(this);
+    _scheduler->pauseNode(this);
     _actionManager->pauseTarget(this);
     notifyObservers([this](NodeTargetObserver* o) { o->nodePaused(this); });
 }
 
 void Node::resume() {
-    _scheduler->resumeTarget(this);
+    _scheduler->resumeNode(this);
     _actionManager->resumeTarget(this);
     notifyObservers([this](NodeTargetObserver* o) { o->nodeResumed(this); });
 }
 
 void Node::setScheduler(Scheduler* scheduler) {
     if (!scheduler || scheduler == _scheduler) return;
-    _scheduler->unscheduleAllForTarget(this);
+    _scheduler->unscheduleAllForNode(this);
     scheduler->retain();
     _scheduler->release();
     _scheduler = scheduler;

@@ -113,7 +113,13 @@ void AutoreleasePool::clear() {
     _clearing = true;
     std::vector<Ref*> objects;
     objects.swap(_objects);
-    for (Ref* o : objects) {
+    // The list is known ahead, so the objects a few places on are fetched while this one is let go:
+    // a frame that made thousands of objects waits on memory once, not once per object.
+    constexpr size_t kAhead = 8;
+    const size_t count = objects.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(objects[i + kAhead], 1);
+        Ref* o = objects[i];
         --o->_pendingAutoreleases;
         o->release();
     }

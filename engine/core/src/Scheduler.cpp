@@ -24,12 +24,72 @@ Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() = default;
 
-Scheduler::TargetInfo& Scheduler::infoFor(const void* target, bool paused) {
+Scheduler::TargetInfo& Scheduler::infoFor(const void* target, Ref* ref, bool paused) {
     auto it = _targets.find(target);
     if (it != _targets.end()) return it->second;
+    // A node that paused with nothing scheduled hands its pause over to its new entry.
+    if (_heldNodes && ref)
+        if (Node* node = asNode(ref); node && releaseHold(node)) paused = true;
     TargetInfo& info = _targets[target];
     info.paused = paused;
     return info;
+}
+
+Node* Scheduler::asNode(const Ref* ref) { return dynamic_cast<Node*>(const_cast<Ref*>(ref)); }
+
+bool Scheduler::releaseHold(Node* node) {
+    if (!node->_pauseHeld || node->_scheduler != this) return false;
+    node->_pauseHeld = false;
+    --_heldNodes;
+    return true;
+}
+
+void Scheduler::pauseNode(Node* node) {
+    if (TargetInfo* info = findInfo(node)) {
+        info->paused = true;
+    } else if (node->_scheduler == this) {
+        if (!node->_pauseHeld) {
+            node->_pauseHeld = true;
+            ++_heldNodes;
+        }
+    } else {
+        infoFor(node, nullptr, true).paused = true;
+    }
+}
+
+void Scheduler::resumeNode(Node* node) {
+    releaseHold(node);
+    resumeTarget(static_cast<const void*>(node));
+}
+
+bool Scheduler::isNodePaused(const Node* node) const {
+    if (node->_pauseHeld && node->_scheduler == this) return true;
+    return isTargetPaused(static_cast<const void*>(node));
+}
+
+void Scheduler::unscheduleAllForNode(Node* node) {
+    releaseHold(node);
+    unscheduleAllForTarget(static_cast<const void*>(node));
+}
+
+void Scheduler::pauseRef(const Ref* ref) {
+    if (Node* node = asNode(ref)) pauseNode(node);
+    else pauseTarget(static_cast<const void*>(ref));
+}
+
+void Scheduler::resumeRef(const Ref* ref) {
+    if (Node* node = asNode(ref)) resumeNode(node);
+    else resumeTarget(static_cast<const void*>(ref));
+}
+
+bool Scheduler::isRefPaused(const Ref* ref) const {
+    if (const Node* node = asNode(ref)) return isNodePaused(node);
+    return isTargetPaused(static_cast<const void*>(ref));
+}
+
+void Scheduler::unscheduleAllForRef(const Ref* ref) {
+    if (Node* node = asNode(ref)) unscheduleAllForNode(node);
+    else unscheduleAllForTarget(static_cast<const void*>(ref));
 }
 
 Scheduler::TargetInfo* Scheduler::findInfo(const void* target) const {
@@ -53,7 +113,7 @@ void Scheduler::scheduleKey(Callback cb, const void* target, Ref* ref, float int
         ENGINE_MISUSE("schedule of a callback without a key");
         return;
     }
-    TargetInfo& info = infoFor(target, paused);
+    TargetInfo& info = infoFor(target, ref, paused);
     for (Timer* t : info.timers)
         if (!t->selector && t->key == key) return;  // still pending: one per key and target
     Timer& timer = addTimer(info, target, ref, interval, repeat, delay);
@@ -67,7 +127,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
         ENGINE_MISUSE("schedule without a target or a selector");
         return;
     }
-    TargetInfo& info = infoFor(target, paused);
+    TargetInfo& info = infoFor(target, target, paused);
     for (Timer* t : info.timers)
         if (t->selector == selector) {
             setTiming(*t, interval, repeat, delay);
@@ -169,7 +229,7 @@ void Scheduler::scheduleUpdateImpl(const void* target, Ref* ref, int priority, b
         ENGINE_MISUSE("scheduleUpdate without a target or a callback");
         return;
     }
-    TargetInfo& info = infoFor(target, paused);
+    TargetInfo& info = infoFor(target, ref, paused);
     if (info.update) return;
     auto entry = std::make_unique<UpdateEntry>();
     entry->target = target;
@@ -227,7 +287,7 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::pauseTarget(const void* target) {
     if (!target) return;
-    infoFor(target, true).paused = true;
+    infoFor(target, nullptr, true).paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {

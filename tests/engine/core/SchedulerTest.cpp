@@ -1,6 +1,7 @@
 // The scheduler's rules: order inside a tick, timers with interval/repeat/delay, keys, pausing, dt.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "CoreTestHelpers.h"
@@ -165,6 +166,62 @@ TEST(Scheduler, AOneShotOnANodeThatHasNotEnteredWaitsForIt) {
     scene->addChild(n.get());
     tick();
     EXPECT_EQ(calls, 1);
+}
+
+// A node that leaves with nothing scheduled keeps its pause on itself; every way of scheduling on it
+// afterwards, and every way of asking or lifting the pause, sees it as paused until it enters again.
+TEST(Scheduler, ANodeThatLeftWithNothingScheduledStaysPausedForWhatComesLater) {
+    Scene* scene = runEmptyScene();
+    struct Case {
+        const char* how;
+        std::function<void(Node*, int&)> schedule;
+    };
+    const std::vector<Case> cases = {
+        {"keyed, asked unpaused", [](Node* n, int& c) { sched()->schedule([&c](float) { ++c; }, n, 0, false, "k"); }},
+        {"one-shot", [](Node* n, int& c) { sched()->scheduleOnce([&c](float) { ++c; }, n, 0, "o"); }},
+        {"update, asked unpaused", [](Node* n, int& c) { sched()->scheduleUpdate(n, 0, false, [&c](float) { ++c; }); }},
+        {"the node's own", [](Node* n, int& c) { n->schedule([&c](float) { ++c; }, "own"); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        RefPtr<Node> n = Node::create();
+        scene->addChild(n.get());
+        tick();
+        scene->removeChild(n.get(), false);  // leaves without cleanup: paused, nothing scheduled
+        EXPECT_TRUE(sched()->isTargetPaused(n.get()));
+        EXPECT_TRUE(sched()->isTargetPaused(static_cast<Ref*>(n.get())));
+        int calls = 0;
+        k.schedule(n.get(), calls);
+        tick(3);
+        EXPECT_EQ(calls, 0);
+        EXPECT_TRUE(sched()->isTargetPaused(n.get()));
+        scene->addChild(n.get());
+        tick(2);
+        EXPECT_GE(calls, 1);
+        n->removeFromParent();
+    }
+
+    // Lifted by hand, by a cleanup or by a change of scheduler, the pause is gone.
+    RefPtr<Node> n = Node::create();
+    scene->addChild(n.get());
+    scene->removeChild(n.get(), false);
+    sched()->resumeTarget(n.get());
+    EXPECT_FALSE(sched()->isTargetPaused(n.get()));
+    n->pause();
+    n->cleanup();
+    EXPECT_FALSE(sched()->isTargetPaused(n.get()));
+    int calls = 0;
+    sched()->schedule([&calls](float) { ++calls; }, n.get(), 0, false, "after cleanup");
+    tick();
+    EXPECT_EQ(calls, 1);
+    sched()->unscheduleAllForTarget(n.get());
+    n->pause();
+    RefPtr<Scheduler> other(new Scheduler());
+    other->release();
+    n->setScheduler(other.get());
+    EXPECT_FALSE(sched()->isTargetPaused(n.get()));
+    EXPECT_FALSE(other->isTargetPaused(n.get()));
+    n->setScheduler(sched());
 }
 
 TEST(Scheduler, PausedTargetsHoldAndGlobalTargetsKeepTicking) {

@@ -294,6 +294,10 @@ private:
     // A node is "listed" while it is in its parent's children (a widget's own parts have the widget as
     // parent but are not listed, and are not drawn as its children are).
     bool _listedChild = false;
+    // Its scheduler holds it paused without an entry for it (see Scheduler: a node that exits with
+    // nothing scheduled adds nothing there).
+    friend class Scheduler;
+    bool _pauseHeld = false;
     std::vector<EventListener*> _boundListeners;     // its registered listeners, in the order they were added
 
 protected:

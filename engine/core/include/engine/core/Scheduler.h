@@ -34,6 +34,8 @@
 
 namespace engine {
 
+class Node;
+
 /// A member function of an engine object taking the dt, as timers call it.
 using SEL_SCHEDULE = void (Ref::*)(float);
 
@@ -105,12 +107,36 @@ public:
     bool isUpdateScheduled(const void* target) const;
 
     // ---- targets ---------------------------------------------------------------------------------
+    // A node that pauses (exits) with nothing scheduled keeps its pause on itself rather than as an entry
+    // here, so a scene of thousands of nodes that exits adds no entry per node; whatever is scheduled on
+    // it later still starts paused. These calls see that pause when the target is passed as what it is
+    // (a node, or any engine object); a node passed as an untyped pointer is taken as a plain target.
     void unscheduleAllForTarget(const void* target);
+    template <class T>
+    void unscheduleAllForTarget(T* target) {
+        if constexpr (std::is_base_of_v<Ref, T>) unscheduleAllForRef(target);
+        else unscheduleAllForTarget(static_cast<const void*>(target));
+    }
     /// Everything except the engine's system-priority updates.
     void unscheduleAll();
     void pauseTarget(const void* target);
+    template <class T>
+    void pauseTarget(T* target) {
+        if constexpr (std::is_base_of_v<Ref, T>) pauseRef(target);
+        else pauseTarget(static_cast<const void*>(target));
+    }
     void resumeTarget(const void* target);
+    template <class T>
+    void resumeTarget(T* target) {
+        if constexpr (std::is_base_of_v<Ref, T>) resumeRef(target);
+        else resumeTarget(static_cast<const void*>(target));
+    }
     bool isTargetPaused(const void* target) const;
+    template <class T>
+    bool isTargetPaused(T* target) const {
+        if constexpr (std::is_base_of_v<Ref, T>) return isRefPaused(target);
+        else return isTargetPaused(static_cast<const void*>(target));
+    }
 
     /// Thread-safe: `fn` runs on the engine thread during the next tick, after the timers.
     void performFunctionInEngineThread(std::function<void()> fn);
@@ -150,6 +176,20 @@ private:
         UpdateEntry* update = nullptr;
     };
 
+    // Nodes' pauses held on the node (see the targets section); Node calls these for itself.
+    friend class Node;
+    void pauseNode(Node* node);
+    void resumeNode(Node* node);
+    bool isNodePaused(const Node* node) const;
+    void unscheduleAllForNode(Node* node);
+    /// Lets go of a pause held on `node` for this scheduler; true if there was one.
+    bool releaseHold(Node* node);
+    static Node* asNode(const Ref* ref);
+    void pauseRef(const Ref* ref);
+    void resumeRef(const Ref* ref);
+    bool isRefPaused(const Ref* ref) const;
+    void unscheduleAllForRef(const Ref* ref);
+
     template <class T>
     static Ref* asRef(T* target) {
         if constexpr (std::is_base_of_v<Ref, T>) return static_cast<Ref*>(target);
@@ -160,7 +200,8 @@ private:
     void scheduleKey(Callback cb, const void* target, Ref* ref, float interval, unsigned repeat, float delay,
                      bool paused, const std::string& key);
     void scheduleUpdateImpl(const void* target, Ref* ref, int priority, bool paused, Callback cb);
-    TargetInfo& infoFor(const void* target, bool paused);
+    /// The target's entry, made (paused as asked, or as a pause held on the node `ref` is) when missing.
+    TargetInfo& infoFor(const void* target, Ref* ref, bool paused);
     /// A new timer of `target` (listed in its info) with the given timing; the caller sets what it calls.
     Timer& addTimer(TargetInfo& info, const void* target, Ref* ref, float interval, unsigned repeat, float delay);
     /// Negative intervals and delays count as 0.
@@ -179,6 +220,7 @@ private:
     std::list<std::unique_ptr<UpdateEntry>> _updates;
     std::unordered_map<const void*, TargetInfo> _targets;
     size_t _deadEntries = 0;                // dead timers and updates not swept yet
+    size_t _heldNodes = 0;                  // nodes holding a pause for this scheduler on themselves
     std::vector<const void*> _maybeEmpty;  // targets that lost a timer or their update during this tick
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queued;
