@@ -2,7 +2,10 @@
 // - BM_CoreTick: one frame of 10,000 nodes, 5,000 running actions and 1,000 timers; the per-node cost is
 //   the "per_node" counter (seconds per node per frame).
 // - BM_SceneEnter / BM_SceneExit / BM_SceneTouch: a scene of N nodes, each with a touch listener and a
-//   running action, made current, left, and touched once (began and ended) while it runs.
+//   running action, made current, left, and touched once (began and ended) while it runs. Each
+//   iteration builds a fresh scene (untimed); enter times the frame that makes it current (built_before
+//   0: built in that same frame, as a game usually does, so the frame's pool also lets go of what the
+//   building autoreleased), exit the frame that replaces it and lets its nodes go.
 // - BM_SceneTouchAfterChange: the same touch, each one after a one-node change to the running scene
 //   (moved = 0: a leaf reordered among its siblings; 1: a leaf moved to another group).
 // Each benchmark run builds its own scene and leaves an empty one running, so runs do not share state.
@@ -106,16 +109,23 @@ void evictCaches() {
 
 void BM_SceneEnter(benchmark::State& state) {
     long touched = 0;
+    const bool builtBefore = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         show(Scene::create());
         RefPtr<Scene> scene(busyScene(static_cast<int>(state.range(0)), touched));
+        // built_before 0: made in the frame it enters, so the frame's pool also lets go of everything the
+        // making handed it; 1: made in an earlier frame.
+        if (builtBefore) AutoreleasePool::current().clear();
         state.ResumeTiming();
         show(scene.get());
     }
     show(Scene::create());
 }
-BENCHMARK(BM_SceneEnter)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneEnter)
+    ->ArgNames({"nodes", "built_before"})
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SceneExit(benchmark::State& state) {
     long touched = 0;
@@ -130,7 +140,7 @@ void BM_SceneExit(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneExit)
     ->ArgNames({"nodes", "cold", "timers"})
-    ->ArgsProduct({{1000, 4000, 8000}, {0, 1}, {0}})
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}, {0}})
     ->ArgsProduct({{1000, 4000, 8000}, {1}, {1}})->Unit(benchmark::kMillisecond);
 
 /// One touch that begins and ends; then a frame passes (untimed), and the touch objects go with its pool.

@@ -1,23 +1,18 @@
 #include "engine/core/ActionManager.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/PtrList.h"
 
 namespace engine {
 
 // A target's actions: one cache line, the first two actions held in place (most nodes run one or two).
 struct alignas(64) ActionManager::Element {
-    static constexpr uint32_t kInline = 2;
-
     Node* target = nullptr;
-    Action** slots = inlineSlots;  // null slots are actions removed during the tick
-    uint32_t count = 0;
-    uint32_t capacity = kInline;
-    Action* inlineSlots[kInline] = {};
+    PtrList<Action, 2> actions;  // null slots are actions removed during the tick
     // The actions from `firstNew` on were added during tick `newTick` (they get no step in it).
     uint64_t newTick = 0;
     uint32_t firstNew = 0;
@@ -26,39 +21,13 @@ struct alignas(64) ActionManager::Element {
     bool holed = false;  // has null slots (listed in _holed)
     Element* nextFree = nullptr;  // in the pool, while unused
 
-    Element() = default;
-    Element(const Element&) = delete;
-    Element& operator=(const Element&) = delete;
-    ~Element() { dropStorage(); }
-
-    size_t size() const { return count; }
-    Action*& operator[](size_t i) { return slots[i]; }
-    Action* const* begin() const { return slots; }
-    Action* const* end() const { return slots + count; }
+    size_t size() const { return actions.size(); }
+    Action*& operator[](size_t i) { return actions[i]; }
+    Action* const* begin() const { return actions.begin(); }
+    Action* const* end() const { return actions.end(); }
     bool holds(const Action* a) const { return std::find(begin(), end(), a) != end(); }
     bool empty() const {
         return std::none_of(begin(), end(), [](const Action* a) { return a != nullptr; });
-    }
-    void push(Action* a) {
-        if (count == capacity) {
-            const uint32_t grown = capacity * 2;
-            auto** bigger = new Action*[grown];
-            std::memcpy(bigger, slots, count * sizeof(Action*));
-            dropStorage();
-            slots = bigger;
-            capacity = grown;
-        }
-        slots[count++] = a;
-    }
-    void eraseAt(size_t i) {
-        std::memmove(slots + i, slots + i + 1, (count - i - 1) * sizeof(Action*));
-        --count;
-    }
-    void dropNulls() { count = static_cast<uint32_t>(std::remove(slots, slots + count, nullptr) - slots); }
-    void dropStorage() {
-        if (slots != inlineSlots) delete[] slots;
-        slots = inlineSlots;
-        capacity = kInline;
     }
 };
 
@@ -83,9 +52,8 @@ struct ActionManager::ElementPool {
         return &blocks.back()[usedInLast++];
     }
     void give(Element* e) {
-        e->dropStorage();
+        e->actions.clear();
         e->target = nullptr;
-        e->count = 0;
         e->newTick = 0;
         e->firstNew = 0;
         e->paused = e->dead = e->holed = false;
@@ -154,9 +122,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->retain();
     if (e->newTick != _tick) {
         e->newTick = _tick;
-        e->firstNew = e->count;
+        e->firstNew = static_cast<uint32_t>(e->size());
     }
-    e->push(action);
+    e->actions.push_back(action);
     action->startWithTarget(target);
 }
 
@@ -170,7 +138,7 @@ void ActionManager::removeAt(Element* e, size_t index) {
             _holed.push_back(e);
         }
     } else {
-        e->eraseAt(index);
+        e->actions.eraseAt(index);
         if (e->newTick == _tick && e->firstNew > index) --e->firstNew;
     }
     a->release();
@@ -199,7 +167,7 @@ void ActionManager::compact() {
     for (Element* e : _holed) {
         e->holed = false;
         if (e->dead) continue;
-        e->dropNulls();
+        e->actions.erase(nullptr);
     }
     _holed.clear();
     if (_deadElements == 0) return;

@@ -93,7 +93,7 @@ void EventDispatcher::sweepIfMostlyRetired() {
 }
 
 void EventDispatcher::unindex(EventListener* l) {
-    if (l->_node) std::erase(l->_node->_boundListeners, l);
+    if (l->_node) l->_node->_boundListeners.erase(l);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -214,9 +214,20 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::nodeDestroyed(Node* node) {
     if (node->_boundListeners.empty()) return;
     // The key lists still hold each listener, so none goes away while it is retired here.
-    std::vector<EventListener*> doomed;
-    doomed.swap(node->_boundListeners);
-    for (EventListener* l : doomed) {
+    constexpr size_t kFew = 4;
+    const size_t count = node->_boundListeners.size();
+    EventListener* few[kFew];
+    std::vector<EventListener*> many;
+    EventListener** doomed = few;
+    if (count > kFew) {
+        many.assign(node->_boundListeners.begin(), node->_boundListeners.end());
+        doomed = many.data();
+    } else {
+        std::copy(node->_boundListeners.begin(), node->_boundListeners.end(), few);
+    }
+    node->_boundListeners.clear();
+    for (size_t i = 0; i < count; ++i) {
+        EventListener* l = doomed[i];
         if (l->_registered) retire(l);
         l->_node = nullptr;
     }

@@ -25,6 +25,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/core/PtrList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transform.h"
@@ -298,7 +299,7 @@ private:
     // nothing scheduled adds nothing there).
     friend class Scheduler;
     bool _pauseHeld = false;
-    std::vector<EventListener*> _boundListeners;     // its registered listeners, in the order they were added
+    PtrList<EventListener, 1> _boundListeners;       // its registered listeners, in the order they were added
 
 protected:
     bool _reorderChildDirty = false;
