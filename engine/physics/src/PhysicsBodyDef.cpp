@@ -33,6 +33,13 @@ struct Reader {
         return true;
     }
 
+    // A number that may not be below 0 (a shape's elasticity and friction).
+    bool unsignedNumber(const ValueMap& m, const char* key, float& out, const std::string& where) {
+        if (!number(m, key, out, where)) return false;
+        if (out < 0) return fail(where + ": \"" + key + "\" is negative");
+        return true;
+    }
+
     bool integer(const ValueMap& m, const char* key, int& out, const std::string& where) {
         auto it = m.find(key);
         if (it == m.end()) return true;
@@ -44,8 +51,8 @@ struct Reader {
     bool fixture(const Value& v, float scale, PhysicsFixtureDef& f, const std::string& where) {
         if (v.getType() != Value::Type::MAP) return fail(where + ": a fixture is not a dictionary");
         const ValueMap& m = v.asValueMap();
-        if (!number(m, "mass", f.mass, where) || !number(m, "elasticity", f.elasticity, where) ||
-            !number(m, "friction", f.friction, where) || !integer(m, "group", f.group, where) ||
+        if (!number(m, "mass", f.mass, where) || !unsignedNumber(m, "elasticity", f.elasticity, where) ||
+            !unsignedNumber(m, "friction", f.friction, where) || !integer(m, "group", f.group, where) ||
             !integer(m, "layers", f.layers, where) || !integer(m, "collision_type", f.collisionType, where))
             return false;
         if (auto it = m.find("surface_velocity"); it != m.end() && !point(it->second, f.surfaceVelocity, where))

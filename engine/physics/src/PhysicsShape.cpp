@@ -11,8 +11,10 @@ namespace engine {
 
 namespace {
 
+// The physics library stops the process on a negative elasticity or friction: such a material is refused.
 bool validMaterial(const PhysicsMaterial& m) {
-    return std::isfinite(m.density) && m.density >= 0 && std::isfinite(m.restitution) && std::isfinite(m.friction);
+    return std::isfinite(m.density) && m.density >= 0 && std::isfinite(m.restitution) && m.restitution >= 0 &&
+           std::isfinite(m.friction) && m.friction >= 0;
 }
 
 bool finitePoints(const std::vector<Vec2>& points) {

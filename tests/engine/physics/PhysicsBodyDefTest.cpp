@@ -155,6 +155,12 @@ TEST(PhysicsBodyDef, MalformedFilesAreErrors) {
                  "<array><array><string>{0,0}</string><string>{1,x}</string><string>{1,1}</string></array></array>"
                  "</dict></array>"),
          "point"},
+        {"negative elasticity",
+         fixture("<key>fixtures</key><array><dict><key>elasticity</key><real>-0.5</real></dict></array>"),
+         "\"elasticity\" is negative"},
+        {"negative friction",
+         fixture("<key>fixtures</key><array><dict><key>friction</key><integer>-1</integer></dict></array>"),
+         "\"friction\" is negative"},
         {"circle without radius",
          fixture("<key>fixtures</key><array><dict><key>fixture_type</key><string>CIRCLE</string><key>circle</key>"
                  "<dict/></dict></array>"),

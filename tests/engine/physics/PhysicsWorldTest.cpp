@@ -295,6 +295,9 @@ TEST(PhysicsBody, MassMomentAndSwitches) {
     for (const Vec2& p : pts) EXPECT_GE(p.x, 10);  // offset applied
     EXPECT_EQ(PhysicsBody::createPolygon({{0, 0}, {1, 1}, {2, 2}}), nullptr);  // no area
     EXPECT_EQ(PhysicsBody::createCircle(-1), nullptr);
+    // A negative elasticity or friction is refused (the physics library would stop the process on it).
+    EXPECT_EQ(PhysicsBody::createBox({4, 6}, PhysicsMaterial(1, -0.5f, 0.5f)), nullptr);
+    EXPECT_EQ(PhysicsBody::createPolygon({{0, 0}, {4, 0}, {0, 3}}, PhysicsMaterial(1, 0, -1)), nullptr);
     EXPECT_FALSE(PhysicsBody::createEdgeSegment({0, 0}, {10, 0})->isDynamic());
 
     auto world = makeWorld({0, -100});
