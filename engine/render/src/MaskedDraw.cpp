@@ -32,7 +32,7 @@ bool insideItsTexture(const PixelPlacement& p) {
 }  // namespace
 
 namespace masked {
-ND_MASKED_RUNS(kBaselineRuns, 2, BaselineTests)
+ND_MASKED_RUNS(kBaselineRuns, 4, BaselineTests)
 }  // namespace masked
 
 namespace {
@@ -107,17 +107,22 @@ PixelRuns::PixelRuns(const PixelPlacement& p) : _placement(p) {
     _rowFirst.push_back(0);
     const bool readable = p.texture && insideItsTexture(p);
     for (int y = 0; y < h; ++y) {
+        const size_t first = _runs.size();
         if (!readable) {
             _runs.push_back({w, OTHER});
         } else {
             const uint32_t* px = texelsAt(p, p.x0, p.y0 + y);
             for (int x = 0; x < w;) {
-                const Kind kind = px[x] == 0 ? TRANSPARENT : px[x] == 0xffffffffu ? WHITE : OTHER;
+                Kind kind = px[x] == 0 ? TRANSPARENT : px[x] == 0xffffffffu ? WHITE : OTHER;
                 int end = x + 1;
                 while (end < w && (kind == TRANSPARENT ? px[end] == 0 : kind == WHITE ? px[end] == 0xffffffffu
                                                                                      : px[end] != 0 && px[end] != 0xffffffffu))
                     ++end;
-                _runs.push_back({end, kind});
+                // a short run of transparent or white texels is read with the others around it: the
+                // break in the steps would cost more than the pixels save
+                if (end - x < kShortestRunNotRead) kind = OTHER;
+                if (kind == OTHER && _runs.size() > first && _runs.back().kind == OTHER) _runs.back().end = end;
+                else _runs.push_back({end, kind});
                 x = end;
             }
         }

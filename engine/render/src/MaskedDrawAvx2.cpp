@@ -2,10 +2,10 @@
 // picks these runs only on a processor that has it).
 #include "MaskedDrawKernel.h"
 
-#if defined(__AVX2__)
+#if ND_MASKED_X86 && defined(__AVX2__)
 
 namespace engine::masked {
-ND_MASKED_RUNS(kAvx2Runs, 4, Avx2Tests)
+ND_MASKED_RUNS(kAvx2Runs, 8, Avx2Tests)
 const Runs* avx2Runs() { return &kAvx2Runs; }
 }  // namespace engine::masked
 

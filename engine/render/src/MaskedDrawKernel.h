@@ -4,8 +4,12 @@
 // two is local to the file that includes it, so the two builds never mix.
 #include <cstdint>
 
-#if defined(__x86_64__)
+// ND_MASKED_PORTABLE builds the lanes every compiler has (as on ARM) also on x86, to try them there.
+#if defined(__SSE2__) && !defined(ND_MASKED_PORTABLE)
 #include <immintrin.h>
+#define ND_MASKED_X86 1
+#else
+#define ND_MASKED_X86 0
 #endif
 
 namespace engine::masked {
@@ -47,7 +51,7 @@ const Runs* avx2Runs();
     }                                                                                                   \
     template <bool Textured>                                                                            \
     void NAME##OnWhite(uint32_t* d, const uint32_t*, const uint32_t* t, int n, const ::engine::masked::Tints& k) { \
-        ::engine::masked::run<P, TESTS, false, true, Textured, true>(d, nullptr, t, n, k);              \
+        ::engine::masked::runOnWhite<P, Textured>(d, t, n, k);                                          \
     }                                                                                                   \
     void NAME##Fill(uint32_t* d, int n, uint32_t v) { ::engine::masked::fillRun(d, n, v); }              \
     }                                                                                                   \
@@ -64,8 +68,8 @@ namespace {
 
 // ---- the pixels ------------------------------------------------------------------------------------
 //
-// A 16-bit lane a channel, a few pixels a step. The sums are those of the renderer's blend equations,
-// each product rounded to /255 the same way (exact up to 255 * 255), so the results are the same bits:
+// The sums are those of the renderer's blend equations, each product rounded to /255 the same way
+// (exact up to 255 * 255), so the results are the same bits:
 //
 //   shape m (times its colour), paint s = texel times the paint's colour (or the colour alone),
 //   cut   c = min(255, (s * m.a + m * (255 - s.a)) / 255)     (DST_ALPHA, ONE_MINUS_SRC_ALPHA over m)
@@ -75,30 +79,19 @@ namespace {
 //   the shape transparent black: c is too, and out is d (nothing is written);
 //   the shape opaque white: c = min(255, s + 255 - s.a) is opaque, so out is c whatever d was;
 //   otherwise the whole equations.
-// A region's shape is mostly the first two, so most of a fill reads the shape and the paint and
-// writes the target without reading it.
+// A region's shape is mostly the first two, so most of a fill reads the paint and writes the target
+// without reading it.
+//
+// A step takes P pixels as they lie in memory and works on their bytes in two halves of 16-bit
+// lanes, with no unpacking: the even bytes (red, blue) masked in place and the odd ones (green,
+// alpha) shifted down. A pixel's alpha is the upper lane of its odd pair, copied to both lanes where
+// a sum needs it; the results (at most 255 after the saturation) go back with a shift and an or.
+// x / 255 rounded is ((x + 128) * 257) >> 16 for every x up to 255 * 255, the upper half of one
+// 16-bit multiply, which equals the renderer's ((t + (t >> 8)) >> 8 with t = x + 128.
 
-constexpr int kBlock = 8;  // pixels a block: one test of the shape (and the paint) for eight pixels
+constexpr int kBlock = 8;  // pixels a block: one test of the shape for eight pixels
 
-using Lanes2 = uint16_t __attribute__((vector_size(16)));  // two pixels
-using Bytes2 = uint8_t __attribute__((vector_size(8)));
-using Lanes4 = uint16_t __attribute__((vector_size(32)));  // four pixels
-using Bytes4 = uint8_t __attribute__((vector_size(16)));
 using BlockWords = uint32_t __attribute__((vector_size(kBlock * 4)));
-
-// What one instruction set does: P pixels a step of the equations, and the tests of a block.
-template <int P>
-struct VectorsOf;
-template <>
-struct VectorsOf<2> {
-    using Lanes = Lanes2;
-    using Bytes = Bytes2;
-};
-template <>
-struct VectorsOf<4> {
-    using Lanes = Lanes4;
-    using Bytes = Bytes4;
-};
 
 ND_KERNEL uint64_t wordAt(const uint32_t* p, int i) {
     uint64_t w;
@@ -114,7 +107,7 @@ struct WordTests {
     }
 };
 
-#if defined(__x86_64__)
+#if ND_MASKED_X86
 // SSE2 is every x86-64's.
 struct Sse2Tests {
     static ND_KERNEL __m128i both(const uint32_t* p, bool orElseAnd) {
@@ -145,124 +138,206 @@ using BaselineTests = Sse2Tests;
 using BaselineTests = WordTests;
 #endif
 
+// P pixels a step: Px holds them as they lie in memory, W the same bits as 2P lanes of 16 bits.
 template <int P>
-struct V {
-    using Lanes = typename VectorsOf<P>::Lanes;
-    using Bytes = typename VectorsOf<P>::Bytes;
+struct Lanes;
 
-    static ND_KERNEL Lanes load(const uint32_t* p) {
-        Bytes b;
-        __builtin_memcpy(&b, p, sizeof b);
-        return __builtin_convertvector(b, Lanes);
+template <>
+struct Lanes<4> {
+    using Px = uint32_t __attribute__((vector_size(16)));
+    using W = uint16_t __attribute__((vector_size(16)));
+    // x / 255 rounded, given t = x + 128
+    static ND_KERNEL W over255(W t) {
+#if ND_MASKED_X86
+        return W(_mm_mulhi_epu16(__m128i(t), _mm_set1_epi16(257)));
+#else
+        return (t + (t >> 8)) >> 8;
+#endif
     }
-    static ND_KERNEL void store(uint32_t* p, Lanes v) {
-        const Bytes b = __builtin_convertvector(v, Bytes);
-        __builtin_memcpy(p, &b, sizeof b);
+    static ND_KERNEL W smaller(W a, W b) {
+#if ND_MASKED_X86
+        return a - W(_mm_subs_epu16(__m128i(a), __m128i(b)));  // SSE2 has no unsigned 16-bit minimum
+#else
+        return a < b ? a : b;
+#endif
     }
-    static ND_KERNEL Lanes splat(uint32_t px) {
-        uint32_t same[P];
-        for (int i = 0; i < P; ++i) same[i] = px;
-        return load(same);
-    }
-    static ND_KERNEL Lanes div255(Lanes x) {
-        x += 128;
-        return (x + (x >> 8)) >> 8;
-    }
-    static ND_KERNEL Lanes smaller(Lanes a, Lanes b) { return a < b ? a : b; }
-    static ND_KERNEL Lanes alphas(Lanes v) {
-        if constexpr (P == 2) return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
-        else return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-    }
+    // each pixel's upper odd lane (its alpha) in both its odd lanes
+    static ND_KERNEL W upperOfPairs(W o) { return __builtin_shufflevector(o, o, 1, 1, 3, 3, 5, 5, 7, 7); }
 };
 
-
-// What a run's blocks share.
-template <int P>
-struct RunConstants {
-    using Lanes = typename V<P>::Lanes;
-    Lanes shapeTint, paintTint;
-    BlockWords onWhite;
+#if ND_MASKED_X86 && defined(__AVX2__)
+template <>
+struct Lanes<8> {
+    using Px = uint32_t __attribute__((vector_size(32)));
+    using W = uint16_t __attribute__((vector_size(32)));
+    static ND_KERNEL W over255(W t) { return W(_mm256_mulhi_epu16(__m256i(t), _mm256_set1_epi16(257))); }
+    static ND_KERNEL W smaller(W a, W b) { return W(_mm256_min_epu16(__m256i(a), __m256i(b))); }
+    static ND_KERNEL W upperOfPairs(W o) {
+        return __builtin_shufflevector(o, o, 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+    }
 };
+#endif
+
+// P pixels split into their even and odd bytes.
+template <int P>
+struct Split {
+    using L = Lanes<P>;
+    using Px = typename L::Px;
+    using W = typename L::W;
+    W e, o;
+
+    static ND_KERNEL Split of(Px v) {
+        const W w = W(v);
+        return {w & 0xff, w >> 8};
+    }
+    static ND_KERNEL Split load(const uint32_t* p) {
+        Px v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return of(v);
+    }
+    static ND_KERNEL Split splat(uint32_t px) { return of(Px{} + px); }
+    // channels of at most 255 back into pixels
+    ND_KERNEL void store(uint32_t* p) const {
+        const Px v = Px(W(e | (o << 8)));
+        __builtin_memcpy(p, &v, sizeof v);
+    }
+    ND_KERNEL W alphas() const { return L::upperOfPairs(o); }
+};
+
+// Each channel times the other's, rounded to /255.
+template <int P>
+ND_KERNEL Split<P> times(Split<P> a, Split<P> b) {
+    using L = Lanes<P>;
+    return {L::over255(a.e * b.e + 128), L::over255(a.o * b.o + 128)};
+}
 
 // The paint s cut into the shape m.
 template <int P>
-ND_KERNEL typename V<P>::Lanes cutOf(typename V<P>::Lanes m, typename V<P>::Lanes s) {
-    using W = V<P>;
-    const typename W::Lanes kept = m * (255 - W::alphas(s));
+ND_KERNEL Split<P> cutOf(Split<P> m, Split<P> s) {
+    using L = Lanes<P>;
+    const typename L::W ma = m.alphas(), left = 255 - s.alphas();
+    const typename L::W ke = m.e * left, ko = m.o * left;
     // the sum saturates as the renderer's does for sources with a channel above their alpha
-    return W::div255(W::smaller(s * W::alphas(m), 65025 - kept) + kept);
+    return {L::over255(L::smaller(s.e * ma, 65025 - ke) + ke + 128), L::over255(L::smaller(s.o * ma, 65025 - ko) + ko + 128)};
 }
 
+// c over the target's pixels d.
+template <int P>
+ND_KERNEL Split<P> overTarget(Split<P> c, Split<P> d) {
+    using L = Lanes<P>;
+    using W = typename L::W;
+    const W left = 255 - c.alphas(), full = W{} + 255;
+    return {L::smaller(c.e + L::over255(d.e * left + 128), full), L::smaller(c.o + L::over255(d.o * left + 128), full)};
+}
+
+// The paint s cut into an opaque white shape (opaque whatever the target was).
+template <int P>
+ND_KERNEL Split<P> cutOfWhite(Split<P> s) {
+    using L = Lanes<P>;
+    using W = typename L::W;
+    const W left = 255 - s.alphas(), full = W{} + 255;
+    return {L::smaller(s.e + left, full), L::smaller(s.o + left, full)};
+}
+
+// What a run's steps share.
+template <int P>
+struct RunConstants {
+    Split<P> shapeTint, paintTint;
+    explicit RunConstants(const Tints& t) : shapeTint(Split<P>::splat(t.shape)), paintTint(Split<P>::splat(t.paint)) {}
+};
+
 template <int P, bool Textured>
-ND_KERNEL typename V<P>::Lanes paintOf(const uint32_t* t, const RunConstants<P>& k) {
-    using W = V<P>;
-    if constexpr (Textured) return W::div255(W::load(t) * k.paintTint);
+ND_KERNEL Split<P> paintOf(const uint32_t* t, const RunConstants<P>& k) {
+    if constexpr (Textured) return times<P>(Split<P>::load(t), k.paintTint);
     else return k.paintTint;
+}
+
+// P pixels of the paint cut into an opaque white shape: the target is written, not read.
+template <int P, bool Textured>
+ND_KERNEL void stepOnWhite(uint32_t* d, const uint32_t* t, const RunConstants<P>& k) {
+    cutOfWhite<P>(paintOf<P, Textured>(t, k)).store(d);
 }
 
 // One block: the target d, the shape m and the paint's texels t (none: the paint's colour alone, the
 // same as texels of opaque white). Without paint (`Painted` false) the cut is the shape.
-// With `ShapeWhite` the shape is known to be opaque white and is not read.
-template <int P, class Tests, bool TintedShape, bool Painted, bool Textured, bool ShapeWhite>
+template <int P, class Tests, bool TintedShape, bool Painted, bool Textured>
 ND_KERNEL void block(uint32_t* d, const uint32_t* m, const uint32_t* t, const RunConstants<P>& k) {
-    using W = V<P>;
-    using Lanes = typename W::Lanes;
-    const Lanes opaque = Lanes{} + 255;
-    if (!ShapeWhite && Tests::zero(m)) return;
+    if (Tests::zero(m)) return;
     if constexpr (!TintedShape) {
-        if (ShapeWhite || Tests::white(m)) {
-            if (!Painted || !Textured || Tests::white(t)) {
-                __builtin_memcpy(d, &k.onWhite, sizeof k.onWhite);
+        if (Tests::white(m)) {
+            if constexpr (Painted) {
+                for (int j = 0; j < kBlock; j += P) stepOnWhite<P, Textured>(d + j, Textured ? t + j : nullptr, k);
             } else {
-                for (int j = 0; j < kBlock; j += P) {
-                    const Lanes s = paintOf<P, Textured>(t + j, k);
-                    W::store(d + j, W::smaller(s + (255 - W::alphas(s)), opaque));
-                }
+                const BlockWords white = BlockWords{} + kOpaqueWhite;
+                __builtin_memcpy(d, &white, sizeof white);
             }
             return;
         }
     }
     for (int j = 0; j < kBlock; j += P) {
-        Lanes c = W::load(m + j);
-        if constexpr (TintedShape) c = W::div255(c * k.shapeTint);
+        Split<P> c = Split<P>::load(m + j);
+        if constexpr (TintedShape) c = times<P>(c, k.shapeTint);
         if constexpr (Painted) c = cutOf<P>(c, paintOf<P, Textured>(t + j, k));
-        W::store(d + j, W::smaller(c + W::div255(W::load(d + j) * (255 - W::alphas(c))), opaque));
+        overTarget<P>(c, Split<P>::load(d + j)).store(d + j);
     }
 }
 
 // A run of n pixels of a row.
-template <int P, class Tests, bool TintedShape, bool Painted, bool Textured, bool ShapeWhite = false>
+template <int P, class Tests, bool TintedShape, bool Painted, bool Textured>
 ND_KERNEL void run(uint32_t* d, const uint32_t* m, const uint32_t* t, int n, const Tints& tints) {
-    using W = V<P>;
-    RunConstants<P> k;
-    k.shapeTint = W::splat(tints.shape);
-    k.paintTint = W::splat(tints.paint);
-    // where the shape and the paint's texels are opaque white, the cut is one colour
-    uint32_t onWhite[P], white[P];
-    for (uint32_t& px : white) px = kOpaqueWhite;
-    W::store(onWhite, Painted ? cutOf<P>(W::load(white), paintOf<P, Textured>(white, k)) : W::load(white));
-    k.onWhite = BlockWords{} + onWhite[0];
+    const RunConstants<P> k(tints);
     int i = 0;
-    for (; i + kBlock <= n; i += kBlock)
-        block<P, Tests, TintedShape, Painted, Textured, ShapeWhite>(d + i, ShapeWhite ? nullptr : m + i, Textured ? t + i : nullptr, k);
+    for (; i + kBlock <= n; i += kBlock) block<P, Tests, TintedShape, Painted, Textured>(d + i, m + i, Textured ? t + i : nullptr, k);
     if (i < n) {  // the last few through a padded copy
         uint32_t dd[kBlock] = {}, mm[kBlock] = {}, tt[kBlock] = {};
         for (int j = i; j < n; ++j) {
             dd[j - i] = d[j];
-            mm[j - i] = ShapeWhite ? kOpaqueWhite : m[j];
+            mm[j - i] = m[j];
             if constexpr (Textured) tt[j - i] = t[j];
         }
-        block<P, Tests, TintedShape, Painted, Textured, ShapeWhite>(dd, mm, tt, k);
+        block<P, Tests, TintedShape, Painted, Textured>(dd, mm, tt, k);
         for (int j = i; j < n; ++j) d[j] = dd[j - i];
     }
 }
 
-// n pixels of one colour.
+// Whether p starts a whole step's bytes (a store there stays inside one cache line); p is 4-aligned.
+template <int P>
+ND_KERNEL int toStepAlignment(const uint32_t* p) {
+    const int off = int((reinterpret_cast<uintptr_t>(p) / 4) & uintptr_t(P - 1));
+    return off ? P - off : P;
+}
+
+// A run of n pixels over an opaque white shape. The target is only written, so a step may be done
+// twice: after the first, the steps start where the target's bytes are aligned to a step, and the
+// last one ends at the run's end.
+template <int P, bool Textured>
+ND_KERNEL void runOnWhite(uint32_t* d, const uint32_t* t, int n, const Tints& tints) {
+    const RunConstants<P> k(tints);
+    if (n < P) {
+        uint32_t dd[P] = {}, tt[P] = {};
+        if constexpr (Textured)
+            for (int j = 0; j < n; ++j) tt[j] = t[j];
+        stepOnWhite<P, Textured>(dd, tt, k);
+        for (int j = 0; j < n; ++j) d[j] = dd[j];
+        return;
+    }
+    stepOnWhite<P, Textured>(d, t, k);
+    int i = toStepAlignment<P>(d);
+    for (; i + P <= n; i += P) stepOnWhite<P, Textured>(d + i, Textured ? t + i : nullptr, k);
+    if (i < n) stepOnWhite<P, Textured>(d + n - P, Textured ? t + n - P : nullptr, k);
+}
+
+// n pixels of one colour (aligned the same way).
 ND_KERNEL void fillRun(uint32_t* d, int n, uint32_t v) {
     const BlockWords same = BlockWords{} + v;
-    int i = 0;
+    if (n < kBlock) {
+        for (int i = 0; i < n; ++i) d[i] = v;
+        return;
+    }
+    __builtin_memcpy(d, &same, sizeof same);
+    int i = toStepAlignment<kBlock>(d);
     for (; i + kBlock <= n; i += kBlock) __builtin_memcpy(d + i, &same, sizeof same);
-    for (; i < n; ++i) d[i] = v;
+    if (i < n) __builtin_memcpy(d + n - kBlock, &same, sizeof same);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::vector<uint32_t> texels(int w, int h, uint32_t seed, bool odd) {
     Lcg r{seed};
     std::vector<uint32_t> px;
     while (px.size() < size_t(w) * size_t(h)) {
-        const uint32_t kind = r.next() % 3, length = 1 + r.next() % 19;
+        // mostly short runs, and now and then one long enough to be laid without reading it
+        const uint32_t kind = r.next() % 3, length = r.next() % 4 == 0 ? 32 + r.next() % 24 : 1 + r.next() % 19;
         for (uint32_t i = 0; i < length; ++i) {
             const uint32_t a = r.next() & 0xff;
             auto c = [&] { return odd && r.next() % 5 == 0 ? r.next() & 0xff : a ? r.next() % (a + 1) : 0; };
@@ -257,15 +258,20 @@ TEST(MaskedDraw, SaysWhenASpriteDoesNotLandOneTexelAPixel) {
 
 // Runs stand for the texels they were made from: once the picture changes they are not used.
 TEST(MaskedDraw, RunsOfAChangedPictureAreNotUsed) {
-    RefPtr<Texture2D> tex = textureOf(8, 8, std::vector<uint32_t>(64, 0));
-    RefPtr<Texture2D> target = textureOf(8, 8, std::vector<uint32_t>(64, 0x11223344u));
+    constexpr int kW = PixelRuns::kShortestRunNotRead + 8;  // rows long enough to be one run each
+    RefPtr<Texture2D> tex = textureOf(kW, 8, std::vector<uint32_t>(kW * 8, 0));
+    RefPtr<Texture2D> target = textureOf(kW, 8, std::vector<uint32_t>(kW * 8, 0x11223344u));
     MaskedFill fill;
-    fill.width = fill.height = 8;
+    fill.width = kW;
+    fill.height = 8;
     fill.shape.texture = tex.get();
-    fill.shape.x1 = fill.shape.y1 = 8;
+    fill.shape.x1 = kW;
+    fill.shape.y1 = 8;
     fill.shape.row = 7;
     const PixelRuns clear(fill.shape);  // all transparent: nothing to lay
-    std::fill_n(tex->data(), 64, 0xffffffffu);
+    ASSERT_EQ(clear.rowEnd(0) - clear.rowBegin(0), 1);
+    ASSERT_EQ(clear.rowBegin(0)->kind, PixelRuns::TRANSPARENT);
+    std::fill_n(tex->data(), kW * 8, 0xffffffffu);
     tex->touch();
     EXPECT_FALSE(clear.matches(fill.shape));
     fill.shapeRuns = &clear;

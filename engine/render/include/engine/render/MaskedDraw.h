@@ -60,11 +60,14 @@ PixelPlacement placeDrawnPicture(const Texture2D& picture);
 
 /// The rows a placement shows, as runs of transparent black, opaque white and other texels: made once
 /// for a picture laid many times (a region's shape, a brush), so that drawMaskedFill skips or fills
-/// those runs without reading them. It keeps its texture and stands for the texels the texture had
-/// at the revision it was made at (matches() says whether it still does).
+/// those runs without reading them. Runs of transparent or white texels shorter than
+/// kShortestRunNotRead are counted with the other texels (read like them). It keeps its texture and
+/// stands for the texels the texture had at the revision it was made at (matches() says whether it
+/// still does).
 class PixelRuns {
 public:
     enum Kind : uint8_t { TRANSPARENT, WHITE, OTHER };
+    static constexpr int kShortestRunNotRead = 32;
     struct Run {
         int32_t end;  ///< one past its last pixel, counted from the placement's x0
         Kind kind;
