@@ -61,15 +61,29 @@ struct TexelRowCache {
         row = r;
         uint32_t* b = r->blends.data();  // column c at b[c - base]
         if (x < r->from) {
-            pixels::lerpAlongRow(b + (x - base), int(r->from - x), texels, texelsWide, key + ds * x, ds);
+            blendColumns(b + (x - base), x, int(r->from - x), texels, key, ds);
             r->from = x;
         }
         if (x + n > r->to) {
-            pixels::lerpAlongRow(b + (r->to - base), int(x + n - r->to), texels, texelsWide, key + ds * r->to, ds);
+            blendColumns(b + (r->to - base), r->to, int(x + n - r->to), texels, key, ds);
             r->to = x + n;
         }
         return b + (x - base);
     }
+    // The blends of n columns from x on. A column whose sample has no texel on one side (only where the
+    // picture is clamped at its left and right edges) blends its edge texel with itself: that texel.
+    void blendColumns(uint32_t* out, int64_t x, int n, const uint32_t* texels, int64_t key, int64_t ds) const {
+        const int64_t maxS = (int64_t(texelsWide) << 16) - 32769;
+        auto at = [&](int i) { return key + ds * (x + i); };
+        auto edge = [&](int64_t s) { return s < 32768 ? texels[0] : texels[texelsWide - 1]; };
+        // s goes one way along the columns, so those inside are one run between the clamped ones
+        int i = 0, j = n;
+        for (; i < n && (at(i) < 32768 || at(i) > maxS); ++i) out[i] = edge(at(i));
+        for (; j > i && (at(j - 1) < 32768 || at(j - 1) > maxS); --j) out[j - 1] = edge(at(j - 1));
+        pixels::lerpAlongRow(out + i, j - i, texels, texelsWide, at(i), ds);
+    }
+    // Whether the n pixels of a span from column x on along texel rows (dt 0) can be kept here.
+    bool serves(int64_t x, int n) const { return x >= base && x + n <= base + width; }
 };
 }  // namespace
 
@@ -371,12 +385,18 @@ void fillInside(uint32_t* dst, int count, Span sp, const TexView& tex, BlendFunc
     uint32_t fy = 0;
     if constexpr (Sample == S_LINEAR) {
         TexelRowCache* rows = tex.rows;
-        if (sp.dt == 0 && rows && sp.x >= rows->base && sp.x + count <= rows->base + rows->width) {
+        if (sp.dt == 0 && rows && rows->serves(sp.x, count)) {
             const int64_t t = sp.t - 32768, key = sp.s - sp.ds * sp.x;
-            const uint32_t* r0 = tex.px + size_t(t >> 16) * size_t(tex.w);
+            // the two texel rows (clamped at the picture's top and bottom, where both are the edge row)
+            int64_t y0 = t >> 16, y1 = y0 + 1;
+            if (!tex.repeatT) {
+                y0 = std::clamp<int64_t>(y0, 0, tex.h - 1);
+                y1 = std::clamp<int64_t>(y1, 0, tex.h - 1);
+            }
+            const uint32_t* r0 = tex.px + size_t(y0) * size_t(tex.w);
             const TexelRowCache::Row* kept = nullptr;
             top = rows->along(r0, key, sp.ds, sp.x, count, kept, nullptr);
-            bottom = rows->along(r0 + tex.w, key, sp.ds, sp.x, count, kept, kept);
+            bottom = rows->along(tex.px + size_t(y1) * size_t(tex.w), key, sp.ds, sp.x, count, kept, kept);
             fy = uint32_t((t >> 8) & 0xff);
         }
     }
@@ -417,6 +437,15 @@ void fillSpan(uint32_t* dst, int count, const Span& sp, const TexView& texRef, B
         }
         int64_t lo, hi;
         insideSpan<Sample>(sp, count, tex, lo, hi);
+        if constexpr (Sample == S_LINEAR) {
+            // along texel rows inside the picture, clamped at its left and right edges: the kept texel
+            // rows hold the clamped pixels too
+            if ((lo > 0 || hi < count) && !tex.repeatS && sp.dt == 0 && tex.rows && tex.rows->serves(sp.x, count) &&
+                (!tex.repeatT || (sp.t >= 32768 && sp.t <= (int64_t(tex.h) << 16) - 32769))) {
+                lo = 0;
+                hi = count;
+            }
+        }
         if (hi - lo < 4) return fillSpanLoop<Mode, Sample>(dst, count, sp, tex, bf);
         if (lo > 0) fillSpanLoop<Mode, Sample>(dst, int(lo), sp, tex, bf);
         Span mid = sp;
