@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -43,6 +44,14 @@ constexpr int kBandGap = 16;
 constexpr size_t kLookAhead = 48;
 
 }  // namespace
+
+bool& FrameDamage::checking() {
+    static bool on = [] {
+        const char* v = std::getenv("ND_FRAME_DAMAGE");
+        return v && std::strcmp(v, "check") == 0;
+    }();
+    return on;
+}
 
 void FrameDamage::Frame::reset() {
     items.clear();
@@ -229,9 +238,9 @@ void FrameDamage::markUnmatched(std::vector<uint8_t>& damage) {
     }
 }
 
-void FrameDamage::replay(int y0, int y1, bool whole) {
+void FrameDamage::replay(int y0, int y1, bool whole, size_t depth) {
     Renderer& r = _renderer;
-    std::vector<Renderer::ClipBox>& live = r.scissorsAt(_depth);
+    std::vector<Renderer::ClipBox>& live = r.scissorsAt(depth);
     std::vector<Renderer::ClipBox> scissors = std::move(live);
     r._replaying = true;
     const Frame& f = *_now;
@@ -258,7 +267,7 @@ void FrameDamage::drawNow() {
     if (!_active || !_waiting) return;
     // whatever the renderer has begun over the frame waits while the frame's items are drawn
     _renderer.setTargetsAside(_depth);
-    replay(0, _now->h, true);
+    replay(0, _now->h, true, _depth);
     _renderer.takeTargetsBack();
     _waiting = false;
     _whole = true;
@@ -314,15 +323,16 @@ void FrameDamage::finish() {
                     if (_damage[size_t(gapEnd)]) end = gapEnd + 1;
                     ++gapEnd;
                 }
-                replay(y, end, false);
+                replay(y, end, false, _depth);
                 drawn += end - y;
                 y = end;
             }
             _stats.partial = true;
             _stats.rowsDrawn = drawn;
             ++_stats.partialFrames;
+            if (checking()) checkAgainstWhole();
         } else {
-            replay(0, now.h, true);
+            replay(0, now.h, true, _depth);
         }
         _waiting = false;
     }
@@ -330,6 +340,26 @@ void FrameDamage::finish() {
     _held.clear();
     _read.clear();
     _active = false;
+}
+
+// The frame drawn whole into a picture of its own, compared with what was drawn in part.
+void FrameDamage::checkAgainstWhole() {
+    RefPtr<Texture2D> whole = Texture2D::create();
+    if (!whole->initBlank(_now->w, _now->h)) return;
+    _renderer.beginTarget(whole.get(), _projection);
+    replay(0, _now->h, true, _renderer.targetDepth());
+    _renderer.endTarget();
+    const size_t n = size_t(_now->w) * size_t(_now->h);
+    uint32_t* px = _picture->data();
+    const uint32_t* want = whole->data();
+    for (size_t i = 0; i < n; ++i)
+        if (px[i] != want[i]) {
+            log("Renderer: the frame drawn where it changed differs from the whole frame at (%d, %d)",
+                int(i % size_t(_now->w)), int(i / size_t(_now->w)));
+            ++_stats.mismatches;
+            std::copy(want, want + n, px);
+            break;
+        }
 }
 
 void FrameDamage::finished(uint32_t frameRevision) {

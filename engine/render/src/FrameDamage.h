@@ -63,6 +63,8 @@ public:
     static void pictureWillChange(const Texture2D* picture);
     static void pictureWillBeRead(const Texture2D* picture);
     static bool anyFrameKept() { return !s_active.empty(); }
+    /// Whether every frame drawn in part is checked against drawing it whole.
+    static bool& checking();
 
 private:
     struct Item {
@@ -94,7 +96,8 @@ private:
     bool sameItem(const Frame& fa, const Item& a, const Frame& fb, const Item& b) const;
     void markUnmatched(std::vector<uint8_t>& damage);
     // Draws the kept items (those reaching rows [y0, y1), clipped to them; all rows when whole).
-    void replay(int y0, int y1, bool whole);
+    void replay(int y0, int y1, bool whole, size_t depth);
+    void checkAgainstWhole();
     void drawNow();  // everything kept so far drawn, the rest of the frame drawn as it comes
     void keepTexture(const Texture2D* texture);
 

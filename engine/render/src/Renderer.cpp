@@ -530,6 +530,8 @@ Renderer::~Renderer() = default;
 
 void Renderer::setFrameDamageByDefault(bool on) { frameDamageByDefault() = on; }
 
+void Renderer::setFrameDamageCheck(bool on) { FrameDamage::checking() = on; }
+
 void Renderer::setFrameDamage(bool on) {
     if (_damage && _damage->isActive()) {
         ENGINE_MISUSE("Renderer::setFrameDamage while a frame is drawn");

@@ -133,6 +133,10 @@ TEST(FrameDamage, EveryFrameIsTheSameAsOneDrawnWhole) {
 
     World kept(pictures), whole(pictures);
     CpuFrameSurface damaged, reference;
+    struct Checked {  // each partial frame also checked against itself drawn whole
+        Checked() { Renderer::setFrameDamageCheck(true); }
+        ~Checked() { Renderer::setFrameDamageCheck(false); }
+    } checked;
     reference.getRenderer().setFrameDamage(false);
     // the render textures' sprites: one before its painter in the frame (reading last visit's pixels
     // when it is drawn), one after
@@ -217,6 +221,7 @@ TEST(FrameDamage, EveryFrameIsTheSameAsOneDrawnWhole) {
     // the rows that changed were drawn alone in most frames (whole ones: masks, most rows, the first)
     EXPECT_GT(partial, frames / 4);
     EXPECT_EQ(damaged.getRenderer().frameDamageStats().frames, uint64_t(frames));
+    EXPECT_EQ(damaged.getRenderer().frameDamageStats().mismatches, 0u);
 }
 
 TEST(FrameDamage, OnlyTheRowsOfWhatChangedAreDrawnAgain) {

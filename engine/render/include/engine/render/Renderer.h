@@ -91,11 +91,16 @@ public:
     /// Whether renderers made from now on start with frame damage on (true unless the environment's
     /// ND_FRAME_DAMAGE is "0").
     static void setFrameDamageByDefault(bool on);
+    /// For checking: every frame drawn in part is drawn whole once more beside it and compared; where
+    /// they differ a line is logged, `mismatches` counts it and the whole drawing is kept. For every
+    /// renderer of the process; on when the environment's ND_FRAME_DAMAGE is "check".
+    static void setFrameDamageCheck(bool on);
     struct FrameDamageStats {
         bool partial = false;  ///< the last frame drawn only where it changed
         int rows = 0;          ///< the last frame's rows
         int rowsDrawn = 0;     ///< and how many of them were drawn
         uint64_t frames = 0, partialFrames = 0;  ///< frames begun with beginFrame and finished
+        uint64_t mismatches = 0;                 ///< partial frames that a check found not the same
     };
     const FrameDamageStats& frameDamageStats() const { return _frameStats; }
     Texture2D* getTarget() const;
