@@ -17,6 +17,7 @@
 #include "engine/ext/Menu.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -92,12 +93,23 @@ protected:
     }
     /// A fill at the board's middle.
     void fillTheMiddle(ColorinFillScene* scene) { driver->tap(boardCentre(scene)); }
-    /// The stamp tool, and a stamp beside the middle.
+    /// The stamp tool, and a stamp beside the middle; then the taps' sparkles die away (their systems stay
+    /// on the board, empty). Their particles fly at random and the board is drawn with them, so a picture
+    /// of the board taken while one still flies depends on what was drawn at random before (another
+    /// test's draws, when run in one process).
     void stampBesideTheMiddle(ColorinFillScene* scene) {
         ASSERT_TRUE(driver->tap("stampButton"));
         ASSERT_EQ(scene->getBoard()->getDrawType(), ColorinBoardDrawTypeStamp);
         driver->tap(boardCentre(scene) + engine::Vec2(60, 30));
         driver->advance(0.5);
+        for (int frame = 0; frame < 600 && sparkling(scene->getBoard()); ++frame) driver->step(1);
+        ASSERT_FALSE(sparkling(scene->getBoard())) << "the sparkles die away within ten seconds";
+    }
+    static bool sparkling(engine::Node* board) {
+        for (engine::Node* child : board->getChildren())
+            if (auto* sparkle = dynamic_cast<engine::ParticleSystem*>(child))
+                if (sparkle->isActive() || sparkle->getParticleCount() > 0) return true;
+        return false;
     }
     /// The display's next, once its buttons have woken.
     void leaveTheDisplay() {
