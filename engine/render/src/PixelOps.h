@@ -326,28 +326,29 @@ ND_AVX2 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w
     return i;
 }
 
+// Eight pixels of p blended towards q by the weight w (in every 16-bit lane).
+ND_AVX2 inline __m256i lerp8(__m256i p, __m256i q, __m256i w) {
+    const __m256i z = _mm256_setzero_si256();
+    return _mm256_packus_epi16(lerp(_mm256_unpacklo_epi8(p, z), _mm256_unpacklo_epi8(q, z), w),
+                               lerp(_mm256_unpackhi_epi8(p, z), _mm256_unpackhi_epi8(q, z), w));
+}
 // The vertical half: two rows of horizontal blends by one weight f, eight at a time; how many.
 ND_AVX2 inline int lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
-    const __m256i z = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(f));
+    const __m256i w = _mm256_set1_epi16(short(f));
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i p = load(a + i), q = load(b + i);
-        store(out + i, _mm256_packus_epi16(lerp(_mm256_unpacklo_epi8(p, z), _mm256_unpacklo_epi8(q, z), w),
-                                           lerp(_mm256_unpackhi_epi8(p, z), _mm256_unpackhi_epi8(q, z), w)));
-    }
+    for (; i + 8 <= n; i += 8) store(out + i, lerp8(load(a + i), load(b + i), w));
     return i;
 }
 // The vertical half of bilinear samples (rows a and b of horizontal blends, weight f) put straight
 // over the destination as premultiplied sources, eight at a time; how many.
 ND_AVX2 inline int lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
-    const __m256i z = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(f));
+    const __m256i w = _mm256_set1_epi16(short(f));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i p = load(a + i), q = load(b + i);
         const __m256i any = _mm256_or_si256(p, q);
         if (_mm256_testz_si256(any, any)) continue;  // both transparent: so is the blend
-        blend8(dst + i, _mm256_packus_epi16(lerp(_mm256_unpacklo_epi8(p, z), _mm256_unpacklo_epi8(q, z), w),
-                                            lerp(_mm256_unpackhi_epi8(p, z), _mm256_unpackhi_epi8(q, z), w)));
+        blend8(dst + i, lerp8(p, q, w));
     }
     return i;
 }
