@@ -118,7 +118,8 @@ def main():
         context.load_cert_chain(tls[0], tls[1])
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    # looks for the stop every 20 ms (the default half second was most of each test's time)
+    threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.02}, daemon=True).start()
     sys.stdin.read()  # until the test closes our stdin or goes away
     server.shutdown()
 
