@@ -6,28 +6,15 @@
 #include "engine/core/ActionsComposite.h"
 #include "engine/core/ActionsInstant.h"
 #include "engine/core/ActionsInterval.h"
-#include "engine/core/Device.h"
-#include "engine/core/Director.h"
 #include "engine/core/Event.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 
 namespace {
 const char* const kTipKey = "pourOutTip";
-
-engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
 }  // namespace
 
 QPPourOutAccelerateSprite* QPPourOutAccelerateSprite::spriteWithFileName(const char* file) {
-    auto* sprite = new QPPourOutAccelerateSprite();
-    if (!file || !sprite->initWithFile(file)) {
-        engine::log("pour-out sprite: cannot show %s", file ? file : "(none)");
-        sprite->release();
-        return nullptr;
-    }
-    sprite->initSprite();
-    sprite->autorelease();
-    return sprite;
+    return createWithFile<QPPourOutAccelerateSprite>(file, "pour-out sprite");
 }
 
 void QPPourOutAccelerateSprite::initSprite() {
@@ -39,15 +26,6 @@ void QPPourOutAccelerateSprite::initSprite() {
     _step = 2.0f;
     _threshold = 20.0f;
     scheduleUpdate();
-}
-
-engine::Rect QPPourOutAccelerateSprite::getRect() const {
-    return engine::Rect(0, 0, getContentSize().width, getContentSize().height);
-}
-
-engine::Vec2 QPPourOutAccelerateSprite::getPointInParentNode(engine::Touch* touch, engine::Node* node) {
-    if (!touch) return engine::Vec2();
-    return node ? node->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
 }
 
 void QPPourOutAccelerateSprite::setPourOutAngleRange(float start, float min, float max) {
@@ -109,21 +87,6 @@ void QPPourOutAccelerateSprite::startSpritePourOutInTouchCallFunc() {
     if (_delegate) _delegate->pourOutFinished(this);
 }
 
-void QPPourOutAccelerateSprite::setTouchEnabled(bool enabled) {
-    if (enabled == _touchEnabled) return;
-    _touchEnabled = enabled;
-    if (enabled && isRunning()) addTouchListener();
-    else if (!enabled) removeTouchListener();
-}
-
-void QPPourOutAccelerateSprite::setAccelerometerEnabled(bool enabled) {
-    if (enabled == _accelerometerOn) return;
-    _accelerometerOn = enabled;
-    engine::Device::setAccelerometerEnabled(enabled);
-    if (enabled && isRunning()) addAccelerationListener();
-    else if (!enabled) removeAccelerationListener();
-}
-
 void QPPourOutAccelerateSprite::startAccelerateTipAction() {
     engine::Node* parent = getParent();
     if (!parent) {
@@ -137,17 +100,11 @@ void QPPourOutAccelerateSprite::startAccelerateTipAction() {
     }
     _tip->setPosition(getPosition());
     _tip->setRotation(0);
-    _tipCounter = 0;
-    _tipDirection = true;
-    schedule([this](float dt) { stepTip(dt); }, 0.01f, kTipKey);
+    startTipSwing(kTipKey);
 }
 
-void QPPourOutAccelerateSprite::stepTip(float) {
-    if (_tipDirection) ++_tipCounter;
-    else --_tipCounter;
-    if (_tipCounter >= _tipRange) _tipDirection = false;
-    if (_tipCounter <= 0) _tipDirection = true;
-    if (_tip) _tip->setRotation(-static_cast<float>(_tipCounter));
+void QPPourOutAccelerateSprite::placeTip(int counter) {
+    if (_tip) _tip->setRotation(-static_cast<float>(counter));
 }
 
 void QPPourOutAccelerateSprite::stopAccelerateTipAction() {
@@ -158,48 +115,7 @@ void QPPourOutAccelerateSprite::stopAccelerateTipAction() {
     }
 }
 
-void QPPourOutAccelerateSprite::addTouchListener() {
-    if (_touchListener) return;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener(engine::EventListenerTouchOneByOne::create());
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onSpriteTouchBegan(t, e); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
-    _touchListener = listener;
-}
-
-void QPPourOutAccelerateSprite::removeTouchListener() {
-    if (!_touchListener) return;
-    dispatcher()->removeEventListener(_touchListener.get());
-    _touchListener = nullptr;
-}
-
-void QPPourOutAccelerateSprite::addAccelerationListener() {
-    if (_accelerationListener) return;
-    engine::RefPtr<engine::EventListenerAcceleration> listener(engine::EventListenerAcceleration::create(
-        [this](engine::Acceleration* a, engine::Event*) { didAccelerate(a); }));
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
-    _accelerationListener = listener;
-}
-
-void QPPourOutAccelerateSprite::removeAccelerationListener() {
-    if (!_accelerationListener) return;
-    dispatcher()->removeEventListener(_accelerationListener.get());
-    _accelerationListener = nullptr;
-}
-
-void QPPourOutAccelerateSprite::onEnter() { Sprite::onEnter(); }
-
 void QPPourOutAccelerateSprite::onEnterTransitionDidFinish() {
     Sprite::onEnterTransitionDidFinish();
-    if (_touchEnabled) addTouchListener();
-    if (_accelerometerOn) {
-        engine::Device::setAccelerometerEnabled(true);
-        addAccelerationListener();
-    }
-}
-
-void QPPourOutAccelerateSprite::onExit() {
-    removeTouchListener();
-    removeAccelerationListener();
-    Sprite::onExit();
+    startListening();
 }

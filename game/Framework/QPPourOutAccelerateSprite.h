@@ -7,14 +7,7 @@
 //     auto* bottle = QPPourOutAccelerateSprite::spriteWithFileName("Images/home/bottle.png");
 //     bottle->setDelegate(this);
 //     bottle->setPourOutAngleRange(90, 0, 90);
-#include "engine/core/EventListener.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/render/Sprite.h"
-
-namespace engine {
-struct Acceleration;
-}
+#include "Framework/QPAccelerateSprite.h"
 
 class QPPourOutAccelerateSprite;
 
@@ -28,7 +21,7 @@ public:
 enum PourOutOrientationEnum { kPourOutOrientationLeft = 0, kPourOutOrientationRight = 1 };
 enum PourOutModeEnum { kPourOutModeAccelerate = 0, kPourOutModeTouch = 1 };
 
-class QPPourOutAccelerateSprite : public engine::Sprite {
+class QPPourOutAccelerateSprite : public QPAccelerateSprite {
 public:
     static constexpr const char* kTipPicture = "Images/gameplay/game/cn/zzgc_gj_zsjt.png";
 
@@ -39,8 +32,8 @@ public:
     virtual void initSprite();
     virtual QPPourOutAccelerateSpriteDelegate* getDelegate() const { return _delegate; }
     virtual void setDelegate(QPPourOutAccelerateSpriteDelegate* delegate) { _delegate = delegate; }
-    virtual bool onSpriteTouchBegan(engine::Touch* touch, engine::Event* event);
-    virtual void didAccelerate(engine::Acceleration* acceleration);
+    bool onSpriteTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void didAccelerate(engine::Acceleration* acceleration) override;
 
     void setPourOutOrientationEnum(PourOutOrientationEnum orientation) { _orientation = orientation; }
     PourOutOrientationEnum getPourOutOrientationEnum() const { return _orientation; }
@@ -50,11 +43,6 @@ public:
     /// place stays).
     void setSpritePourOutMode(PourOutModeEnum mode);
     PourOutModeEnum getSpritePourOutMode() const { return _mode; }
-    void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return _touchEnabled; }
-    /// Switches the device's accelerometer too.
-    void setAccelerometerEnabled(bool enabled);
-    bool getAccelerometerStatu() const { return _accelerometerOn; }
     float getTargetAngle() const { return _targetAngle; }
 
     /// The arrow beside the sprite swings between 0 and -40 degrees.
@@ -63,34 +51,21 @@ public:
     /// Tells the delegate the sprite has poured out.
     void startSpritePourOutInTouchCallFunc();
 
-    engine::Rect getRect() const;
-    static engine::Vec2 getPointInParentNode(engine::Touch* touch, engine::Node* node);
-
-    void onEnter() override;
+    /// Touch and tilt are heard from the end of the entering transition on.
     void onEnterTransitionDidFinish() override;
-    void onExit() override;
     void update(float dt) override;
 
+    QPPourOutAccelerateSprite() : QPAccelerateSprite(false, false, 40) {}
+
 protected:
-    void addTouchListener();
-    void removeTouchListener();
-    void addAccelerationListener();
-    void removeAccelerationListener();
-    void stepTip(float dt);
+    void placeTip(int counter) override;
 
     QPPourOutAccelerateSpriteDelegate* _delegate = nullptr;
     engine::RefPtr<engine::Sprite> _tip;
-    bool _touchEnabled = false;
-    bool _accelerometerOn = false;
     PourOutOrientationEnum _orientation = kPourOutOrientationLeft;
     PourOutModeEnum _mode = kPourOutModeAccelerate;
     float _minAngle = 0, _maxAngle = 0;
     float _targetAngle = 0;
     float _step = 2.0f;
     float _threshold = 20.0f;
-    int _tipRange = 40;
-    int _tipCounter = 0;
-    bool _tipDirection = true;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
-    engine::RefPtr<engine::EventListenerAcceleration> _accelerationListener;
 };
