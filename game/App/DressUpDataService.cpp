@@ -11,8 +11,6 @@ constexpr const char* kItemTable = "GameData/DressUpItem.csv";
 const std::vector<DressUpType> kNoTypes;
 const std::vector<DressUpItem> kNoItems;
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-
 }  // namespace
 
 DressUpDataService::DressUpDataService() = default;
@@ -28,11 +26,8 @@ void DressUpDataService::loadTypes() {
     if (!_types.empty()) return;
     for (const engine::ValueMap& row : catalogue::readTable(kTypeTable)) {
         DressUpType t;
-        catalogue::readInt(row, "no", t.no);
+        catalogue::readTypeColumns(row, t);
         catalogue::readText(row, "scene", t.scene);
-        catalogue::readText(row, "type", t.type);
-        catalogue::readText(row, "iconNormal", t.iconNormal);
-        catalogue::readText(row, "iconSelected", t.iconSelected);
         _types.push_back(t);
         _typesOfScene[t.scene].push_back(t);
     }
@@ -82,16 +77,11 @@ DressUpItem DressUpDataService::priced(DressUpItem item) const {
 
 std::vector<DressUpItem> DressUpDataService::getAllDressUpItemsByType(const DressUpType& type,
                                                                       const std::string& scene) {
-    std::vector<DressUpItem> out;
-    for (const DressUpItem& item : getAllDressUpItemsDataOfScene(scene))
-        if (item.type == type.type) out.push_back(priced(item));
-    return out;
+    return catalogue::itemsOfType(getAllDressUpItemsDataOfScene(scene), type, [this](const DressUpItem& item) { return priced(item); });
 }
 
 DressUpItem DressUpDataService::getDressUpItemByNo(int no) {
-    for (const DressUpItem& item : getAllDressUpItemsData())
-        if (item.no == no) return priced(item);
-    return DressUpItem{};
+    return catalogue::itemByNo(getAllDressUpItemsData(), no, [this](const DressUpItem& item) { return priced(item); });
 }
 
 bool DressUpDataService::getDressUpItemIsUnlock(const DressUpItem&) const { return true; }
@@ -118,16 +108,10 @@ void DressUpDataService::fillOutfit(const std::string& scene) {
     const std::vector<DressUpType>& types = getAllDressUpTypesDataOfScene(scene);
     // A scene key without categories gets no entry, so a table that could not be read yet is read later.
     if (types.empty()) return;
-    std::map<std::string, DressUpItem>& outfit = _outfits[scene];
-    for (const DressUpType& type : types) {
-        const int stored = store()->getIntegerForKey(userItemKey(scene, type.type), -1);
-        if (stored != -1) {
-            outfit[type.type] = getDressUpItemByNo(stored);
-            continue;
-        }
-        std::vector<DressUpItem> items = getAllDressUpItemsByType(type, scene);
-        if (!items.empty()) outfit[type.type] = items.front();
-    }
+    catalogue::fillChoices(
+        types, _outfits[scene], [&scene](const DressUpType& type) { return userItemKey(scene, type.type); },
+        [this](int no) { return getDressUpItemByNo(no); },
+        [this, &scene](const DressUpType& type) { return getAllDressUpItemsByType(type, scene); });
 }
 
 std::map<std::string, DressUpItem> DressUpDataService::getUserDressUpItems(const std::string& scene) {
@@ -139,8 +123,7 @@ std::map<std::string, DressUpItem> DressUpDataService::getUserDressUpItems(const
 void DressUpDataService::setUserDressUpItem(const DressUpItem& item, const std::string& scene) {
     fillOutfit(scene);
     _outfits[scene][item.type] = item;
-    store()->setIntegerForKey(userItemKey(scene, item.type), item.no);
-    store()->flush();
+    catalogue::storeChoice(userItemKey(scene, item.type), item.no);
 }
 
 sceneFactory DressUpDataService::getNextSceneCreator() { return _nextScene; }

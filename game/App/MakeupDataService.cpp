@@ -8,8 +8,6 @@ namespace {
 constexpr const char* kTypeTable = "GameData/MakeupType.csv";
 constexpr const char* kItemTable = "GameData/MakeupItem.csv";
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-
 }  // namespace
 
 MakeupDataService::MakeupDataService() = default;
@@ -23,10 +21,7 @@ void MakeupDataService::loadTypes() {
     if (!_types.empty()) return;
     for (const engine::ValueMap& row : catalogue::readTable(kTypeTable)) {
         MakeupType t;
-        catalogue::readInt(row, "no", t.no);
-        catalogue::readText(row, "type", t.type);
-        catalogue::readText(row, "iconNormal", t.iconNormal);
-        catalogue::readText(row, "iconSelected", t.iconSelected);
+        catalogue::readTypeColumns(row, t);
         _types.push_back(t);
     }
 }
@@ -58,16 +53,11 @@ MakeupItem MakeupDataService::priced(MakeupItem item) const {
 }
 
 std::vector<MakeupItem> MakeupDataService::getAllMakeupItemsByType(const MakeupType& type) {
-    std::vector<MakeupItem> out;
-    for (const MakeupItem& item : getAllMakeupItemsData())
-        if (item.type == type.type) out.push_back(priced(item));
-    return out;
+    return catalogue::itemsOfType(getAllMakeupItemsData(), type, [this](const MakeupItem& item) { return priced(item); });
 }
 
 MakeupItem MakeupDataService::getMakeupItemByNo(int no) {
-    for (const MakeupItem& item : getAllMakeupItemsData())
-        if (item.no == no) return priced(item);
-    return MakeupItem{};
+    return catalogue::itemByNo(getAllMakeupItemsData(), no, [this](const MakeupItem& item) { return priced(item); });
 }
 
 bool MakeupDataService::getMakeupItemIsUnlock(const MakeupItem&) const { return true; }
@@ -91,15 +81,10 @@ bool MakeupDataService::getMakeupTypeHasNewItems(const MakeupType& type) {
 
 void MakeupDataService::fillMakeup() {
     if (!_makeup.empty()) return;
-    for (const MakeupType& type : getAllMakeupTypesData()) {
-        const int stored = store()->getIntegerForKey(userItemKey(type.type), -1);
-        if (stored != -1) {
-            _makeup[type.type] = getMakeupItemByNo(stored);
-            continue;
-        }
-        std::vector<MakeupItem> items = getAllMakeupItemsByType(type);
-        if (!items.empty()) _makeup[type.type] = items.front();
-    }
+    catalogue::fillChoices(
+        getAllMakeupTypesData(), _makeup, [](const MakeupType& type) { return userItemKey(type.type); },
+        [this](int no) { return getMakeupItemByNo(no); },
+        [this](const MakeupType& type) { return getAllMakeupItemsByType(type); });
 }
 
 std::map<std::string, MakeupItem> MakeupDataService::getUserMakeupItems() {
@@ -110,8 +95,7 @@ std::map<std::string, MakeupItem> MakeupDataService::getUserMakeupItems() {
 void MakeupDataService::setUserMakeupItem(const MakeupItem& item) {
     fillMakeup();
     _makeup[item.type] = item;
-    store()->setIntegerForKey(userItemKey(item.type), item.no);
-    store()->flush();
+    catalogue::storeChoice(userItemKey(item.type), item.no);
 }
 
 sceneFactory MakeupDataService::getNextSceneCreator() { return _nextScene; }

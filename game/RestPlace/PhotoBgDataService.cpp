@@ -24,10 +24,7 @@ const std::vector<PhotoBgType>& PhotoBgDataService::getAllPhotoBgTypesData() {
     if (!_types.empty()) return _types;
     for (const engine::ValueMap& row : catalogue::readTable(kTypeTable)) {
         PhotoBgType t;
-        catalogue::readInt(row, "no", t.no);
-        catalogue::readText(row, "type", t.type);
-        catalogue::readText(row, "iconNormal", t.iconNormal);
-        catalogue::readText(row, "iconSelected", t.iconSelected);
+        catalogue::readTypeColumns(row, t);
         _types.push_back(t);
     }
     return _types;
@@ -54,17 +51,10 @@ const std::vector<PhotoBgItem>& PhotoBgDataService::getAllPhotoBgItemsData() {
 std::vector<PhotoBgType> PhotoBgDataService::getAllPhotoBgTypes() { return getAllPhotoBgTypesData(); }
 
 std::vector<PhotoBgItem> PhotoBgDataService::getAllPhotoBgItemsByType(const PhotoBgType& category) {
-    std::vector<PhotoBgItem> out;
-    for (const PhotoBgItem& item : getAllPhotoBgItemsData())
-        if (item.type == category.type) out.push_back(item);
-    return out;
+    return catalogue::itemsOfType(getAllPhotoBgItemsData(), category);
 }
 
-PhotoBgItem PhotoBgDataService::getPhotoBgItemByNo(int no) {
-    for (const PhotoBgItem& item : getAllPhotoBgItemsData())
-        if (item.no == no) return item;
-    return PhotoBgItem{};
-}
+PhotoBgItem PhotoBgDataService::getPhotoBgItemByNo(int no) { return catalogue::itemByNo(getAllPhotoBgItemsData(), no); }
 
 PhotoBgItem PhotoBgDataService::getUserPhotoBgItems() {
     if (_chosen.no != -1) return _chosen;
@@ -85,8 +75,7 @@ PhotoBgItem PhotoBgDataService::getUserPhotoBgItems() {
 
 void PhotoBgDataService::setUserPhotoBgItem(const PhotoBgItem& item) {
     _chosen = item;
-    store()->setIntegerForKey(kUserItemKey, item.no);
-    store()->flush();
+    catalogue::storeChoice(kUserItemKey, item.no);
 }
 
 bool PhotoBgDataService::getPhotoBgItemIsNew(const PhotoBgItem& item) const {
