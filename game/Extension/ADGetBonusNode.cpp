@@ -2,16 +2,11 @@
 
 #include "Extension/GemVideoOffer.h"
 #include "Extension/RewardLayouts.h"
-#include "Framework/QPCcsCallbacks.h"
 #include "Framework/QPCcsReader.h"
 #include "engine/core/ActionEase.h"
 #include "engine/core/Actions.h"
 
 QP_CCS_READER(ADGetBonusNode);
-
-engine::layout::ClickCallback ADGetBonusNode::onLocateClickCallback(const std::string& name) {
-    return qp::locateClickCallback(this, name, {{"showVideo", &ADGetBonusNode::showVideo}});
-}
 
 void ADGetBonusNode::onEnter() {
     Node::onEnter();
@@ -22,11 +17,6 @@ void ADGetBonusNode::onEnter() {
 }
 
 void ADGetBonusNode::onExit() { Node::onExit(); }
-
-void ADGetBonusNode::reload() {
-    unschedule(kCheckKey);
-    schedule([this](float dt) { checkAndShowDropAnimation(dt); }, kCheckInterval, kCheckKey);
-}
 
 void ADGetBonusNode::checkAndShowDropAnimation(float) {
     unschedule(kCheckKey);

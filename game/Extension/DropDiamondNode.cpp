@@ -3,7 +3,6 @@
 #include "App/GameApplication.h"
 #include "Extension/GemVideoOffer.h"
 #include "Extension/RewardLayouts.h"
-#include "Framework/QPCcsCallbacks.h"
 #include "Framework/QPCcsReader.h"
 #include "engine/core/ActionEase.h"
 #include "engine/core/Actions.h"
@@ -11,10 +10,6 @@
 #include "engine/core/EventDispatcher.h"
 
 QP_CCS_READER(DropDiamondNode);
-
-engine::layout::ClickCallback DropDiamondNode::onLocateClickCallback(const std::string& name) {
-    return qp::locateClickCallback(this, name, {{"showVideo", &DropDiamondNode::showVideo}});
-}
 
 DropDiamondNode::~DropDiamondNode() { removeListener(); }
 
@@ -51,11 +46,6 @@ void DropDiamondNode::onEnter() {
 void DropDiamondNode::onExit() {
     removeListener();
     Node::onExit();
-}
-
-void DropDiamondNode::reload() {
-    unschedule(kCheckKey);
-    schedule([this](float dt) { checkAndShowDropAnimation(dt); }, kCheckInterval, kCheckKey);
 }
 
 void DropDiamondNode::checkAndShowDropAnimation(float) {

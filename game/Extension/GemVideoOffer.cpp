@@ -2,6 +2,7 @@
 
 #include "App/BXSpread.h"
 #include "App/GameRewardService.h"
+#include "Framework/QPCcsCallbacks.h"
 #include "UICommon/CommonAlertNode.h"
 
 namespace rewards {
@@ -17,6 +18,15 @@ void offerGemVideo(const std::string& placement, std::function<void(bool started
     GameRewardService::getInstance()->requestReward(GameRewardService::RewardTypeBonusDiamond,
                                                     GameRewardService::ChannelTypeRewardedVideo, placement,
                                                     {{GameRewardService::AdTypeRewarded, ready}});
+}
+
+engine::layout::ClickCallback VideoGemNode::onLocateClickCallback(const std::string& name) {
+    return qp::locateClickCallback(this, name, {{"showVideo", &VideoGemNode::showVideo}});
+}
+
+void VideoGemNode::reload() {
+    unschedule(kCheckKey);
+    schedule([this](float dt) { checkAndShowDropAnimation(dt); }, kCheckInterval, kCheckKey);
 }
 
 }  // namespace rewards
