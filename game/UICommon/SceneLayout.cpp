@@ -27,6 +27,14 @@ engine::Node* loadAtWindowSize(const std::string& path) {
 
 engine::layout::Timeline* timeline(const std::string& path) { return engine::layout::Loader::createTimeline(path); }
 
+engine::layout::Timeline* parkedTimeline(engine::Node* node, const char* path) {
+    engine::layout::Timeline* line = path ? timeline(path) : nullptr;
+    if (!line) return nullptr;
+    node->runAction(line);
+    line->gotoFrameAndPause(0);
+    return line;
+}
+
 engine::Scene* sceneWith(engine::Node* node, int z, int tag) {
     engine::Scene* scene = engine::Scene::create();
     if (!node) {

@@ -26,6 +26,9 @@ engine::Node* load(const std::string& path, const engine::Size& size = engine::S
 engine::Node* loadAtWindowSize(const std::string& path);
 /// A new timeline of the layout (autoreleased), or null.
 engine::layout::Timeline* timeline(const std::string& path);
+/// A new timeline of the layout run on `node` and parked on its first frame; null, with nothing run, when
+/// `path` is null or the layout has none.
+engine::layout::Timeline* parkedTimeline(engine::Node* node, const char* path);
 /// A new scene holding `node` at `z` with `tag` (an empty scene, logged, when the node is null).
 engine::Scene* sceneWith(engine::Node* node, int z = 0, int tag = -1);
 /// The text of a label or text widget (Label, ui::Text, a button's title); false when `node` shows none.

@@ -35,14 +35,8 @@ void FrontEyesPatientNode::onEnter() {
     engine::Node::onEnter();
     if (!getOnEnterFirstLoad()) return;  // moved into the next scene: everything carries over
     setOnEnterFirstLoad(false);
-    if (const char* layout = faceLayout(qp::Singleton<GameDataService>::getInstance()->patientType)) {
-        _timeline = scenelayout::timeline(layout);
-        if (_timeline) {
-            _timeline->retain();
-            runAction(_timeline);
-            _timeline->gotoFrameAndPause(0);
-        }
-    }
+    _timeline = scenelayout::parkedTimeline(this, faceLayout(qp::Singleton<GameDataService>::getInstance()->patientType));
+    if (_timeline) _timeline->retain();
     _eyeballL = find("EyeballL");
     _eyeballR = find("EyeballR");
     if (_eyeballL) _eyeballLRest = _eyeballL->getPosition();

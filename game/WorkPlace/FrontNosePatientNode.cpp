@@ -28,13 +28,9 @@ void FrontNosePatientNode::onEnter() {
     BasePatientNode::onEnter();  // the pupils and their rest positions, once
     if (!getOnEnterFirstLoad()) return;  // moved into the treatment scene: everything carries over
     setOnEnterFirstLoad(false);
-    if (const char* layout = faceLayout(qp::Singleton<GameDataService>::getInstance()->patientType)) {
-        if (engine::layout::Timeline* timeline = scenelayout::timeline(layout)) {
-            setTimeline(timeline);
-            runAction(timeline);
-            timeline->gotoFrameAndPause(0);
-        }
-    }
+    if (engine::layout::Timeline* timeline =
+            scenelayout::parkedTimeline(this, faceLayout(qp::Singleton<GameDataService>::getInstance()->patientType)))
+        setTimeline(timeline);
     _pliers.find(this);
 }
 

@@ -34,13 +34,9 @@ void SideFacePatientNode::onEnter() {
     engine::Node::onEnter();
     if (!getOnEnterFirstLoad()) return;  // moved into the treatment scene: everything carries over
     setOnEnterFirstLoad(false);
-    if (const char* layout = faceLayout(qp::Singleton<GameDataService>::getInstance()->patientType)) {
-        if (engine::layout::Timeline* timeline = scenelayout::timeline(layout)) {
-            _timeline = timeline;
-            runAction(timeline);
-            timeline->gotoFrameAndPause(0);
-        }
-    }
+    if (engine::layout::Timeline* timeline =
+            scenelayout::parkedTimeline(this, faceLayout(qp::Singleton<GameDataService>::getInstance()->patientType)))
+        _timeline = timeline;
     _eyeBall = find("eyeBall");
     if (_eyeBall) {
         _eyeRestX = _eyeBall->getPosition().x;

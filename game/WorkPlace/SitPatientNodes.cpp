@@ -15,11 +15,9 @@ void SitPatientNode::onEnter() {
     BasePatientNode::onEnter();
     if (!getOnEnterFirstLoad()) return;
     setOnEnterFirstLoad(false);
-    engine::layout::Timeline* timeline = scenelayout::timeline(_layoutFile);
+    engine::layout::Timeline* timeline = scenelayout::parkedTimeline(this, _layoutFile);
     if (!timeline) return;
     setTimeline(timeline);
     // The timeline calls back from the patient's own actions, which end with the patient.
     timeline->setAnimationEndCallFunc("happy", [this] { sad(); });
-    runAction(timeline);
-    timeline->gotoFrameAndPause(0);
 }
