@@ -44,6 +44,22 @@ bool decodeBase64(std::string_view text, std::vector<uint8_t>& out) {
     return quad % 4 != 1;
 }
 
+std::string encodeBase64(const void* data, size_t size) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* p = static_cast<const uint8_t*>(data);
+    std::string out;
+    out.reserve((size + 2) / 3 * 4);
+    for (size_t i = 0; i < size; i += 3) {
+        const uint32_t n = uint32_t(p[i]) << 16 | (i + 1 < size ? uint32_t(p[i + 1]) << 8 : 0u) |
+                           (i + 2 < size ? uint32_t(p[i + 2]) : 0u);
+        out += kAlphabet[n >> 18 & 63];
+        out += kAlphabet[n >> 12 & 63];
+        out += i + 1 < size ? kAlphabet[n >> 6 & 63] : '=';
+        out += i + 2 < size ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
 bool looksCompressed(const std::vector<uint8_t>& in) {
     const bool gzip = in.size() >= 2 && in[0] == 0x1f && in[1] == 0x8b;
     const bool zlib = in.size() >= 2 && (in[0] & 0x0f) == 8 && ((in[0] << 8) | in[1]) % 31 == 0;

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "engine/core/Codec.h"
 #include "engine/core/Log.h"
 
 namespace engine::plist {
@@ -117,8 +118,12 @@ struct Reader {
             if (s.empty() || end != s.c_str() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
                 return fail("bad <integer> '" + s + "'");
             if (ec == std::errc::result_out_of_range || v < INT_MIN || v > INT_MAX) {
-                double d = std::strtod(s.c_str(), nullptr);
-                out = Value(d);
+                // Kept as a double, which holds every whole number up to 2^53 exactly; a larger one
+                // (a 64-bit id, say) would silently become another number.
+                constexpr long long kExact = 1LL << 53;
+                if (ec == std::errc::result_out_of_range || v > kExact || v < -kExact)
+                    return fail("<integer> " + s + " is too large to keep exactly (beyond 2^53)");
+                out = Value(static_cast<double>(v));
             } else {
                 out = Value(static_cast<int>(v));
             }
@@ -133,6 +138,15 @@ struct Reader {
             double d = s.empty() ? 0.0 : std::strtod(s.c_str(), &end);
             if (s.empty() || end != s.c_str() + s.size()) return fail("bad <real> '" + s + "'");
             out = Value(d);
+            return true;
+        }
+        if (name == "data") {
+            // Base64 (line breaks and spaces allowed), kept as the decoded bytes in a string.
+            std::string s;
+            if (!text(node, s)) return false;
+            std::vector<uint8_t> bytes;
+            if (!codec::decodeBase64(s, bytes)) return fail("bad <data>: not base64");
+            out = Value(std::string(bytes.begin(), bytes.end()));
             return true;
         }
         if (name == "true" || name == "false") {
@@ -163,6 +177,14 @@ std::string shortest(float f) {
 
 void write(pugi::xml_node parent, const Value& v);
 
+// False for text with a NUL, a carriage return (XML reads it back as a line feed) or another control
+// character that XML 1.0 leaves out.
+bool xmlTextHolds(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 && c != '\t' && c != '\n') return false;
+    return true;
+}
+
 void writeMapEntry(pugi::xml_node dict, const std::string& key, const Value& v) {
     if (v.isNull()) return;
     dict.append_child("key").text().set(key.c_str());
@@ -183,8 +205,13 @@ void write(pugi::xml_node parent, const Value& v) {
             break;
         case Value::Type::BOOLEAN: parent.append_child(v.asBool() ? "true" : "false"); break;
         case Value::Type::STRING: {
-            auto node = parent.append_child("string");
             std::string s = v.asString();
+            if (!xmlTextHolds(s)) {
+                // bytes that XML text cannot carry as they are: as <data>, which reads back to them
+                parent.append_child("data").text().set(codec::encodeBase64(s.data(), s.size()).c_str());
+                break;
+            }
+            auto node = parent.append_child("string");
             if (!s.empty()) node.append_child(pugi::node_pcdata).set_value(s.c_str());
             break;
         }
@@ -247,6 +274,13 @@ bool parse(const std::string& xml, Value& out, std::string* error) {
         if (error) *error = why;
         return false;
     };
+    // The other two kinds of property list are named rather than reported as broken XML.
+    if (xml.compare(0, 6, "bplist") == 0)
+        return report("a binary plist (\"bplist\") is not read; save it as an XML plist");
+    size_t first = xml.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    first = xml.find_first_not_of(" \t\r\n", first);
+    if (first != std::string::npos && (xml[first] == '{' || xml[first] == '('))
+        return report("an old-style (text) plist is not read; save it as an XML plist");
     pugi::xml_document doc;
     auto result = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "TestSupport.h"
@@ -22,6 +23,7 @@ ValueMap sample() {
         {"spaces", Value("  padded  ")},
         {"empty", Value("")},
         {"unicode", Value("caf\xc3\xa9")},
+        {"bytes", Value(std::string("a\r\nb\0\x01", 6))},  // not XML text: kept through <data>
         {"count", Value(42)},
         {"negative", Value(-2147483647 - 1)},
         {"ratio", Value(0.1)},
@@ -109,6 +111,45 @@ TEST(Plist, ReadsWhatToolsWrite) {
     EXPECT_EQ(meta.at("cdata"), Value("<b>"));
 }
 
+// Each value kind as editors and exporters write it.
+TEST(Plist, ReadsEveryValueKindAsWritersPutIt) {
+    struct Case { const char* name; std::string body; Value expected; };
+    const Case cases[] = {
+        {"data with line breaks and spaces", "<data>\n\tbnVy\n\tc2U=\n</data>", Value("nurse")},
+        {"empty data", "<data></data>", Value("")},
+        {"data of any bytes", "<data>AP8K</data>", Value(std::string("\0\xff\n", 3))},
+        {"date as its text", "<date>2026-12-27T08:00:00Z</date>", Value("2026-12-27T08:00:00Z")},
+        {"real with an exponent", "<real>-1.25E+2</real>", Value(-125.0)},
+        {"real inf", "<real>inf</real>", Value(HUGE_VAL)},
+        {"real -infinity", "<real>-infinity</real>", Value(-HUGE_VAL)},
+        {"negative integer", "<integer>-42</integer>", Value(-42)},
+        {"plus sign", "<integer>+7</integer>", Value(7)},
+        {"64-bit integer", "<integer>-4294967296</integer>", Value(-4294967296.0)},
+        {"2^53", "<integer>9007199254740992</integer>", Value(9007199254740992.0)},
+        {"empty dict", "<dict/>", Value(ValueMap{})},
+        {"empty array", "<array></array>", Value(ValueVector{})},
+        {"empty string", "<string/>", Value("")},
+        {"entities", "<string>&lt;a&gt; &amp; &#x263A; &#233;</string>", Value("<a> & \xe2\x98\xba \xc3\xa9")},
+        {"comment inside a string", "<string>a<!-- note -->b</string>", Value("ab")},
+        {"CDATA beside text", "<string>x<![CDATA[<y>]]></string>", Value("x<y>")},
+        {"key with an entity", "<dict><key>a&amp;b</key><true/></dict>", Value(ValueMap{{"a&b", Value(true)}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
+                                "<plist version=\"1.0\">\r\n<!-- made by hand -->\r\n" + c.body + "\r\n</plist>\r\n";
+        Value v;
+        std::string error;
+        ASSERT_TRUE(plist::parse(xml, v, &error)) << error;
+        EXPECT_EQ(v, c.expected) << v.getDescription();
+    }
+    Value nan;
+    ASSERT_TRUE(plist::parse(wrap("<real>nan</real>"), nan));
+    EXPECT_TRUE(std::isnan(nan.asDouble()));
+}
+
 TEST(Plist, MalformedTextIsAClearError) {
     struct Case { const char* name; std::string xml; const char* reason; };
     std::string deep;
@@ -127,7 +168,13 @@ TEST(Plist, MalformedTextIsAClearError) {
         {"empty integer", wrap("<integer/>"), "bad <integer>"},
         {"real integer", wrap("<integer>1.5</integer>"), "bad <integer>"},
         {"bad real", wrap("<real>one</real>"), "bad <real>"},
-        {"unknown element", wrap("<data>AAAA</data>"), "unsupported element <data>"},
+        {"unknown element", wrap("<uid>1</uid>"), "unsupported element <uid>"},
+        {"data not base64", wrap("<data>AA*A</data>"), "bad <data>"},
+        {"integer past 2^53", wrap("<integer>9007199254740993</integer>"), "too large to keep exactly"},
+        {"integer past 64 bits", wrap("<integer>-99999999999999999999</integer>"), "too large"},
+        {"binary plist", std::string("bplist00\xd1\x01\x02", 11), "binary plist"},
+        {"old-style plist", "\xEF\xBB\xBF  { a = 1; }", "old-style"},
+        {"old-style array", "(1, 2)", "old-style"},
         {"stray text", wrap("<array>loose<true/></array>"), "stray text"},
         {"element in string", wrap("<string>a<b/></string>"), "element inside"},
         {"text in true", wrap("<true>yes</true>"), "text inside"},

@@ -13,6 +13,15 @@ namespace engine::codec {
 /// a group of one character is refused.
 bool decodeBase64(std::string_view text, std::vector<uint8_t>& out);
 
+/// The text without a UTF-8 byte-order mark at its start, which editors on some systems put before
+/// JSON and other text files (the formats allow it to be ignored).
+inline std::string_view withoutUtf8Bom(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
+/// Base64 of the standard alphabet with '=' padding, on one line.
+std::string encodeBase64(const void* data, size_t size);
+
 enum class Stream { Zlib, Gzip, Either };
 
 /// True when the bytes start like a zlib or a gzip stream.

@@ -1,16 +1,22 @@
 #pragma once
 // XML property lists (plist 1.0) and the point/size/rect strings they carry.
 //
-// Reading maps <dict> to ValueMap, <array> to ValueVector, <string> (and <date>) to a string,
-// <integer> to an int (a value outside the int range becomes a double), <real> to a double,
-// <true/> and <false/> to bools. Anything else is an error: text that is not XML, a root that is
-// not <plist> with exactly one value, a <key> without a value or a value without a key in a dict,
-// numbers with trailing junk, unknown elements (<data> included), nesting deeper than 512 levels.
+// Reading maps <dict> to ValueMap, <array> to ValueVector, <string> (and <date>, as its ISO 8601
+// text) to a string, <data> to a string of its base64-decoded bytes, <integer> to an int (a value
+// outside the int range becomes a double; one beyond 2^53, which a double cannot hold exactly, is
+// an error), <real> to a double ("inf", "-inf" and "nan" included), <true/> and <false/> to bools.
+// Anything else is an error: text that is not XML, a binary or old-style text plist (each named), a
+// root that is not <plist> with exactly one value, a <key> without a value or a value without a key
+// in a dict, numbers with trailing junk, <data> that is not base64, unknown elements, nesting deeper
+// than 512 levels. Of repeated keys in a dict the last wins. A UTF-8 or UTF-16 byte-order mark, the
+// DOCTYPE line, comments, entities and CDATA sections read as XML has them.
 //
 // Writing maps ints to <integer>, floats and doubles to <real> (shortest text that reads back to
 // the same value), bools to <true/>/<false/>, strings to <string>, vectors to <array>, maps (and
 // int-keyed maps, keys as text) to <dict>. Null values are left out (in a dict, with their key).
-// As everywhere in XML, a line end inside text ("\r\n" or "\r") reads back as "\n".
+// A string holding bytes that XML text cannot carry exactly (a NUL, a carriage return, another
+// control character other than tab and line feed) is written as <data>, which reads back to the same
+// string. As everywhere in XML, a line end inside a key ("\r\n" or "\r") reads back as "\n".
 #include <string>
 
 #include "engine/core/Math.h"
