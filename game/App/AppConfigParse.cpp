@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include "App/AppConfigAux.h"
+#include "engine/core/Codec.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -11,7 +12,8 @@ namespace {
 bool parseDocument(const std::string& text, rapidjson::Document& doc) {
     if (text.empty()) return false;
     // Iterative: text from the server nested deep enough would otherwise run the stack out.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    const std::string_view json = engine::codec::withoutUtf8Bom(text);
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     return !doc.HasParseError() && !doc.IsNull();
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/core/Codec.h"
 #include "engine/layout/Loader.h"
 
 namespace engine::layout::detail {
@@ -69,7 +70,8 @@ bool parseJson(const char* text, size_t length, std::vector<uint8_t>& out, std::
     }
     flatbuffers::Parser* parser = schemaParser(error);
     if (!parser) return false;
-    std::string source(text, length);  // the parser wants a terminated string
+    const std::string_view json = codec::withoutUtf8Bom(std::string_view(text, length));
+    std::string source(json);  // the parser wants a terminated string
     parser->builder_.Clear();
     parser->error_.clear();
     if (!parser->ParseJson(source.c_str())) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Codec.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -764,7 +765,8 @@ std::shared_ptr<SkeletonData> SkeletonData::readJson(const std::string& text, fl
         return nullptr;
     }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    const std::string_view json = codec::withoutUtf8Bom(text);
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
         log("%s: not valid JSON at offset %zu: %s", sourceName.c_str(), doc.GetErrorOffset(),
             rapidjson::GetParseError_En(doc.GetParseError()));

@@ -107,6 +107,9 @@ TEST_F(LayoutTest, JsonAndBinaryBuildIdenticalTrees) {
     text << in.rdbuf();
     ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(text.str(), folder + "Outer.ExportJson"));
     EXPECT_EQ(describe(Loader::createNode("Outer.ExportJson")), fromCsb);
+    // and as an editor on another system saves it, after a byte-order mark
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("\xEF\xBB\xBF" + text.str(), folder + "Bom.json"));
+    EXPECT_EQ(describe(Loader::createNode("Bom.json")), fromCsb);
     // and the binary written back as JSON builds the same tree again
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(folder + "Outer.csb");
     std::string json;

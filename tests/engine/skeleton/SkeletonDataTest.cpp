@@ -126,7 +126,7 @@ TEST(SkeletonJson, ReadsTheArrayFormOfSkins) {
                  { "name": "default", "attachments": { "s": { "a": { "width": 8, "height": 2 } } } } ],
       "future": { "anything": [1, 2, 3] }
     })";
-    auto d = SkeletonData::readJson(json);
+    auto d = SkeletonData::readJson(std::string("\xEF\xBB\xBF") + json);  // after a byte-order mark
     ASSERT_TRUE(d);
     ASSERT_EQ(d->skins.size(), 2u);
     EXPECT_EQ(d->skins[0].name, "default");

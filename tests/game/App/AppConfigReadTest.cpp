@@ -37,6 +37,13 @@ TEST(AppConfigRead, ParseTakesMembersOfTheRightTypeOnly) {
          true, true, true, 1.f, 4.f, "2.1"},
         {"wrong types keep defaults", R"({"ads":{"friendGame":1,"stickee":"true","friendGameRate":"1","HBannerShowTime":3.5,"ccbVersion":2}})",
          true, false, false, 0.7f, 2.f, "1.0.0"},
+        {"a byte-order mark before the text", "\xEF\xBB\xBF{\"ads\":{\"friendGame\":true}}", true, true, false, 0.7f, 2.f,
+         "1.0.0"},
+        {"escapes, a surrogate pair and an exponent",
+         R"({"ads":{"ccbVersion":"2\u002E1 \ud83d\ude00","friendGameRate":5E-1}})", true, false, false, 0.5f, 2.f,
+         "2.1 \xF0\x9F\x98\x80"},
+        {"a lone surrogate is broken text", R"({"ads":{"ccbVersion":"\ud83d"}})", false, false, false, 0.7f, 2.f,
+         "1.0.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
