@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Framework/CsvText.h"
+
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -64,8 +66,12 @@ std::vector<engine::ValueMap> HCSVFile::getData() const {
 }
 
 void HCSVFile::StringSplit(const std::string& text, std::vector<std::string>& lines, char lineEnd) const {
-    size_t start = text.find_first_not_of(lineEnd, 0);
-    size_t end = text.find(lineEnd, start == std::string::npos ? text.size() : start);
+    // A row may run over several lines inside a quoted cell; a byte-order mark is not the first cell's.
+    auto next = [&](size_t from) {
+        return lineEnd == '\n' ? csv::rowEnd(text, from, _separator) : text.find(lineEnd, from);
+    };
+    size_t start = text.find_first_not_of(lineEnd, csv::textStart(text));
+    size_t end = start == std::string::npos ? std::string::npos : next(start);
     while (start != std::string::npos) {
         if (end == std::string::npos) {
             lines.push_back(text.substr(start));
@@ -75,7 +81,7 @@ void HCSVFile::StringSplit(const std::string& text, std::vector<std::string>& li
         if (stop > start && text[stop - 1] == '\r') --stop;
         lines.push_back(text.substr(start, stop - start));
         start = text.find_first_not_of(lineEnd, end);
-        end = start == std::string::npos ? std::string::npos : text.find(lineEnd, start);
+        end = start == std::string::npos ? std::string::npos : next(start);
     }
 }
 

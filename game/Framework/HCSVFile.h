@@ -10,7 +10,8 @@
 //
 // Lines: runs of line feeds make no lines, a carriage return just before a line feed is dropped (so a
 // line holding only "\r" is an empty line: a row without fields), and a last line without a line feed
-// is read as it is.
+// is read as it is. A quoted field may hold line feeds (its row goes on to the line of its closing
+// quote), and a UTF-8 byte-order mark at the start of the file is not part of the first field.
 // Fields: every character of the separator ends a field; a field that starts with a double quote is
 // quoted: a doubled quote inside reads as one quote, the closing quote ends the quoted part and the text
 // after it up to the next separator is appended as it is; an unterminated quote takes the rest of the

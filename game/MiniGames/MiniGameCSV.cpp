@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Framework/CsvText.h"
+
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -23,7 +25,7 @@ bool CSV::openFile(const char* fileName) {
     }
     const std::string text(bytes.begin(), bytes.end());
     std::vector<std::string> lines;
-    StringSplit(text, lines, "\n");
+    StringSplit(text, lines, "\n", _fieldSeparator);
     for (const std::string& line : lines) {
         std::vector<std::string> cells;
         split(cells, line);
@@ -56,9 +58,14 @@ std::vector<ValueMap> CSV::parser(const char* fileName) {
     return csv.parser();
 }
 
-void CSV::StringSplit(const std::string& text, std::vector<std::string>& lines, const std::string& separator) {
-    size_t start = text.find_first_not_of(separator, 0);
-    size_t end = start == std::string::npos ? std::string::npos : text.find_first_of(separator, start);
+void CSV::StringSplit(const std::string& text, std::vector<std::string>& lines, const std::string& separator,
+                      const std::string& cellSeparator) {
+    // A row may run over several lines inside a quoted cell; a byte-order mark is not the first cell's.
+    auto next = [&](size_t from) {
+        return separator == "\n" ? qp::csv::rowEnd(text, from, cellSeparator) : text.find_first_of(separator, from);
+    };
+    size_t start = text.find_first_not_of(separator, qp::csv::textStart(text));
+    size_t end = start == std::string::npos ? std::string::npos : next(start);
     while (start != std::string::npos) {
         if (end == std::string::npos) {
             lines.push_back(text.substr(start));  // a last line without a line end stays whole
@@ -68,7 +75,7 @@ void CSV::StringSplit(const std::string& text, std::vector<std::string>& lines, 
         if (stop > start && text[stop - 1] == '\r') --stop;
         lines.push_back(text.substr(start, stop - start));
         start = text.find_first_not_of(separator, end);
-        end = start == std::string::npos ? std::string::npos : text.find_first_of(separator, start);
+        end = start == std::string::npos ? std::string::npos : next(start);
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // Lines end at line feeds; runs of them make no lines, a carriage return before a line feed is dropped
 // (a line holding only "\r" gives a row without cells, whose map reads empty in every column), and a last
-// line without a line end is read whole. Cells end at ","; a cell that starts with a double quote is
+// line without a line end is read whole; a quoted cell may hold line feeds (its row goes on to its
+// closing quote), and a UTF-8 byte-order mark at the start is not part of the first cell. Cells end at ","; a cell that starts with a double quote is
 // quoted (a doubled quote reads as one, text after the closing quote up to the next "," is kept, an
 // unterminated quote takes the rest of the line). A row shorter than the header reads empty texts for
 // its missing columns; cells past the header are stored under the empty name; a repeated column name
@@ -38,7 +39,9 @@ public:
     int getRowCount() const { return static_cast<int>(_rows.size()); }
     int getColumnCount() const { return _columnCount; }
 
-    static void StringSplit(const std::string& text, std::vector<std::string>& lines, const std::string& separator);
+    /// Lines at `separator`; with "\n", a quoted cell (cells end at `cellSeparator`) may hold line feeds.
+    static void StringSplit(const std::string& text, std::vector<std::string>& lines, const std::string& separator,
+                            const std::string& cellSeparator = ",");
 
 private:
     void split(std::vector<std::string>& cells, const std::string& line) const;

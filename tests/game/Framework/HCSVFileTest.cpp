@@ -68,6 +68,13 @@ TEST(HCSVFile, SplitsLinesAndFields) {
         {"a quote inside a plain field is plain", "a\"b,c", {{"a\"b", "c"}}, 2},
         {"an empty file has no rows", "", {}, 0},
         {"the column count is the widest row", "a\n1,2,3\n4,5", {{"a"}, {"1", "2", "3"}, {"4", "5"}}, 3},
+        {"a byte-order mark is not part of the first field", "\xEF\xBB\xBFname,no\r\nx,1\r\n",
+         {{"name", "no"}, {"x", "1"}}, 2},
+        {"a quoted field holds line feeds", "a,b\n\"one\ntwo\",3\n4,5\n", {{"a", "b"}, {"one\ntwo", "3"}, {"4", "5"}}, 2},
+        {"a quoted field holds a blank line and doubled quotes", "\"x\n\n\"\"y\"\"\",z\r\nw",
+         {{"x\n\n\"y\"", "z"}, {"w"}}, 2},
+        {"a quoted last field over two lines without a final line feed", "a,\"b\nc\"", {{"a", "b\nc"}}, 2},
+        {"a quote left open over a line feed ends at that line feed", "\"abc\nd,e\n", {{"abc"}, {"d", "e"}}, 2},
     };
     int n = 0;
     for (const SplitCase& c : cases) {

@@ -57,6 +57,9 @@ TEST(MiniGameCSV, ParsesRowsByColumnName) {
         {"a repeated column name keeps the later column", "a,b,a\n1,2,3\n", {{{"a", "3"}, {"b", "2"}}}},
         {"a header only gives no rows", "a,b\n", {}},
         {"an empty file gives no rows", "", {}},
+        {"a byte-order mark is not part of the first column's name", "\xEF\xBB\xBF" "a,b\r\n1,2\r\n",
+         {{{"a", "1"}, {"b", "2"}}}},
+        {"a quoted cell holds line feeds", "a,b\n\"one\r\ntwo\",3\n", {{{"a", "one\r\ntwo"}, {"b", "3"}}}},
     };
     int n = 0;
     for (const Case& c : cases) {
