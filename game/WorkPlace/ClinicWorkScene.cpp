@@ -867,6 +867,26 @@ NeedleScarNode* ClinicWorkScene::getNeedleScar() const {
     return it == _scars.end() ? nullptr : dynamic_cast<NeedleScarNode*>(it->second);
 }
 
+std::string ClinicWorkScene::needleGuideName() const {
+    NeedleScarNode* needles = getNeedleScar();
+    return needles ? needles->getGuideNodeName() : std::string();
+}
+
+NeedleScarNode* ClinicWorkScene::addNeedleScar(int no, int total) {
+    auto* needles = dynamic_cast<NeedleScarNode*>(find("needle"));
+    if (!needles) return nullptr;
+    if (total > 0) needles->setTotalCount(total);
+    needles->initOnTransitionEnd();
+    addScar("needle", needles, no);
+    return needles;
+}
+
+void ClinicWorkScene::addNeedleGuides(GameGuideLayer* guides, int tweezersNo, int count) {
+    for (int k = 1; k <= count; ++k)
+        if (engine::Node* needle = find(numbered("needle%d", k)); needle && toolNode(tweezersNo))
+            guides->showMoveGuide(worldPosition(toolNode(tweezersNo)), worldPosition(needle), numbered("needle%d", k));
+}
+
 void ClinicWorkScene::letGoTweezers(int no, const Tweezers& how) {
     engine::Node* tweezers = toolNode(no);
     if (!needleHeld || !tweezers) return;

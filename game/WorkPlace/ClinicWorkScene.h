@@ -252,6 +252,8 @@ public:
     /// The needles of the tweezers' step (the scar "needle"), or null; whether the tweezers hold one.
     virtual NeedleScarNode* getNeedleScar() const;
     bool isHoldingNeedle() const { return needleHeld; }
+    /// The guide of the needles' step: the first needle still in (none without the scar).
+    std::string needleGuideName() const;
     /// How a scene's tweezers take needles: their tip (`tipRaise` of their height above them), their jaw's
     /// tag, the child that shows the needle held (`heldTag`; 0: the child tagged with the needle's own
     /// number, 1 to `needles`) and the tray the needles go into.
@@ -439,6 +441,12 @@ protected:
     void slideTo(int no, const engine::Vec2& world, float seconds, std::function<void()> then);
     /// Keeps a scar node under `name` (it hears this scene and reports `no`).
     void addScar(const std::string& name, BaseScarNode* scar, int no);
+    /// The layout's needles ("needle", a NeedleScarNode), their first `total` (0: as many as the scar
+    /// counts) set up and kept as the scar "needle" of tool `no`; null when the layout has none.
+    NeedleScarNode* addNeedleScar(int no, int total = 0);
+    /// A move guide from the tweezers (tool `no`) to each needle "needle1" to "needle<count>" of the layout,
+    /// named after it.
+    void addNeedleGuides(GameGuideLayer* guides, int tweezersNo, int count);
     /// The target of a tool: under frame().targetRoot, else anywhere in the layer.
     engine::Node* findTarget(const std::string& name);
     /// Where the tools lie (frame().shelf, or the layer).

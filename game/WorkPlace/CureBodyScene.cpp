@@ -41,21 +41,16 @@ void CureBodyScene::onFirstEntry() {
 }
 
 void CureBodyScene::initScars() {
-    if (auto* needle = dynamic_cast<NeedleScarNode*>(find("needle"))) {
-        needle->initOnTransitionEnd();
-        addScar("needle", needle, 1);
-    }
+    addNeedleScar(kTweezers);
     initSweat(3);
 }
 
 void CureBodyScene::addGuides(GameGuideLayer* guides) {
-    for (int k = 1; k <= NeedleScarNode::kDefaultTotal; ++k)
-        if (engine::Node* needle = find(numbered("needle%d", k)); needle && toolNode(kTweezers))
-            guides->showMoveGuide(worldPosition(toolNode(kTweezers)), worldPosition(needle), numbered("needle%d", k));
+    addNeedleGuides(guides, kTweezers, NeedleScarNode::kDefaultTotal);
 }
 
 std::string CureBodyScene::guideNameForStep(int step) {
-    if (step == kTweezers) return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+    if (step == kTweezers) return needleGuideName();
     return TreatmentScene::guideNameForStep(step);
 }
 

@@ -36,10 +36,7 @@ void CureEarScene::onFirstEntry() {
 }
 
 void CureEarScene::initScars() {
-    if (auto* needle = dynamic_cast<NeedleScarNode*>(find("needle"))) {
-        needle->initOnTransitionEnd();
-        addScar("needle", needle, 5);
-    }
+    addNeedleScar(5);
 }
 
 void CureEarScene::initTools() {
@@ -49,13 +46,11 @@ void CureEarScene::initTools() {
 
 void CureEarScene::addGuides(GameGuideLayer* guides) {
     if (engine::Node* medicine = toolNode(kMedicine)) guides->showClickGuide(worldPosition(medicine), "medicineClick");
-    for (int k = 1; k <= NeedleScarNode::kDefaultTotal; ++k)
-        if (engine::Node* needle = find(numbered("needle%d", k)); needle && toolNode(kTweezers))
-            guides->showMoveGuide(worldPosition(toolNode(kTweezers)), worldPosition(needle), numbered("needle%d", k));
+    addNeedleGuides(guides, kTweezers, NeedleScarNode::kDefaultTotal);
 }
 
 std::string CureEarScene::guideNameForStep(int step) {
-    if (step == kTweezers) return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+    if (step == kTweezers) return needleGuideName();
     if (step == kMedicine && !_medicineCompleted) return "medicineClick";
     return TreatmentScene::guideNameForStep(step);
 }

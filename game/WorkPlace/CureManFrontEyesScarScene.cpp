@@ -91,7 +91,7 @@ void CureManFrontEyesScarScene::addGuides(GameGuideLayer* guides) {
 
 std::string CureManFrontEyesScarScene::guideNameForStep(int step) {
     switch (step) {
-        case 1: return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+        case 1: return needleGuideName();
         case 2: return _dischargeGuide;
         case 3: return dropperGuide(_dropper);
         case 4: return _tears.guide;

@@ -139,7 +139,7 @@ void CureWomanFrontEyesScarScene::addGuides(GameGuideLayer* guides) {
 std::string CureWomanFrontEyesScarScene::guideNameForStep(int step) {
     if (step == 3) return _tears.guide;
     if (step >= 1 && step <= 4) return _groups[step - 1].hint;
-    if (step == 5) return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+    if (step == 5) return needleGuideName();
     return {};
 }
 

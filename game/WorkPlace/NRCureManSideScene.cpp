@@ -38,7 +38,7 @@ void NRCureManSideScene::onFirstEntry() {
 void NRCureManSideScene::initScars() { initNeedles("needle", kTweezers); }
 
 std::string NRCureManSideScene::guideNameForStep(int step) {
-    if (step == kTweezers) return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+    if (step == kTweezers) return needleGuideName();
     return EarTreatmentScene::guideNameForStep(step);
 }
 

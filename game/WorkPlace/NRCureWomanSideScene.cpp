@@ -63,7 +63,7 @@ void NRCureWomanSideScene::unlockNextTool() {
 }
 
 std::string NRCureWomanSideScene::guideNameForStep(int step) {
-    if (step == kTweezers) return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+    if (step == kTweezers) return needleGuideName();
     if (step == kLaser) return _laser.pustules.empty() ? std::string() : _laser.pustules.front()->getName();
     return EarTreatmentScene::guideNameForStep(step);
 }

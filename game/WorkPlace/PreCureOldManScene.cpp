@@ -39,11 +39,7 @@ void PreCureOldManScene::onFirstEntry() {
 }
 
 void PreCureOldManScene::initScars() {
-    if (auto* needle = dynamic_cast<NeedleScarNode*>(find("needle"))) {
-        needle->setTotalCount(1);
-        needle->initOnTransitionEnd();
-        addScar("needle", needle, 2);
-    }
+    addNeedleScar(2, 1);
     if (auto* cuff = dynamic_cast<BaseScarNode*>(find("bloodPressureOnHand"))) {
         cuff->initOnTransitionEnd();
         addScar("pressure", cuff, 3);
@@ -54,14 +50,13 @@ void PreCureOldManScene::addGuides(GameGuideLayer* guides) {
     engine::Node* cuff = find("bloodPressureOnHand");
     if (engine::Node* pump = cuff ? qp::Singleton<qp::QPUIHelper>::getInstance()->seekNodeByName(cuff, "Button_16") : nullptr)
         guides->showClickGuide(worldPosition(pump), "pressureClick");
-    if (engine::Node* needle = find("needle1"); needle && toolNode(2))
-        guides->showMoveGuide(worldPosition(toolNode(2)), worldPosition(needle), "needle1");
+    addNeedleGuides(guides, 2, 1);
 }
 
 std::string PreCureOldManScene::guideNameForStep(int step) {
     switch (step) {
         case 1: return "tissue";
-        case 2: return getNeedleScar() ? getNeedleScar()->getGuideNodeName() : std::string();
+        case 2: return needleGuideName();
         case 3: return _cuffOnArm ? "pressureClick" : "pressure";
         default: return {};
     }
