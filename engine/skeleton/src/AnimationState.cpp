@@ -52,12 +52,30 @@ void applyBoneTimeline(const BoneTimeline& tl, float time, Bone& bone) {
         }
         vy = a.y + (b.y - a.y) * a.curveY.apply(t);
     }
+    const bool x = tl.axes & BoneTimeline::kX, y = tl.axes & BoneTimeline::kY;
     switch (tl.property) {
         case BoneProperty::Rotate: bone.rotation = setup.rotation + vx; break;
-        case BoneProperty::Translate: bone.x = setup.x + vx; bone.y = setup.y + vy; break;
-        case BoneProperty::Scale: bone.scaleX = setup.scaleX * vx; bone.scaleY = setup.scaleY * vy; break;
-        case BoneProperty::Shear: bone.shearX = setup.shearX + vx; bone.shearY = setup.shearY + vy; break;
+        case BoneProperty::Translate:
+            if (x) bone.x = setup.x + vx;
+            if (y) bone.y = setup.y + vy;
+            break;
+        case BoneProperty::Scale:
+            if (x) bone.scaleX = setup.scaleX * vx;
+            if (y) bone.scaleY = setup.scaleY * vy;
+            break;
+        case BoneProperty::Shear:
+            if (x) bone.shearX = setup.shearX + vx;
+            if (y) bone.shearY = setup.shearY + vy;
+            break;
     }
+}
+
+/// The channels of `from` that the timeline keys, over `to`.
+void setChannels(Color4F& to, const Color4F& from, uint8_t channels) {
+    if (channels & ColorTimeline::kRed) to.r = from.r;
+    if (channels & ColorTimeline::kGreen) to.g = from.g;
+    if (channels & ColorTimeline::kBlue) to.b = from.b;
+    if (channels & ColorTimeline::kAlpha) to.a = from.a;
 }
 
 void applyAnimation(const Animation& anim, float time, Skeleton& sk) {
@@ -68,16 +86,18 @@ void applyAnimation(const Animation& anim, float time, Skeleton& sk) {
         Slot& slot = slots[static_cast<size_t>(tl.slot)];
         int i = keyAt(tl.keys, time);
         if (i < 0) {
-            slot.color = slot.getData().color;
+            setChannels(slot.color, slot.getData().color, tl.channels);
         } else if (static_cast<size_t>(i) + 1 >= tl.keys.size()) {
-            slot.color = tl.keys.back().color;
+            setChannels(slot.color, tl.keys.back().color, tl.channels);
         } else {
             const auto& key = tl.keys[static_cast<size_t>(i)];
             const Color4F& a = key.color;
             const Color4F& b = tl.keys[static_cast<size_t>(i) + 1].color;
             const float t = fraction(tl.keys, i, time);
-            slot.color = {a.r + (b.r - a.r) * key.curve.apply(t), a.g + (b.g - a.g) * key.curveG.apply(t),
-                          a.b + (b.b - a.b) * key.curveB.apply(t), a.a + (b.a - a.a) * key.curveA.apply(t)};
+            setChannels(slot.color,
+                        {a.r + (b.r - a.r) * key.curve.apply(t), a.g + (b.g - a.g) * key.curveG.apply(t),
+                         a.b + (b.b - a.b) * key.curveB.apply(t), a.a + (b.a - a.a) * key.curveA.apply(t)},
+                        tl.channels);
         }
     }
     for (const auto& tl : anim.attachmentTimelines) {
@@ -99,16 +119,26 @@ void resetAnimation(const Animation& anim, Skeleton& sk) {
     for (const auto& tl : anim.boneTimelines) {
         Bone& b = bones[static_cast<size_t>(tl.bone)];
         const BoneData& d = b.getData();
+        const bool x = tl.axes & BoneTimeline::kX, y = tl.axes & BoneTimeline::kY;
         switch (tl.property) {
             case BoneProperty::Rotate: b.rotation = d.rotation; break;
-            case BoneProperty::Translate: b.x = d.x; b.y = d.y; break;
-            case BoneProperty::Scale: b.scaleX = d.scaleX; b.scaleY = d.scaleY; break;
-            case BoneProperty::Shear: b.shearX = d.shearX; b.shearY = d.shearY; break;
+            case BoneProperty::Translate:
+                if (x) b.x = d.x;
+                if (y) b.y = d.y;
+                break;
+            case BoneProperty::Scale:
+                if (x) b.scaleX = d.scaleX;
+                if (y) b.scaleY = d.scaleY;
+                break;
+            case BoneProperty::Shear:
+                if (x) b.shearX = d.shearX;
+                if (y) b.shearY = d.shearY;
+                break;
         }
     }
     for (const auto& tl : anim.colorTimelines) {
         Slot& s = slots[static_cast<size_t>(tl.slot)];
-        s.color = s.getData().color;
+        setChannels(s.color, s.getData().color, tl.channels);
     }
     for (const auto& tl : anim.attachmentTimelines) {
         Slot& s = slots[static_cast<size_t>(tl.slot)];

@@ -339,7 +339,8 @@ private:
             bd.scaleY = num(b, "scaleY", 1);
             bd.shearX = num(b, "shearX", 0);
             bd.shearY = num(b, "shearY", 0);
-            bd.transformMode = parseTransformMode(str(b, "transform", "normal"));
+            // the newest exports call it "inherit"
+            bd.transformMode = parseTransformMode(str(b, "inherit", str(b, "transform", "normal")));
             // Older files spell the transform as two switches.
             if (!boolean(b, "inheritRotation", true)) bd.transformMode = TransformMode::NoRotationOrReflection;
             if (!boolean(b, "inheritScale", true)) bd.transformMode = TransformMode::NoScale;
@@ -382,6 +383,20 @@ private:
         }
         // The default skin first, so lookups fall back to skins[0] cheaply.
         std::stable_partition(_d.skins.begin(), _d.skins.end(), [](const Skin& s) { return s.name == "default"; });
+        // Linked meshes take their parent's mesh, once every skin is read.
+        for (const Linked& l : _linked) {
+            const Skin* skin = _d.findSkin(l.skin);
+            const Attachment* parent = skin ? skin->find(l.slot, l.parent) : nullptr;
+            if (!parent || parent->type != AttachmentType::Mesh || !parent->parent.empty())
+                fail("linked mesh \"" + l.mesh->name + "\" names no mesh \"" + l.parent + "\" in skin \"" + l.skin + "\"");
+            Attachment& m = *l.mesh;
+            m.vertices = parent->vertices;
+            m.weighted = parent->weighted;
+            m.vertexCount = parent->vertexCount;
+            m.regionUVs = parent->regionUVs;
+            m.triangles = parent->triangles;
+            m.hullLength = parent->hullLength;
+        }
     }
 
     void readSkin(const std::string& name, const JsonValue& slots) {
@@ -397,7 +412,13 @@ private:
             for (const auto& am : sm.value.GetObject()) {
                 std::string attName = am.name.GetString();
                 auto att = readAttachment(attName, am.value);
-                if (att) skin.attachments[{slot, attName}] = std::move(att);
+                if (!att) continue;
+                if (const JsonValue* parent = member(am.value, "parent")) {  // a linked mesh
+                    if (!parent->IsString()) fail("linked mesh \"" + attName + "\" has no parent name");
+                    att->parent = parent->GetString();
+                    _linked.push_back({att, slot, str(am.value, "skin", "default"), att->parent});
+                }
+                skin.attachments[{slot, attName}] = std::move(att);
             }
         }
         _d.skins.push_back(std::move(skin));
@@ -443,6 +464,13 @@ private:
                 fail("mesh \"" + key + "\" has a hull longer than its vertices");
             att->width = num(a, "width", 0) * _scale;
             att->height = num(a, "height", 0) * _scale;
+            return att;
+        }
+        if (type == "linkedmesh") {  // the mesh of another attachment, shown with its own region
+            att->type = AttachmentType::Mesh;
+            att->width = num(a, "width", 0) * _scale;
+            att->height = num(a, "height", 0) * _scale;
+            if (!member(a, "parent")) fail("linked mesh \"" + key + "\" has no parent");
             return att;
         }
         if (type == "boundingbox") {
@@ -518,10 +546,20 @@ private:
                     BoneTimeline tl;
                     tl.bone = bone;
                     float def = 0, scale = 1;
-                    if (kind == "rotate") tl.property = BoneProperty::Rotate;
-                    else if (kind == "translate") { tl.property = BoneProperty::Translate; scale = _scale; }
-                    else if (kind == "scale") { tl.property = BoneProperty::Scale; def = 1; }
-                    else if (kind == "shear") tl.property = BoneProperty::Shear;
+                    // The newer exports may key each axis on its own ("translatex"...), by "value".
+                    std::string base = kind;
+                    if (kind.size() > 1 && (kind.back() == 'x' || kind.back() == 'y') && kind != "x" &&
+                        kind != "y") {
+                        base = kind.substr(0, kind.size() - 1);
+                        if (base == "translate" || base == "scale" || base == "shear")
+                            tl.axes = kind.back() == 'x' ? BoneTimeline::kX : BoneTimeline::kY;
+                        else
+                            base = kind;
+                    }
+                    if (base == "rotate") tl.property = BoneProperty::Rotate;
+                    else if (base == "translate") { tl.property = BoneProperty::Translate; scale = _scale; }
+                    else if (base == "scale") { tl.property = BoneProperty::Scale; def = 1; }
+                    else if (base == "shear") tl.property = BoneProperty::Shear;
                     else {
                         seeKeyTimes(tm.value, seeTime);  // not applied, but it lasts
                         continue;
@@ -529,13 +567,16 @@ private:
                     if (!tm.value.IsArray()) fail("timeline \"" + kind + "\" is not an array");
                     tl.shortestRotation = !_absoluteCurves;
                     std::vector<AbsoluteCurve> curves;
-                    const size_t values = tl.property == BoneProperty::Rotate ? 1 : 2;
+                    const bool oneAxis = tl.axes != BoneTimeline::kBoth;
+                    const size_t values = tl.property == BoneProperty::Rotate || oneAxis ? 1 : 2;
                     for (const auto& k : tm.value.GetArray()) {
                         requireObject(k, "a key");
                         BoneTimeline::Key key;
                         key.time = keyTime(k);
                         if (tl.property == BoneProperty::Rotate) {
                             key.x = num(k, "angle", num(k, "value", 0));
+                        } else if (oneAxis) {
+                            key.x = key.y = num(k, "value", def) * scale;
                         } else {
                             key.x = num(k, "x", def) * scale;
                             key.y = num(k, "y", def) * scale;
@@ -554,8 +595,13 @@ private:
                         auto valueOf = [scale](const BoneTimeline::Key& key, size_t v) {
                             return (v == 0 ? key.x : key.y) / scale;
                         };
-                        normaliseCurves(tl.keys, curves, values, valueOf,
-                                        {&BoneTimeline::Key::curve, &BoneTimeline::Key::curveY});
+                        if (oneAxis)  // the one value's curve eases the axis keyed
+                            normaliseCurves(tl.keys, curves, 1, valueOf,
+                                            {tl.axes == BoneTimeline::kX ? &BoneTimeline::Key::curve
+                                                                          : &BoneTimeline::Key::curveY});
+                        else
+                            normaliseCurves(tl.keys, curves, values, valueOf,
+                                            {&BoneTimeline::Key::curve, &BoneTimeline::Key::curveY});
                     } else {
                         sortKeys(tl.keys);
                     }
@@ -586,18 +632,29 @@ private:
                         }
                         sortKeys(tl.keys);
                         if (!tl.keys.empty()) anim.attachmentTimelines.push_back(std::move(tl));
-                    } else if (kind == "color" || kind == "rgba") {
+                    } else if (kind == "color" || kind == "rgba" || kind == "rgb" || kind == "alpha" ||
+                               kind == "twoColor" || kind == "rgba2" || kind == "rgb2") {
+                        // Two-colour tints ("twoColor", "rgba2", "rgb2") key a light and a dark colour:
+                        // the light one is the slot's colour, the dark one is not drawn.
                         if (!tm.value.IsArray()) fail("colour timeline is not an array");
                         ColorTimeline tl;
                         tl.slot = slot;
+                        const bool twoColor = kind == "twoColor" || kind == "rgba2" || kind == "rgb2";
+                        const bool alpha = kind == "alpha";
+                        tl.channels = alpha ? ColorTimeline::kAlpha
+                                      : kind == "rgb" || kind == "rgb2" ? ColorTimeline::kRGB
+                                                                        : ColorTimeline::kRGBA;
+                        // values keyed per key, in the order of the curve's numbers
+                        const size_t values = alpha ? 1 : kind == "rgb" ? 3 : kind == "rgb2" ? 6 : kind == "rgba2" ? 7 : 4;
                         std::vector<AbsoluteCurve> curves;
                         for (const auto& k : tm.value.GetArray()) {
                             requireObject(k, "a key");
                             ColorTimeline::Key key;
                             key.time = keyTime(k);
-                            key.color = colorMember(k, "color", Color4F());
+                            if (alpha) key.color.a = std::clamp(num(k, "value", 1), 0.0f, 1.0f);
+                            else key.color = colorMember(k, twoColor ? "light" : "color", Color4F());
                             if (_absoluteCurves) {
-                                curves.push_back(readAbsoluteCurve(k, 4));
+                                curves.push_back(readAbsoluteCurve(k, values));
                             } else {
                                 key.curve = readCurve(k);
                                 key.curveG = key.curveB = key.curveA = key.curve;
@@ -605,12 +662,23 @@ private:
                             seeTime(key.time);
                             tl.keys.push_back(key);
                         }
-                        if (_absoluteCurves) {
+                        if (_absoluteCurves && alpha) {
+                            auto valueOf = [](const ColorTimeline::Key& key, size_t) { return key.color.a; };
+                            normaliseCurves(tl.keys, curves, 1, valueOf, {&ColorTimeline::Key::curveA});
+                        } else if (_absoluteCurves && tl.channels == ColorTimeline::kRGB) {
+                            auto valueOf = [](const ColorTimeline::Key& key, size_t v) {
+                                const Color4F& c = key.color;
+                                return v == 0 ? c.r : v == 1 ? c.g : c.b;
+                            };
+                            normaliseCurves(tl.keys, curves, values, valueOf,
+                                            {&ColorTimeline::Key::curve, &ColorTimeline::Key::curveG,
+                                             &ColorTimeline::Key::curveB});
+                        } else if (_absoluteCurves) {
                             auto valueOf = [](const ColorTimeline::Key& key, size_t v) {
                                 const Color4F& c = key.color;
                                 return v == 0 ? c.r : v == 1 ? c.g : v == 2 ? c.b : c.a;
                             };
-                            normaliseCurves(tl.keys, curves, 4, valueOf,
+                            normaliseCurves(tl.keys, curves, values, valueOf,
                                             {&ColorTimeline::Key::curve, &ColorTimeline::Key::curveG,
                                              &ColorTimeline::Key::curveB, &ColorTimeline::Key::curveA});
                         } else {
@@ -618,7 +686,7 @@ private:
                         }
                         if (!tl.keys.empty()) anim.colorTimelines.push_back(std::move(tl));
                     } else {
-                        seeKeyTimes(tm.value, seeTime);  // two-colour tints and the like: not applied, but they last
+                        seeKeyTimes(tm.value, seeTime);  // kinds not applied, but they last
                     }
                 }
             }
@@ -695,6 +763,12 @@ private:
     }
 
     SkeletonData& _d;
+    struct Linked {
+        std::shared_ptr<Attachment> mesh;
+        int slot;
+        std::string skin, parent;
+    };
+    std::vector<Linked> _linked;   // linked meshes, resolved once every skin is read
     bool _absoluteCurves = false;  // the newer exports' curve form
     float _scale;
 };

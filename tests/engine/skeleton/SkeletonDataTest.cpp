@@ -305,3 +305,97 @@ TEST(SkeletonJson, AnAnimationLastsToTheLastKeyOfAnyTimelineAlsoOfThoseNotApplie
     EXPECT_FLOAT_EQ(d->findAnimation("tint")->duration, 1.25f);
     EXPECT_FLOAT_EQ(d->findAnimation("bend")->duration, 2.5f);
 }
+
+// Timeline kinds of the newer exports (one axis at a time, colour without alpha, alpha alone, two-colour
+// tints) and of the older ones, each halfway through a one-second animation of a posed bone and slot.
+TEST(SkeletonJson, EveryBoneAndColourTimelineKindIsApplied) {
+    struct Case {
+        const char* what;
+        const char* version;
+        const char* bones;  // the timelines of bone "root"
+        const char* slots;  // the timelines of slot "s"
+        float time;
+        float x, y, scaleX, scaleY, shearY;
+        engine::Color4F color;
+    };
+    const float a80 = 128 / 255.0f;
+    const Case cases[] = {
+        {"x alone", "4.1.24", R"("translatex": [{"value": 3}, {"time": 1, "value": 9}])", "{}", 0.5f, 11, 7, 2, 3, 0,
+         {1, 1, 1, a80}},
+        {"y alone, on its own curve", "4.1.24",
+         R"("translatey": [{"value": 0, "curve": [0.3333333, 10, 0.6666667, 10]}, {"time": 1, "value": 10}])", "{}",
+         0.5f, 5, 7 + 8.75f, 2, 3, 0, {1, 1, 1, a80}},
+        {"scale x alone", "4.0.64", R"("scalex": [{"value": 2}, {"time": 1, "value": 4}])", "{}", 0.5f, 5, 7, 6, 3, 0,
+         {1, 1, 1, a80}},
+        {"shear y alone", "4.2.10", R"("sheary": [{"value": 0}, {"time": 1, "value": 30}])", "{}", 0.5f, 5, 7, 2, 3, 15,
+         {1, 1, 1, a80}},
+        {"colour without alpha", "4.1.24", "{}", R"("rgb": [{"color": "ff0000"}, {"time": 1, "color": "0000ff"}])",
+         0.5f, 5, 7, 2, 3, 0, {0.5f, 0, 0.5f, a80}},
+        {"alpha alone", "4.1.24", "{}", R"("alpha": [{"value": 1}, {"time": 1, "value": 0}])", 0.5f, 5, 7, 2, 3, 0,
+         {1, 1, 1, 0.5f}},
+        {"two-colour tint, its light colour", "4.1.24", "{}",
+         R"("rgba2": [{"light": "ff000080", "dark": "000000"}, {"time": 1, "light": "ff0000ff", "dark": "000000"}])",
+         1.0f, 5, 7, 2, 3, 0, {1, 0, 0, 1}},
+        {"two-colour tint without alpha", "4.1.24", "{}",
+         R"("rgb2": [{"light": "00ff00", "dark": "000000"}])", 0.0f, 5, 7, 2, 3, 0, {0, 1, 0, a80}},
+        {"older two-colour tint", "3.8.99", "{}", R"("twoColor": [{"light": "0000ffff", "dark": "000000"}])", 0.0f,
+         5, 7, 2, 3, 0, {0, 0, 1, 1}},
+        {"older both axes", "3.8.99", R"("translate": [{"x": 0, "y": 0}, {"time": 1, "x": 10, "y": 20}])", "{}", 0.5f,
+         10, 17, 2, 3, 0, {1, 1, 1, a80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string json = std::string(R"({"skeleton": {"spine": ")") + c.version + R"("},
+            "bones": [{"name": "root", "x": 5, "y": 7, "scaleX": 2, "scaleY": 3}],
+            "slots": [{"name": "s", "bone": "root", "color": "ffffff80"}],
+            "animations": {"a": {"bones": {"root": {)" + c.bones + R"(}}, "slots": {"s": {)" + c.slots + R"(}}}}})";
+        auto d = SkeletonData::readJson(std::string(json).replace(json.find("{{}}"), 4, "{}"));
+        ASSERT_TRUE(d);
+        Skeleton s(d);
+        AnimationState state(d);
+        state.setAnimation(0, "a", false);
+        state.update(c.time);
+        state.apply(s);
+        const Bone* b = s.findBone("root");
+        EXPECT_NEAR(b->x, c.x, 0.05f);
+        EXPECT_NEAR(b->y, c.y, 0.05f);
+        EXPECT_NEAR(b->scaleX, c.scaleX, 1e-3f);
+        EXPECT_NEAR(b->scaleY, c.scaleY, 1e-3f);
+        EXPECT_NEAR(b->shearY, c.shearY, 1e-3f);
+        const engine::Color4F& col = s.findSlot("s")->color;
+        EXPECT_NEAR(col.r, c.color.r, 0.01f);
+        EXPECT_NEAR(col.g, c.color.g, 0.01f);
+        EXPECT_NEAR(col.b, c.color.b, 0.01f);
+        EXPECT_NEAR(col.a, c.color.a, 0.01f);
+    }
+}
+
+TEST(SkeletonJson, LinkedMeshesShareTheirParentsMeshAndTheNewestBoneInheritKey) {
+    const std::string json = R"({"skeleton": {"spine": "4.2.10"},
+      "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "inherit": "noScale"}],
+      "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
+      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1],
+                   "triangles": [0, 1, 2], "vertices": [0, 0, 10, 0, 10, 10], "hull": 3, "width": 10, "height": 10}}}},
+                {"name": "red", "attachments": {"s": {"m": {"type": "linkedmesh", "path": "m-red", "parent": "m",
+                   "skin": "default", "width": 20, "height": 20}}}}]})";
+    auto d = SkeletonData::readJson(json);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->bones[1].transformMode, TransformMode::NoScale);
+    const Attachment* parent = d->defaultSkin()->find(0, "m");
+    const Attachment* linked = d->findSkin("red")->find(0, "m");
+    ASSERT_TRUE(parent && linked);
+    EXPECT_EQ(linked->type, AttachmentType::Mesh);
+    EXPECT_EQ(linked->path, "m-red");
+    EXPECT_EQ(linked->parent, "m");
+    EXPECT_EQ(linked->vertices, parent->vertices);
+    EXPECT_EQ(linked->regionUVs, parent->regionUVs);
+    EXPECT_EQ(linked->triangles, parent->triangles);
+    EXPECT_EQ(linked->hullLength, 6);
+    EXPECT_FLOAT_EQ(linked->width, 20);
+
+    ndtest::LogCapture logs;
+    std::string orphan = json;
+    orphan.replace(orphan.find(R"("parent": "m")"), 13, R"("parent": "x")");
+    EXPECT_EQ(SkeletonData::readJson(orphan), nullptr);
+    EXPECT_TRUE(logs.contains("linked mesh \"m\" names no mesh \"x\" in skin \"default\""));
+}

@@ -56,6 +56,9 @@ struct Attachment {
     std::vector<float> regionUVs;  ///< u, v pairs within the region, v downwards (mesh only)
     std::vector<uint16_t> triangles;
     int hullLength = 0;  ///< number of hull vertices * 2, as in the file
+    /// A linked mesh: the name of the mesh whose vertices, uvs and triangles it shares (with its own
+    /// region, colour and size); empty otherwise.
+    std::string parent;
 };
 
 /// A set of attachments keyed by slot index and attachment name.
@@ -91,6 +94,9 @@ struct BoneTimeline {
     /// Rotation goes the short way round between keys (the older exports); the newer ones go from value
     /// to value as keyed.
     bool shortestRotation = true;
+    /// Which of x and y the timeline keys (the newer exports key each on its own: "translatex"...).
+    enum Axes : uint8_t { kX = 1, kY = 2, kBoth = 3 };
+    uint8_t axes = kBoth;
     struct Key {
         float time = 0;
         float x = 0, y = 0;  ///< rotate keeps its angle in x
@@ -111,6 +117,9 @@ struct AttachmentTimeline {
 
 struct ColorTimeline {
     int slot = 0;
+    /// Which channels the timeline keys: all four, the colour without alpha ("rgb"), or alpha alone.
+    enum Channels : uint8_t { kRed = 1, kGreen = 2, kBlue = 4, kAlpha = 8, kRGB = 7, kRGBA = 15 };
+    uint8_t channels = kRGBA;
     struct Key {
         float time = 0;
         Color4F color;
