@@ -37,6 +37,7 @@ ValueMap TmxObject::toValueMap() const {
     if (shape == Shape::Tile) m["gid"] = static_cast<int>(gid);
     if (shape == Shape::Ellipse) m["ellipse"] = true;
     if (shape == Shape::Point) m["point"] = true;
+    if (shape == Shape::Text) m["text"] = text;
     if (shape == Shape::Polygon || shape == Shape::Polyline) {
         ValueVector pts;
         pts.reserve(points.size());

@@ -243,6 +243,8 @@ private:
                     if (!parseFloat(text, f)) return fail("property '" + name + "' is not a float");
                     out[name] = Value(f);
                 } else if (type == "bool") {
+                    if (text != "true" && text != "false" && text != "1" && text != "0")
+                        return fail("property '" + name + "' is not a bool ('" + text + "')");
                     out[name] = Value(text == "true" || text == "1");
                 } else if (type == "class") {
                     ValueMap inner;
@@ -285,23 +287,35 @@ private:
             if (prev.firstGid + prev.gidSpan() > _map.tilesets[i].firstGid)
                 return fail("tilesets '" + prev.name + "' and '" + _map.tilesets[i].name + "' overlap");
         }
-        if (!parseLayerContainer(root, Vec2::ZERO, 0)) return false;
+        if (!parseLayerContainer(root, Group{}, 0)) return false;
         return validateGids();
     }
 
-    bool parseLayerContainer(pugi::xml_node parent, Vec2 offset, int depth) {
+    /// What the groups around a layer give it: their offsets add up, their opacities multiply, and a
+    /// hidden group hides every layer in it.
+    struct Group {
+        Vec2 offset;
+        float opacity = 1.0f;
+        bool visible = true;
+    };
+
+    bool parseLayerContainer(pugi::xml_node parent, const Group& outer, int depth) {
         if (depth > kMaxNesting) return fail("layer groups nested too deeply");
         for (pugi::xml_node n : parent.children()) {
             std::string tag = n.name();
             if (tag == "layer") {
-                if (!parseLayer(n, offset)) return false;
+                if (!parseLayer(n, outer)) return false;
             } else if (tag == "objectgroup") {
-                if (!parseObjectGroup(n, offset)) return false;
+                if (!parseObjectGroup(n, outer)) return false;
             } else if (tag == "group") {
-                Vec2 groupOffset;
-                if (!floatAttr(n, "offsetx", groupOffset.x) || !floatAttr(n, "offsety", groupOffset.y))
+                Group inner;
+                if (!floatAttr(n, "offsetx", inner.offset.x) || !floatAttr(n, "offsety", inner.offset.y) ||
+                    !floatAttr(n, "opacity", inner.opacity) || !boolAttr(n, "visible", inner.visible))
                     return false;
-                if (!parseLayerContainer(n, offset + groupOffset, depth + 1)) return false;
+                inner.offset += outer.offset;
+                inner.opacity = clampf(inner.opacity, 0.0f, 1.0f) * outer.opacity;
+                inner.visible = inner.visible && outer.visible;
+                if (!parseLayerContainer(n, inner, depth + 1)) return false;
             }
             // image layers and editor-only elements are not used by the game
         }
@@ -424,7 +438,7 @@ private:
         return true;
     }
 
-    bool parseLayer(pugi::xml_node n, Vec2 offset) {
+    bool parseLayer(pugi::xml_node n, const Group& group) {
         TmxLayer layer;
         layer.name = n.attribute("name").value();
         layer.width = _map.width;
@@ -435,8 +449,9 @@ private:
             !boolAttr(n, "visible", layer.visible) || !floatAttr(n, "offsetx", layer.offset.x) ||
             !floatAttr(n, "offsety", layer.offset.y))
             return false;
-        layer.opacity = clampf(layer.opacity, 0.0f, 1.0f);
-        layer.offset += offset;
+        layer.opacity = clampf(layer.opacity, 0.0f, 1.0f) * group.opacity;
+        layer.visible = layer.visible && group.visible;
+        layer.offset += group.offset;
         const std::string where = "layer '" + layer.name + "'";
         uint64_t cells = static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
         if (cells > TmxReader::kMaxLayerTiles) return fail(where + " is larger than allowed");
@@ -542,7 +557,7 @@ private:
         return true;
     }
 
-    bool parseObjectGroup(pugi::xml_node n, Vec2 offset) {
+    bool parseObjectGroup(pugi::xml_node n, const Group& outer) {
         TmxObjectGroup group;
         group.name = n.attribute("name").value();
         Vec2 own;
@@ -550,8 +565,10 @@ private:
             !boolAttr(n, "visible", group.visible) || !floatAttr(n, "offsetx", own.x) ||
             !floatAttr(n, "offsety", own.y))
             return false;
-        own += offset;
+        own += outer.offset;
         group.offset = Vec2(own.x, -own.y);
+        group.opacity = clampf(group.opacity, 0.0f, 1.0f) * outer.opacity;
+        group.visible = group.visible && outer.visible;
         if (!parseProperties(n, group.properties)) return false;
         const float mapHeight = _map.pixelSize().height;
         for (pugi::xml_node instance : n.children("object")) {
@@ -583,12 +600,16 @@ private:
                 obj.shape = TmxObject::Shape::Polyline;
                 if (!parsePoints(line.attribute("points").value(), obj.points))
                     return fail("object '" + obj.name + "' has bad polyline points");
+            } else if (pugi::xml_node words = o.child("text")) {
+                obj.shape = TmxObject::Shape::Text;  // its box, like a rectangle's, and its words
+                obj.text = words.text().get();
             }
             // Into layer space: y up from the bottom of the map. Rectangles and ellipses are
             // given by their top-left corner in the file, tile objects by their bottom-left one.
             switch (obj.shape) {
                 case TmxObject::Shape::Rectangle:
-                case TmxObject::Shape::Ellipse: obj.y = mapHeight - obj.y - obj.height; break;
+                case TmxObject::Shape::Ellipse:
+                case TmxObject::Shape::Text: obj.y = mapHeight - obj.y - obj.height; break;
                 default: obj.y = mapHeight - obj.y; break;
             }
             if (!parseProperties(o, obj.properties)) return false;

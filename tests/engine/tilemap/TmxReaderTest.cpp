@@ -222,6 +222,8 @@ TEST(TmxReader, MalformedMapsAreErrors) {
          "past the end"},
         {"bad int property",
          smallMap(R"(<properties><property name="n" type="int" value="many"/></properties>)" + csv), "not an int"},
+        {"bad bool property",
+         smallMap(R"(<properties><property name="b" type="bool" value="yes"/></properties>)" + csv), "not a bool"},
         {"bad object coordinate", withObjects(R"(<object name="p" x="nan" y="0"/>)"), "bad x"},
         {"bad polygon", withObjects(R"(<object name="p" x="0" y="0"><polygon points="0,0 1"/></object>)"), "polygon"},
         {"tile object past tilesets", withObjects(R"(<object name="p" gid="9" x="0" y="0"/>)"), "no tileset holds"},
@@ -280,4 +282,58 @@ TEST(TmxReader, FilesComeThroughTheSearchPathsAndRelativeToTheMap) {
     EXPECT_FALSE(reader.readFile("maps/absent.tmx", map));
     EXPECT_TRUE(log.contains("maps/absent.tmx"));
     FileUtils::destroyInstance();
+}
+
+// Layer groups as the editor writes them: offsets add up, opacities multiply and a hidden group hides
+// what it holds; object kinds, properties of each type.
+TEST(TmxReader, GroupsPassTheirLookToTheirLayersAndEveryObjectKindReads) {
+    const std::string csv = R"(<data encoding="csv">
+1,2,
+3,4
+</data>)";
+    std::string xml = smallMap(csv);
+    xml.replace(xml.find("<layer"), std::string::npos, R"(<group name="g" offsetx="4" offsety="2" opacity="0.5">
+  <layer id="1" name="top" width="2" height="2" opacity="0.5" offsetx="1">
+  <properties><property name="flag" type="bool" value="true"/><property name="hue" type="color" value="#ff102030"/>
+    <property name="n" type="int" value="-3"/><property name="f" type="float" value="2.5e1"/>
+    <property name="note">two
+lines</property></properties>)" + csv + R"(</layer>
+  <group name="hidden" visible="0">
+    <layer id="2" name="inner" width="2" height="2">)" + csv + R"(</layer>
+    <objectgroup id="3" name="marks" opacity="0.8">
+      <object id="1" name="sign" x="0" y="4" width="12" height="6"><text wrap="1">Clinic &amp; shop</text></object>
+      <object id="2" name="pond" x="2" y="2" width="4" height="4"><ellipse/></object>
+      <object id="3" name="path" x="1" y="1"><polyline points="0,0 4,0 4,4"/></object>
+      <object id="4" name="spot" x="3" y="3"><point/></object>
+    </objectgroup>
+  </group>
+</group></map>)");
+    TmxReader reader;
+    TmxMap map;
+    ASSERT_TRUE(reader.readString(xml, "", map)) << reader.lastError();
+    ASSERT_EQ(map.layers.size(), 2u);
+    const TmxLayer* top = map.findLayer("top");
+    EXPECT_FLOAT_EQ(top->opacity, 0.25f);
+    EXPECT_TRUE(top->visible);
+    EXPECT_EQ(top->offset, Vec2(5, 2));
+    EXPECT_EQ(top->tiles, (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(top->properties, (ValueMap{{"flag", Value(true)}, {"hue", Value("#ff102030")}, {"n", Value(-3)},
+                                          {"f", Value(25.0f)}, {"note", Value("two\nlines")}}));
+    const TmxLayer* inner = map.findLayer("inner");
+    EXPECT_FALSE(inner->visible);
+    EXPECT_FLOAT_EQ(inner->opacity, 0.5f);
+
+    const TmxObjectGroup* marks = map.findObjectGroup("marks");
+    ASSERT_NE(marks, nullptr);
+    EXPECT_FALSE(marks->visible);
+    EXPECT_FLOAT_EQ(marks->opacity, 0.4f);
+    EXPECT_EQ(marks->offset, Vec2(4, -2));
+    const TmxObject* sign = marks->findObject("sign");
+    EXPECT_EQ(sign->shape, TmxObject::Shape::Text);
+    EXPECT_EQ(sign->text, "Clinic & shop");
+    EXPECT_FLOAT_EQ(sign->y, 16 - 4 - 6);  // its box's bottom-left corner, y up
+    EXPECT_EQ(marks->getObject("sign").at("text").asString(), "Clinic & shop");
+    EXPECT_EQ(marks->findObject("pond")->shape, TmxObject::Shape::Ellipse);
+    EXPECT_EQ(marks->findObject("path")->points, (std::vector<Vec2>{{0, 0}, {4, 0}, {4, -4}}));
+    EXPECT_EQ(marks->findObject("spot")->shape, TmxObject::Shape::Point);
 }

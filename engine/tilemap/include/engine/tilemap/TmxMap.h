@@ -84,12 +84,13 @@ struct TmxLayer {
 };
 
 struct TmxObject {
-    enum class Shape { Rectangle, Ellipse, Point, Polygon, Polyline, Tile };
+    enum class Shape { Rectangle, Ellipse, Point, Polygon, Polyline, Tile, Text };
     int id = 0;
     std::string name;
     std::string type;
     Shape shape = Shape::Rectangle;
-    /// Layer space: for rectangles, ellipses and tile objects the bottom-left corner of the
+    std::string text;  ///< text objects: their words
+    /// Layer space: for rectangles, ellipses, text boxes and tile objects the bottom-left corner of the
     /// object; for points, polygons and polylines their anchor point.
     float x = 0, y = 0;
     float width = 0, height = 0;
@@ -100,7 +101,7 @@ struct TmxObject {
     ValueMap properties;
 
     /// The object as a ValueMap: name, type, id, x, y, width, height, rotation, visible, gid
-    /// (tile objects), points or polylinePoints (vectors of {x, y} maps), then the object's
+    /// (tile objects), text (text objects), points or polylinePoints (vectors of {x, y} maps), then the object's
     /// properties (which never replace the keys above).
     ValueMap toValueMap() const;
 };
