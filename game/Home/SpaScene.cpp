@@ -242,6 +242,16 @@ void SpaScene::setTakesTouches(int tag, bool on) {
     if (qp::AutoBackMovableGameTool* tool = getTool(tag)) tool->setTouchEnabled(on);
 }
 
+bool SpaScene::announceTool(bool& pending, int tag, const char* sprite, const char* tinted) {
+    if (!pending) return false;
+    pending = false;
+    nextToolParticles(sprite);
+    setTakesTouches(tag, true);
+    tintWhite(tinted);
+    breathAnimation(sprite, true);
+    return true;
+}
+
 void SpaScene::stepDone(int step) {
     if (step >= 1 && step <= kTools) _stepDone[step - 1] = true;
 }
@@ -559,13 +569,7 @@ void SpaScene::toolReleased(int tag) {
             break;
         }
         scheduleGuide(&SpaScene::guideLotion, d + 0.5f);
-        if (_announceLotion) {
-            _announceLotion = false;
-            nextToolParticles("Sprite_lotion");
-            setTakesTouches(Lotion, true);
-            tintWhite("LotionNode");
-            breathAnimation("Sprite_lotion", true);
-        }
+        announceTool(_announceLotion, Lotion, "Sprite_lotion", "LotionNode");
         break;
     case Lotion:
         if (!done) {
@@ -573,12 +577,7 @@ void SpaScene::toolReleased(int tag) {
             break;
         }
         scheduleGuide(&SpaScene::guidePPshower, d + 0.5f);
-        if (_announcePPShower) {
-            _announcePPShower = false;
-            nextToolParticles("spa_tool_hs_1");
-            setTakesTouches(PPShower, true);
-            tintWhite("spa_tool_hs_1");
-            breathAnimation("spa_tool_hs_1", true);
+        if (announceTool(_announcePPShower, PPShower, "spa_tool_hs_1", "spa_tool_hs_1")) {
             if (engine::Node* shower = find("pp_shower")) {
                 shower->setVisible(true);
                 shower->setOpacity(0);
@@ -607,12 +606,7 @@ void SpaScene::toolReleased(int tag) {
             break;
         }
         scheduleGuide(&SpaScene::guideMMshower, d + 0.5f);
-        if (_announceMMShower) {
-            _announceMMShower = false;
-            nextToolParticles("spa_tool_hs_2");
-            breathAnimation("spa_tool_hs_2", true);
-            tintWhite("spa_tool_hs_2");
-            setTakesTouches(MMShower, true);
+        if (announceTool(_announceMMShower, MMShower, "spa_tool_hs_2", "spa_tool_hs_2")) {
             tintWhite("spa_shower");
             if (engine::Node* shower = find("spa_shower")) {
                 shower->setVisible(true);
@@ -632,13 +626,7 @@ void SpaScene::toolReleased(int tag) {
             break;
         }
         scheduleGuide(&SpaScene::guideHairdryer, d + 0.5f);
-        if (_announceDryer) {
-            _announceDryer = false;
-            nextToolParticles("hair_dryer");
-            setTakesTouches(Dryer, true);
-            tintWhite("hair_dryer");
-            breathAnimation("hair_dryer", true);
-        }
+        announceTool(_announceDryer, Dryer, "hair_dryer", "hair_dryer");
         break;
     case Dryer:
         setOpacity("AirNode", 0);

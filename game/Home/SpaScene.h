@@ -111,6 +111,9 @@ protected:
     void setOpacity(const std::string& name, uint8_t opacity);
     void tintWhite(const std::string& name);
     void setTakesTouches(int tag, bool on);
+    /// Once (`pending` then cleared): tool `tag` is the next one, its sparkle on `sprite`, which breathes,
+    /// `tinted` in its own colours, and it takes touches. False when it was announced already.
+    bool announceTool(bool& pending, int tag, const char* sprite, const char* tinted);
     void stepDone(int step);
 
     void touchDown(int tag);
