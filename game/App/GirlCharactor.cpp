@@ -112,6 +112,18 @@ void GirlCharactor::place(GirlCharactor* girl, float x, float y) {
     if (girl) girl->setPosition(engine::Vec2(x, y));
 }
 
+GirlCharactor* GirlCharactor::createWearing(float scale, const char* wardrobe, bool savedMakeup) {
+    GirlCharactor* girl = create(scale);
+    if (!girl) return nullptr;
+    girl->playDressUpWaitAnimation();
+    girl->loadDefaultDressUpItems(qp::Singleton<DressUpDataService>::getInstance()->getUserDressUpItems(wardrobe));
+    if (savedMakeup)
+        girl->loadDefaultMakeupItems(qp::Singleton<MakeupDataService>::getInstance()->getUserMakeupItems());
+    else
+        girl->putOnFirstMakeupItems();
+    return girl;
+}
+
 void GirlCharactor::putOnFirstMakeupItems() {
     auto* makeup = qp::Singleton<MakeupDataService>::getInstance();
     for (const MakeupType& type : makeup->getAllMakeupTypes()) {
@@ -121,40 +133,21 @@ void GirlCharactor::putOnFirstMakeupItems() {
 }
 
 GirlCharactor* GirlCharactor::createNewWorkPlaceCharactor(float scale) {
-    GirlCharactor* girl = create(scale);
-    if (!girl) return nullptr;
-    girl->playDressUpWaitAnimation();
-    girl->loadDefaultDressUpItems(qp::Singleton<DressUpDataService>::getInstance()->getUserDressUpItems("WorkBegin"));
-    girl->loadDefaultMakeupItems(qp::Singleton<MakeupDataService>::getInstance()->getUserMakeupItems());
+    GirlCharactor* girl = createWearing(scale, "WorkBegin", true);
     place(girl, 1.5f * window().width, window().height - 300 * sizeScale);
     return girl;
 }
 
-GirlCharactor* GirlCharactor::createSavedWorkPlaceCharactor(float scale) {
-    GirlCharactor* girl = create(scale);
-    if (!girl) return nullptr;
-    girl->playDressUpWaitAnimation();
-    girl->loadDefaultDressUpItems(qp::Singleton<DressUpDataService>::getInstance()->getUserDressUpItems("WorkPlace"));
-    girl->loadDefaultMakeupItems(qp::Singleton<MakeupDataService>::getInstance()->getUserMakeupItems());
-    return girl;
-}
+GirlCharactor* GirlCharactor::createSavedWorkPlaceCharactor(float scale) { return createWearing(scale, "WorkPlace", true); }
 
 GirlCharactor* GirlCharactor::createHomeCharactor(float scale) {
-    GirlCharactor* girl = create(scale);
-    if (!girl) return nullptr;
-    girl->playDressUpWaitAnimation();
-    girl->loadDefaultDressUpItems(qp::Singleton<DressUpDataService>::getInstance()->getUserDressUpItems("Home"));
-    girl->putOnFirstMakeupItems();
+    GirlCharactor* girl = createWearing(scale, "Home", false);
     place(girl, 1.5f * window().width, window().height - 300 * sizeScale);
     return girl;
 }
 
 GirlCharactor* GirlCharactor::createSPACharactor(float scale) {
-    GirlCharactor* girl = create(scale);
-    if (!girl) return nullptr;
-    girl->playDressUpWaitAnimation();
-    girl->loadDefaultDressUpItems(qp::Singleton<DressUpDataService>::getInstance()->getUserDressUpItems("SPA"));
-    girl->putOnFirstMakeupItems();
+    GirlCharactor* girl = createWearing(scale, "SPA", false);
     place(girl, 0.5f * window().width, 0.15f * window().height);
     return girl;
 }

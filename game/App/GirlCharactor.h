@@ -160,6 +160,9 @@ protected:
     void prepareFoam();
     void putOnFirstMakeupItems();
     static void place(GirlCharactor* girl, float x, float y);
+    /// A new girl in her wait: the outfit saved under `wardrobe`, her saved makeup or (not `savedMakeup`)
+    /// the first of every category; null when she cannot be made.
+    static GirlCharactor* createWearing(float scale, const char* wardrobe, bool savedMakeup);
 
     float _scale = 1.0f;
     QPSkeletonAnimation* _skeleton = nullptr;
