@@ -92,8 +92,11 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
             FileUtils* files = FileUtils::getInstance();
             std::vector<uint8_t> bytes;
             double length = -1;
-            if (files->isFileExist(file) && files->readFile(files->fullPathForFilename(file), bytes))
-                length = audio_detail::soundLength(bytes);
+            if (files->isFileExist(file) && files->readFile(files->fullPathForFilename(file), bytes)) {
+                std::string why;
+                length = audio_detail::soundLength(bytes, &why);
+                if (length < 0) log("audio: cannot tell how long '%s' plays (%s): it ends at once", file.c_str(), why.c_str());
+            }
             known = _lengths.emplace(file, length > 0 ? length : 0).first;
         }
         _remaining[id] = known->second;

@@ -6,37 +6,106 @@ namespace engine::audio_detail {
 
 namespace {
 
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]); }
 
-// RIFF WAVE: the data chunk's size over the format chunk's byte rate.
-double wavLength(const std::vector<uint8_t>& b) {
-    uint32_t byteRate = 0;
+double refuse(std::string* why, const char* what) {
+    if (why) *why = what;
+    return -1;
+}
+
+// RIFF WAVE (and RF64, its form for files past 4 GiB): the data chunk's size over the format chunk's
+// byte rate; for a compressed format with a "fact" chunk, its sample count over the sample rate.
+double wavLength(const std::vector<uint8_t>& b, bool rf64, std::string* why) {
+    uint32_t byteRate = 0, sampleRate = 0, factSamples = 0;
+    uint16_t format = 0;
+    bool haveFact = false;
+    uint64_t bigDataSize = 0;  // RF64: the data chunk's size, from the "ds64" chunk
     size_t at = 12;
     while (at + 8 <= b.size()) {
         const uint32_t size = le32(&b[at + 4]);
         const uint8_t* id = &b[at];
-        if (std::memcmp(id, "fmt ", 4) == 0 && size >= 16 && at + 8 + 16 <= b.size()) {
-            byteRate = le32(&b[at + 8 + 8]);
+        const uint8_t* body = &b[at + 8];
+        const size_t inFile = b.size() - (at + 8);
+        if (std::memcmp(id, "fmt ", 4) == 0 && size >= 16 && inFile >= 16) {
+            format = le16(body);
+            sampleRate = le32(body + 4);
+            byteRate = le32(body + 8);
+            // the extensible form names its real format in the first two bytes of its sub-format
+            if (format == 0xFFFE && size >= 40 && inFile >= 40) format = le16(body + 24);
+            if (byteRate == 0 && (format == 1 || format == 3)) byteRate = sampleRate * le16(body + 12);
+        } else if (std::memcmp(id, "fact", 4) == 0 && size >= 4 && inFile >= 4) {
+            factSamples = le32(body);
+            haveFact = true;
+        } else if (rf64 && std::memcmp(id, "ds64", 4) == 0 && size >= 16 && inFile >= 16) {
+            bigDataSize = le64(body + 8);
         } else if (std::memcmp(id, "data", 4) == 0) {
-            if (byteRate == 0) return -1;
-            const size_t available = b.size() - (at + 8);
-            return double(size < available ? size : available) / byteRate;  // a cut file plays what it has
+            if (format != 1 && format != 3 && haveFact && sampleRate > 0) return double(factSamples) / sampleRate;
+            if (byteRate == 0) return refuse(why, "a WAV file without a usable format chunk before its data");
+            const uint64_t declared = rf64 && size == 0xFFFFFFFFu ? bigDataSize : size;
+            return double(declared < inFile ? declared : inFile) / byteRate;  // a cut file plays what it has
         }
         // Chunks are padded to even sizes; counted in size_t, so a size near 4 GiB moves past the end
         // rather than wrapping round to the same chunk.
         at += 8 + size_t(size) + (size & 1);
     }
-    return -1;
+    return refuse(why, "a WAV file without a data chunk");
+}
+
+// Ogg (Vorbis or Opus): the granule position of the stream's last page is its last sample; the first
+// page's header packet gives the rate (Opus always counts at 48 kHz, less its pre-skip).
+double oggLength(const std::vector<uint8_t>& b, std::string* why) {
+    size_t at = 0;
+    uint32_t serial = 0, rate = 0;
+    uint64_t skip = 0, last = 0;
+    bool first = true, haveGranule = false;
+    while (at + 27 <= b.size() && std::memcmp(&b[at], "OggS", 4) == 0 && b[at + 4] == 0) {
+        const size_t segments = b[at + 26];
+        if (at + 27 + segments > b.size()) break;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+        const size_t data = at + 27 + segments;
+        if (data + body > b.size()) break;  // a cut page: what came before still counts
+        const uint64_t granule = le64(&b[at + 6]);
+        if (first) {
+            serial = le32(&b[at + 14]);
+            const uint8_t* p = &b[data];
+            if (body >= 16 && std::memcmp(p, "\x01vorbis", 7) == 0) {
+                rate = le32(p + 12);
+            } else if (body >= 19 && std::memcmp(p, "OpusHead", 8) == 0) {
+                rate = 48000;
+                skip = le16(p + 10);
+            } else {
+                return refuse(why, "an Ogg stream that is neither Vorbis nor Opus");
+            }
+            if (rate == 0) return refuse(why, "an Ogg Vorbis stream with a sample rate of 0");
+            first = false;
+        } else if (le32(&b[at + 14]) == serial && granule != ~uint64_t(0)) {
+            last = granule;
+            haveGranule = true;
+        }
+        at = data + body;
+    }
+    if (first) return refuse(why, "a broken Ogg file");
+    if (!haveGranule) return refuse(why, "an Ogg file without an audio page");
+    return double(last > skip ? last - skip : 0) / rate;
+}
+
+// FLAC: the total sample count and the sample rate of its STREAMINFO block.
+double flacLength(const std::vector<uint8_t>& b, size_t at, std::string* why) {
+    if (b.size() < at + 8 + 34 || (b[at + 4] & 0x7F) != 0)
+        return refuse(why, "a FLAC file without its stream information");
+    const uint8_t* s = &b[at + 8];
+    const uint32_t rate = uint32_t(s[10]) << 12 | uint32_t(s[11]) << 4 | s[12] >> 4;
+    const uint64_t samples = uint64_t(s[13] & 0x0F) << 32 | be32(s + 14);
+    if (rate == 0 || samples == 0) return refuse(why, "a FLAC file that does not say how many samples it holds");
+    return double(samples) / rate;
 }
 
 // MPEG audio frames one after another: each header gives its samples, sample rate and length.
-double mpegLength(const std::vector<uint8_t>& b) {
-    size_t at = 0;
-    if (b.size() >= 10 && std::memcmp(b.data(), "ID3", 3) == 0) {
-        const size_t tag = size_t(b[6] & 0x7F) << 21 | size_t(b[7] & 0x7F) << 14 | size_t(b[8] & 0x7F) << 7 | (b[9] & 0x7F);
-        at = 10 + tag + ((b[5] & 0x10) ? 10 : 0);
-    }
+double mpegLength(const std::vector<uint8_t>& b, size_t at, std::string* why) {
     static const int kBitrates[2][3][15] = {
         // MPEG-1: layer I, II, III (kbit/s)
         {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
@@ -74,15 +143,28 @@ double mpegLength(const std::vector<uint8_t>& b) {
         ++frames;
         at += length;
     }
-    return frames > 0 ? seconds : -1;
+    return frames > 0 ? seconds : refuse(why, "neither WAV, Ogg Vorbis or Opus, FLAC nor MPEG audio");
 }
 
 }  // namespace
 
-double soundLength(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(&bytes[8], "WAVE", 4) == 0)
-        return wavLength(bytes);
-    return mpegLength(bytes);
+double soundLength(const std::vector<uint8_t>& bytes, std::string* why) {
+    auto starts = [&](size_t at, const char* tag, size_t n) {
+        return bytes.size() >= at + n && std::memcmp(&bytes[at], tag, n) == 0;
+    };
+    if ((starts(0, "RIFF", 4) || starts(0, "RF64", 4)) && starts(8, "WAVE", 4))
+        return wavLength(bytes, starts(0, "RF64", 4), why);
+    if (starts(0, "OggS", 4)) return oggLength(bytes, why);
+    // An ID3v2 tag may come before MPEG audio and, from some taggers, before FLAC.
+    size_t at = 0;
+    if (bytes.size() >= 10 && starts(0, "ID3", 3)) {
+        const size_t tag = size_t(bytes[6] & 0x7F) << 21 | size_t(bytes[7] & 0x7F) << 14 | size_t(bytes[8] & 0x7F) << 7 |
+                           (bytes[9] & 0x7F);
+        at = 10 + tag + ((bytes[5] & 0x10) ? 10 : 0);
+    }
+    if (starts(at, "fLaC", 4))
+        return flacLength(bytes, at, why);
+    return mpegLength(bytes, at, why);
 }
 
 }  // namespace engine::audio_detail

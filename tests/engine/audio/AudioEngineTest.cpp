@@ -208,6 +208,70 @@ std::vector<char> wav(double seconds) {
 }
 }  // namespace
 
+// Bytes of a sound file, little-endian unless told otherwise.
+struct Bytes {
+    std::string b;
+    Bytes& put(const std::string& s) { return b += s, *this; }
+    Bytes& u8(unsigned v) { return b += char(v), *this; }
+    Bytes& u16(unsigned v) { return u8(v & 0xFF).u8(v >> 8 & 0xFF); }
+    Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    Bytes& u64(uint64_t v) { return u32(uint32_t(v)).u32(uint32_t(v >> 32)); }
+    Bytes& zeros(size_t n) { return b.append(n, '\0'), *this; }
+};
+
+// One Ogg page of stream `serial` holding one packet.
+std::string oggPage(uint32_t serial, uint64_t granule, const std::string& packet) {
+    return Bytes().put("OggS").u8(0).u8(0).u64(granule).u32(serial).u32(0).u32(0).u8(1).u8(unsigned(packet.size())).put(packet).b;
+}
+
+// Each kind of sound file as common tools write it, every one half a second long: 30 frames of 1/60 s.
+std::vector<std::pair<std::string, std::string>> halfSecondSounds() {
+    const std::string guidPcm("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    Bytes ext;  // the extensible format, with a LIST chunk of odd size (and its pad byte) before its data
+    ext.put("RIFF").u32(0).put("WAVE").put("LIST").u32(5).put("INFOx").u8(0);
+    ext.put("fmt ").u32(40).u16(0xFFFE).u16(2).u32(44100).u32(176400).u16(4).u16(16).u16(22).u16(16).u32(3).put(guidPcm);
+    ext.put("data").u32(88200).zeros(88200);
+    Bytes adpcm;  // a compressed format: its "fact" chunk counts the samples
+    adpcm.put("RIFF").u32(0).put("WAVE").put("fmt ").u32(20).u16(0x11).u16(1).u32(8000).u32(4055).u16(256).u16(4).u16(2).u16(505);
+    adpcm.put("fact").u32(4).u32(4000).put("data").u32(1000).zeros(1000);
+    Bytes rf64;  // past 4 GiB in form: the data's size is in the ds64 chunk
+    rf64.put("RF64").u32(0xFFFFFFFF).put("WAVE").put("ds64").u32(28).u64(0).u64(4000).u64(4000).u32(0);
+    rf64.put("fmt ").u32(16).u16(1).u16(1).u32(8000).u32(8000).u16(1).u16(8).put("data").u32(0xFFFFFFFF).zeros(4000);
+    Bytes vorbisHead;
+    vorbisHead.put("\x01vorbis").u32(0).u8(1).u32(44100).zeros(12).u8(0xB8).u8(1);
+    const std::string vorbis = oggPage(7, 0, vorbisHead.b) + oggPage(7, 0, "\x03vorbis") +
+                               oggPage(9, 999999, "another stream") + oggPage(7, 11025, std::string(40, 'a')) +
+                               oggPage(7, 22050, std::string(10, 'a'));
+    Bytes opusHead;
+    opusHead.put("OpusHead").u8(1).u8(2).u16(312).u32(48000).u16(0).u8(0);
+    const std::string opus = oggPage(3, 0, opusHead.b) + oggPage(3, 0, "OpusTags") + oggPage(3, 24312, "x");
+    Bytes flac;  // STREAMINFO: 44.1 kHz, stereo, 16 bits, 22050 samples
+    flac.put("fLaC").u8(0x80).u8(0).u8(0).u8(34).u16(4096).u16(4096).zeros(6);
+    flac.u8(0x0A).u8(0xC4).u8(0x42).u8(0xF0).u8(0).u8(0).u8(0x56).u8(0x22).zeros(16);
+    return {{"extensible.wav", ext.b}, {"adpcm.wav", adpcm.b}, {"big.wav", rf64.b},
+            {"vorbis.ogg", vorbis}, {"opus.opus", opus}, {"lossless.flac", flac.b}};
+}
+
+TEST_F(AudioTest, EveryKindOfSoundFileEndsAfterItsLength) {
+    auto dir = ndtest::testFolder();
+    for (const auto& [name, bytes] : halfSecondSounds()) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        const unsigned id = audio->playEffect(name);
+        tickFrames(29);
+        EXPECT_TRUE(audio->isEffectPlaying(id));
+        tickFrames(1);
+        EXPECT_FALSE(audio->isEffectPlaying(id));
+    }
+    // What is not read is named in the log, and the effect ends at once.
+    ndtest::LogCapture logs;
+    std::ofstream(dir / "speex.ogg", std::ios::binary) << oggPage(1, 0, "Speex   1.2");
+    const unsigned id = audio->playEffect("speex.ogg");
+    tickFrames(1);
+    EXPECT_FALSE(audio->isEffectPlaying(id));
+    EXPECT_TRUE(logs.contains("cannot tell how long 'speex.ogg' plays (an Ogg stream that is neither Vorbis nor Opus)"));
+}
+
 TEST_F(AudioTest, AHeadlessOneShotEffectEndsAfterItsLength) {
     auto dir = ndtest::testFolder();
     {
