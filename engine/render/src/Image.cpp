@@ -239,6 +239,25 @@ bool jpegWriteAll(JpegWriter* w, int width, int height, int components, J_COLOR_
     return true;
 }
 
+// Picture files of other kinds, named in the refusal: " (it is a GIF picture)".
+const char* otherPictureKind(const uint8_t* d, size_t n) {
+    auto starts = [&](size_t at, const char* tag, size_t len) { return d && n >= at + len && std::memcmp(d + at, tag, len) == 0; };
+    if (starts(0, "GIF87a", 6) || starts(0, "GIF89a", 6)) return " (it is a GIF picture, which is not read)";
+    if (starts(0, "RIFF", 4) && starts(8, "WEBP", 4)) return " (it is a WebP picture, which is not read)";
+    if (starts(0, "BM", 2) && n >= 26) return " (it looks like a BMP picture, which is not read)";
+    if (starts(0, "II*\0", 4) || starts(0, "MM\0*", 4)) return " (it is a TIFF picture, which is not read)";
+    if (starts(0, "\xABKTX ", 5)) return " (it is a KTX texture, which is not read)";
+    if (starts(0, "PVR\x03", 4) || starts(44, "PVR!", 4)) return " (it is a PVR texture, which is not read)";
+    if (starts(0, "CCZ!", 4) || starts(0, "CCZp", 4)) return " (it is a compressed texture, which is not read)";
+    if (starts(0, "PKM ", 4)) return " (it is an ETC texture (PKM), which is not read)";
+    if (starts(0, "DDS ", 4)) return " (it is a DDS texture, which is not read)";
+    if (starts(0, "\x13\xAB\xA1\x5C", 4)) return " (it is an ASTC texture, which is not read)";
+    if (starts(4, "ftypavif", 8) || starts(4, "ftypheic", 8) || starts(4, "ftypmif1", 8))
+        return " (it is an AVIF or HEIF picture, which is not read)";
+    if (starts(0, "\xFF\xD8", 2)) return " (a JPEG start without the marker that follows it)";
+    return "";
+}
+
 std::string lowerExtension(const std::string& path) {
     auto slash = path.find_last_of('/');
     auto dot = path.find_last_of('.');
@@ -286,7 +305,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
         case FileType::JPEG: return decodeJPEG(data, length);
         case FileType::UNKNOWN: break;
     }
-    log("Image: data of %zu bytes is neither PNG nor JPEG", length);
+    log("Image: data of %zu bytes is neither PNG nor JPEG%s", length, otherPictureKind(data, length));
     return false;
 }
 
@@ -381,6 +400,7 @@ bool Image::decodeJPEG(const uint8_t* data, size_t length) {
     auto& cinfo = reader->cinfo;
     int components;
     PixelFormat format;
+    bool cmyk = false;
     switch (cinfo.jpeg_color_space) {
         case JCS_GRAYSCALE:
             cinfo.out_color_space = JCS_GRAYSCALE;
@@ -393,6 +413,13 @@ bool Image::decodeJPEG(const uint8_t* data, size_t length) {
             components = 3;
             format = PixelFormat::RGB888;
             break;
+        case JCS_CMYK:
+        case JCS_YCCK:  // print pictures: read as CMYK, then made RGB
+            cinfo.out_color_space = JCS_CMYK;
+            components = 4;
+            format = PixelFormat::RGB888;
+            cmyk = true;
+            break;
         default:
             log("Image: JPEG colour space %d is not supported", int(cinfo.jpeg_color_space));
             return false;
@@ -403,6 +430,20 @@ bool Image::decodeJPEG(const uint8_t* data, size_t length) {
     if (!jpegReadPixels(reader.get(), pixels.data(), rowBytes, cinfo.image_height)) {
         log("Image: broken JPEG: %s", reader->err.message);
         return false;
+    }
+    if (cmyk) {
+        // Files with an Adobe marker (as print programs write them) keep CMYK inverted: 255 is no ink.
+        const bool inverted = cinfo.saw_Adobe_marker;
+        const size_t n = size_t(cinfo.image_width) * cinfo.image_height;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* p = &pixels[i * 4];
+            unsigned k = inverted ? p[3] : 255u - p[3];
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = inverted ? p[c] : 255u - p[c];
+                pixels[i * 3 + size_t(c)] = uint8_t((v * k + 127) / 255);
+            }
+        }
+        pixels.resize(n * 3);
     }
     _pixels = std::move(pixels);
     _width = static_cast<int>(cinfo.image_width);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include <jpeglib.h>
 #include <fstream>
 
 #include "TestSupport.h"
@@ -32,22 +35,26 @@ struct PngBuilder {
         bytes.insert(bytes.end(), data.begin(), data.end());
         be32(uint32_t(crc32(0, bytes.data() + start, uInt(bytes.size() - start))));
     }
-    void ihdr(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType) {
+    void ihdr(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType, uint8_t interlace = 0) {
         std::vector<uint8_t> d;
         for (uint32_t v : {w, h}) for (int s = 24; s >= 0; s -= 8) d.push_back(uint8_t(v >> s));
-        d.insert(d.end(), {depth, colorType, 0, 0, 0});
+        d.insert(d.end(), {depth, colorType, 0, 0, interlace});
         chunk("IHDR", d);
     }
-    // rows already filtered with filter byte 0 prepended by this function
-    void idat(const std::vector<std::vector<uint8_t>>& rows) {
+    // rows already filtered with filter byte 0 prepended by this function; the stream split over
+    // `parts` IDAT chunks
+    void idat(const std::vector<std::vector<uint8_t>>& rows, size_t parts = 1) {
         std::vector<uint8_t> raw;
         for (auto& r : rows) { raw.push_back(0); raw.insert(raw.end(), r.begin(), r.end()); }
         uLongf len = compressBound(uLong(raw.size()));
         std::vector<uint8_t> z(len);
         compress(z.data(), &len, raw.data(), uLong(raw.size()));
         z.resize(len);
-        chunk("IDAT", z);
+        const size_t step = (z.size() + parts - 1) / parts;
+        for (size_t at = 0; at < z.size(); at += step)
+            chunk("IDAT", std::vector<uint8_t>(z.begin() + long(at), z.begin() + long(std::min(z.size(), at + step))));
     }
+    void breakLastCrc() { bytes.back() ^= 0xFF; }
     std::vector<uint8_t> finish() { chunk("IEND", {}); return bytes; }
 };
 
@@ -151,6 +158,176 @@ TEST(Image, ExpandsPaletteLowBitGreyAndSixteenBit) {
         ASSERT_TRUE(img.initWithImageData(b.finish()));
         EXPECT_EQ(img.getPixelFormat(), PixelFormat::RGB888);
         EXPECT_EQ(img.pixels(), (std::vector<uint8_t>{255, 128, 0}));
+    }
+}
+
+// PNG as the public format allows it, beyond what the encoder writes.
+TEST(Image, ReadsEveryPngKindAsThePublicFormatAllows) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> png;
+        PixelFormat format;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Case> cases;
+    {   // Adam7 passes of a 3x3 grey picture whose pixel (x, y) is 10y + x + 1
+        PngBuilder b;
+        b.ihdr(3, 3, 8, 0, 1);
+        b.idat({{1}, {3}, {21, 23}, {2}, {22}, {11, 12, 13}});
+        cases.push_back({"interlaced", b.finish(), PixelFormat::I8, {1, 2, 3, 11, 12, 13, 21, 22, 23}});
+    }
+    {   // ancillary chunks around a stream split over three IDAT chunks, one with a broken CRC
+        PngBuilder b;
+        b.ihdr(2, 2, 8, 2);
+        b.chunk("gAMA", {0, 0, 0xB1, 0x8F});
+        b.chunk("pHYs", {0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1});
+        b.chunk("tEXt", {'K', 'e', 'y', 0, 'v'});
+        b.breakLastCrc();
+        b.idat({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}, 3);
+        b.chunk("prVt", {1, 2, 3});
+        cases.push_back({"several IDATs and ancillary chunks", b.finish(), PixelFormat::RGB888,
+                         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}});
+    }
+    {
+        PngBuilder b;
+        b.ihdr(2, 1, 16, 0);
+        b.chunk("tRNS", {0x12, 0x34});
+        b.idat({{0x12, 0x34, 0xAB, 0xCD}});
+        cases.push_back({"16-bit grey with a transparent key", b.finish(), PixelFormat::AI88, {0x12, 0, 0xAB, 255}});
+    }
+    {
+        PngBuilder b;
+        b.ihdr(1, 1, 16, 4);
+        b.idat({{0xFF, 0xFF, 0x80, 0x00}});
+        cases.push_back({"16-bit grey and alpha", b.finish(), PixelFormat::AI88, {255, 128}});
+    }
+    {
+        PngBuilder b;
+        b.ihdr(1, 1, 16, 6);
+        b.idat({{0x00, 0x00, 0x40, 0x00, 0xFF, 0xFF, 0x80, 0x00}});
+        cases.push_back({"16-bit RGBA", b.finish(), PixelFormat::RGBA8888, {0, 64, 255, 128}});
+    }
+    {
+        PngBuilder b;
+        b.ihdr(3, 1, 4, 3);
+        b.chunk("PLTE", {10, 20, 30, 40, 50, 60});
+        b.chunk("tRNS", {0});
+        b.idat({{0x01, 0x00}});
+        cases.push_back({"4-bit palette, its first entry transparent", b.finish(), PixelFormat::RGBA8888,
+                         {10, 20, 30, 0, 40, 50, 60, 255, 10, 20, 30, 0}});
+    }
+    {
+        PngBuilder b;
+        b.ihdr(1, 1, 8, 2);
+        b.chunk("tRNS", {0, 1, 0, 2, 0, 3});
+        b.idat({{1, 2, 3}});
+        cases.push_back({"RGB with a transparent colour", b.finish(), PixelFormat::RGBA8888, {1, 2, 3, 0}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img;
+        ASSERT_TRUE(img.initWithImageData(c.png));
+        EXPECT_EQ(img.getPixelFormat(), c.format);
+        EXPECT_EQ(img.pixels(), c.pixels);
+    }
+    // a critical chunk with a broken CRC is a broken file
+    PngBuilder b;
+    b.ihdr(1, 1, 8, 0);
+    b.idat({{7}});
+    b.breakLastCrc();
+    ndtest::LogCapture logs;
+    Image img;
+    EXPECT_FALSE(img.initWithImageData(b.finish()));
+    EXPECT_TRUE(logs.contains("broken PNG"));
+}
+
+namespace {
+// A JPEG written by the system's encoder in a form the engine's own never writes.
+enum class JpegKind { Progressive, Arithmetic, Cmyk, AdobeCmyk };
+std::vector<uint8_t> jpegOf(JpegKind kind, int w, int h, const std::vector<uint8_t>& pixels) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    const bool cmyk = kind == JpegKind::Cmyk || kind == JpegKind::AdobeCmyk;
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = cmyk ? 4 : 3;
+    c.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    if (cmyk) {
+        jpeg_set_colorspace(&c, JCS_CMYK);
+        c.write_Adobe_marker = kind == JpegKind::AdobeCmyk;
+    }
+    if (kind == JpegKind::Progressive) jpeg_simple_progression(&c);
+    if (kind == JpegKind::Arithmetic) c.arith_code = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    const size_t stride = size_t(w) * size_t(c.input_components);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + c.next_scanline * stride;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+}  // namespace
+
+TEST(Image, ReadsProgressiveArithmeticAndCmykJpegs) {
+    const int w = 16, h = 8;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 100, rgb[i + 2] = 40;
+    // the same colour in ink: plain CMYK (255 is full ink), and inverted as files with the Adobe marker keep it
+    std::vector<uint8_t> ink(size_t(w) * h * 4), inverted(ink.size());
+    for (size_t i = 0; i < ink.size(); i += 4) {
+        const uint8_t k = 255 - 200;
+        const uint8_t c = uint8_t(255 - 200 * 255 / 200), m = uint8_t(255 - 100 * 255 / 200), y = uint8_t(255 - 40 * 255 / 200);
+        const uint8_t v[4] = {c, m, y, k};
+        for (int j = 0; j < 4; ++j) ink[i + size_t(j)] = v[j], inverted[i + size_t(j)] = uint8_t(255 - v[j]);
+    }
+    struct Case { const char* what; std::vector<uint8_t> jpeg; };
+    const Case cases[] = {
+        {"progressive", jpegOf(JpegKind::Progressive, w, h, rgb)},
+        {"arithmetic coding", jpegOf(JpegKind::Arithmetic, w, h, rgb)},
+        {"CMYK", jpegOf(JpegKind::Cmyk, w, h, ink)},
+        {"CMYK with the Adobe marker", jpegOf(JpegKind::AdobeCmyk, w, h, inverted)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img;
+        ASSERT_TRUE(img.initWithImageData(c.jpeg));
+        EXPECT_EQ(img.getPixelFormat(), PixelFormat::RGB888);
+        ASSERT_EQ(img.getWidth(), w);
+        const uint8_t* p = img.getData() + (size_t(4) * w + 8) * 3;  // a pixel inside
+        EXPECT_NEAR(p[0], 200, 6);
+        EXPECT_NEAR(p[1], 100, 6);
+        EXPECT_NEAR(p[2], 40, 6);
+    }
+}
+
+TEST(Image, OtherKindsOfPictureAreRefusedByName) {
+    struct Case { const char* what; std::string bytes; const char* named; };
+    const Case cases[] = {
+        {"GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "GIF picture"},
+        {"WebP", std::string("RIFF\x1a\0\0\0WEBPVP8L", 16), "WebP picture"},
+        {"BMP", std::string("BM") + std::string(60, '\0'), "BMP picture"},
+        {"TIFF", std::string("II*\0\x08\0\0\0", 8), "TIFF picture"},
+        {"KTX", "\xABKTX 11\xBB\r\n\x1A\n", "KTX texture"},
+        {"PVR", std::string("PVR\x03") + std::string(60, '\0'), "PVR texture"},
+        {"PKM", "PKM 10\0\0\0\x10\0\x10", "ETC texture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ndtest::LogCapture logs;
+        Image img;
+        EXPECT_FALSE(img.initWithImageData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()));
+        EXPECT_TRUE(logs.contains(c.named));
     }
 }
 

@@ -3,7 +3,11 @@
 //
 // An Image keeps its pixels in the layout of the file it came from (grey, grey+alpha, RGB or RGBA,
 // 8 bits a channel, straight alpha); palette and low-bit-depth files are expanded and 16-bit files
-// reduced to 8 bits. Textures convert to premultiplied RGBA when they take an Image.
+// reduced to 8 bits, a transparent colour key becomes alpha, interlaced files are read whole. JPEG:
+// baseline, progressive and arithmetic-coded, grey, colour, and CMYK (made RGB). Other kinds of picture
+// (GIF, WebP, BMP, TIFF, GPU textures) are refused with their kind named. The EXIF orientation of a
+// camera photo is not applied: the game reads only its own pictures. Textures convert to premultiplied
+// RGBA when they take an Image.
 #include <cstddef>
 #include <cstdint>
 #include <string>
