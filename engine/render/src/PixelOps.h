@@ -170,17 +170,28 @@ inline __m128i overPremultiplied(__m128i s, __m128i d) {
 #ifdef ND_PIXELS_AVX2
 // The same arithmetic as the 128-bit kernels, eight pixels to a register (four in each 128-bit half).
 namespace avx2 {
+// div255 in every 16-bit lane (each at most 255 * 255): (x + 128 + ((x + 128) >> 8)) >> 8 is
+// ((x + 128) * 257) >> 16 for every such x, one high product
 ND_AVX2 inline __m256i div255(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
-ND_AVX2 inline __m256i inverseAlphas(__m256i p16) {
-    return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p16, 0xff), 0xff));
+// 255 minus the alpha of each pixel in the four 16-bit lanes of its channels, for the pixels that
+// unpacklo (first) and unpackhi (second) put in 16-bit lanes: picked from the complemented pixels
+ND_AVX2 inline __m256i inverseAlphasLo(__m256i inverted) {
+    const __m256i pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1,
+                                          3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(inverted, pick);
+}
+ND_AVX2 inline __m256i inverseAlphasHi(__m256i inverted) {
+    const __m256i pick = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                                          -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    return _mm256_shuffle_epi8(inverted, pick);
 }
 ND_AVX2 inline __m256i over(__m256i s, __m256i d) {
     const __m256i z = _mm256_setzero_si256();
-    const __m256i lo = div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), inverseAlphas(_mm256_unpacklo_epi8(s, z))));
-    const __m256i hi = div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), inverseAlphas(_mm256_unpackhi_epi8(s, z))));
+    const __m256i inverted = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), inverseAlphasLo(inverted)));
+    const __m256i hi = div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), inverseAlphasHi(inverted)));
     return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
 }
 ND_AVX2 inline bool allOpaque(__m256i s) {
@@ -220,11 +231,18 @@ ND_AVX2 inline int overPremultipliedRun(uint32_t* dst, const uint32_t* src, int 
     return i;
 }
 
-ND_AVX2 inline __m256i lerp(__m256i p, __m256i q, __m256i f) {
-    const __m256i t = _mm256_add_epi16(_mm256_slli_epi16(p, 8), _mm256_mullo_epi16(_mm256_sub_epi16(q, p), f));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+// (p * (256 - f) + q * f + 128) >> 8 in every 16-bit lane, given w = f << 7: that is
+// p + (((q - p) * f + 128) >> 8) (256 p is whole 256ths), and ((q - p) * f + 128) >> 8 is the rounded
+// high product (q - p) * w >> 15 (mulhrs: (x * w + 2^14) >> 15), for every p, q in 0..255, f in 0..255
+ND_AVX2 inline __m256i lerp(__m256i p, __m256i q, __m256i w) {
+    return _mm256_add_epi16(p, _mm256_mulhrs_epi16(_mm256_sub_epi16(q, p), w));
 }
-// four pixels' weights (32-bit lanes, 0..255) as [w0 x4, w1 x4 | w2 x4, w3 x4] in 16-bit lanes
+// weights f (0..255, in bits 8..15 of 32-bit lanes of 16.16 coordinates) as f << 7 in bits 0..15
+ND_AVX2 inline __m128i weights7(__m128i s) { return _mm_and_si128(_mm_srli_epi32(s, 1), _mm_set1_epi32(0x7f80)); }
+ND_AVX2 inline __m256i weights7(__m256i s) {
+    return _mm256_and_si256(_mm256_srli_epi32(s, 1), _mm256_set1_epi32(0x7f80));
+}
+// four pixels' weights (32-bit lanes, 0..32767) as [w0 x4, w1 x4 | w2 x4, w3 x4] in 16-bit lanes
 ND_AVX2 inline __m256i spread(__m128i w32) {
     const __m128i w16 = _mm_packs_epi32(w32, w32);
     const __m128i e = _mm_unpacklo_epi16(w16, w16);
@@ -253,7 +271,7 @@ ND_AVX2 inline int bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, i
                                      int32_t ds, int32_t dt) {
     __m128i S = sse2::steps(s0, ds), T = sse2::steps(t0, dt);
     const __m128i S4 = _mm_set1_epi32(int32_t(uint32_t(ds) * 4u)), T4 = _mm_set1_epi32(int32_t(uint32_t(dt) * 4u));
-    const __m128i width = _mm_set1_epi32(w), low = _mm_set1_epi32(0xff);
+    const __m128i width = _mm_set1_epi32(w);
     alignas(16) int32_t at[8];
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -262,10 +280,8 @@ ND_AVX2 inline int bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, i
                         _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(T, 16), width), _mm_srli_epi32(S, 16)));
         _mm_store_si128(reinterpret_cast<__m128i*>(at + 4),
                         _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(T2, 16), width), _mm_srli_epi32(S2, 16)));
-        const __m256i a = bilinear4(px, w, at, spread(_mm_and_si128(_mm_srli_epi32(S, 8), low)),
-                                    spread(_mm_and_si128(_mm_srli_epi32(T, 8), low)));
-        const __m256i b = bilinear4(px, w, at + 4, spread(_mm_and_si128(_mm_srli_epi32(S2, 8), low)),
-                                    spread(_mm_and_si128(_mm_srli_epi32(T2, 8), low)));
+        const __m256i a = bilinear4(px, w, at, spread(weights7(S)), spread(weights7(T)));
+        const __m256i b = bilinear4(px, w, at + 4, spread(weights7(S2)), spread(weights7(T2)));
         // packed: [a0 a1 b0 b1 | a2 a3 b2 b3]; in order: a0..a3, b0..b3
         store(out + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
         S = _mm_add_epi32(S2, S4);
@@ -273,11 +289,33 @@ ND_AVX2 inline int bilinearInsideRun(uint32_t* out, int n, const uint32_t* px, i
     }
     return i;
 }
+// The horizontal halves of eight samples at coordinates S (less half a texel) along a texel row of
+// w >= 8 texels, whose texels and right neighbours lie within eight texels from the first one: one
+// load, the texels picked out of it (the row's last eight where the first pixel's would pass its end;
+// they hold the rest too, and pixels past a run pick any of them).
+ND_AVX2 inline __m256i eightAlongRow(const uint32_t* row, int w, __m256i S) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i at = _mm256_srai_epi32(S, 16);
+    const int first = std::min(_mm_cvtsi128_si32(_mm256_castsi256_si128(at)), w - 8);
+    const __m256i texels = load(row + first);
+    const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(first));
+    const __m256i left = _mm256_permutevar8x32_epi32(texels, rel);
+    const __m256i right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(rel, _mm256_set1_epi32(1)));
+    // each pixel's weight in the four lanes of its channels: [0, 1 | 4, 5] and [2, 3 | 6, 7]
+    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                              5, 4, 5, 4, 5, 4, 5);
+    const __m256i spreadHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
+                                              8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i f = weights7(S);
+    const __m256i lo = lerp(_mm256_unpacklo_epi8(left, z), _mm256_unpacklo_epi8(right, z), _mm256_shuffle_epi8(f, spreadLo));
+    const __m256i hi = lerp(_mm256_unpackhi_epi8(left, z), _mm256_unpackhi_epi8(right, z), _mm256_shuffle_epi8(f, spreadHi));
+    return _mm256_packus_epi16(lo, hi);
+}
 // The horizontal half of bilinear samples eight at a time along one texel row of `w` texels
 // (coordinates less half a texel, every texel and its right neighbour inside the row) while eight or
 // more are left; how many.
 ND_AVX2 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w, int32_t s0, int32_t ds) {
-    const __m256i z = _mm256_setzero_si256(), low = _mm256_set1_epi32(0xff), one = _mm256_set1_epi32(1);
+    const __m256i z = _mm256_setzero_si256();
     // Steps of at most 56173 (less than 6/7 of a texel): the eight pixels' texels and right neighbours
     // lie within eight texels from the first one, picked out of one load.
     if (ds >= 0 && ds <= 56173 && w >= 8) {
@@ -286,27 +324,20 @@ ND_AVX2 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w
         const __m256i S8 = _mm256_set1_epi32(int32_t(uint32_t(ds) * 8u));
         int i = 0;
         for (; i + 8 <= n; i += 8) {
-            const __m256i at = _mm256_srai_epi32(S, 16);
-            // the eight texels from the first pixel's, or the row's last eight (which hold the rest too)
-            const int first = std::min(_mm_cvtsi128_si32(_mm256_castsi256_si128(at)), w - 8);
-            const __m256i texels = load(row + first);
-            const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(first));
-            const __m256i left = _mm256_permutevar8x32_epi32(texels, rel);
-            const __m256i right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(rel, one));
-            // each pixel's weight in the four lanes of its channels: [0, 1 | 4, 5] and [2, 3 | 6, 7]
-            const __m256i f = _mm256_and_si256(_mm256_srli_epi32(S, 8), low);
-            __m256i flo = _mm256_unpacklo_epi32(f, f), fhi = _mm256_unpackhi_epi32(f, f);
-            flo = _mm256_or_si256(flo, _mm256_slli_epi32(flo, 16));
-            fhi = _mm256_or_si256(fhi, _mm256_slli_epi32(fhi, 16));
-            const __m256i lo = lerp(_mm256_unpacklo_epi8(left, z), _mm256_unpacklo_epi8(right, z), flo);
-            const __m256i hi = lerp(_mm256_unpackhi_epi8(left, z), _mm256_unpackhi_epi8(right, z), fhi);
-            store(out + i, _mm256_packus_epi16(lo, hi));
+            store(out + i, eightAlongRow(row, w, S));
             S = _mm256_add_epi32(S, S8);
+        }
+        if (i < n) {
+            // the last few: eight worked out, those of the run kept
+            alignas(32) uint32_t last[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), eightAlongRow(row, w, S));
+            std::copy(last, last + (n - i), out + i);
+            i = n;
         }
         return i;
     }
     __m128i S = sse2::steps(s0, ds);
-    const __m128i S4 = _mm_set1_epi32(int32_t(uint32_t(ds) * 4u)), low4 = _mm_set1_epi32(0xff);
+    const __m128i S4 = _mm_set1_epi32(int32_t(uint32_t(ds) * 4u));
     alignas(16) int32_t at[8];
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -316,10 +347,8 @@ ND_AVX2 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w
         // each pixel's texel and its neighbour, ordered [left 0, 1, right 0, 1 | left 2, 3, right 2, 3]
         const __m256i a = _mm256_shuffle_epi32(pairs(row, at), _MM_SHUFFLE(3, 1, 2, 0));
         const __m256i b = _mm256_shuffle_epi32(pairs(row, at + 4), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256i ha = lerp(_mm256_unpacklo_epi8(a, z), _mm256_unpackhi_epi8(a, z),
-                                spread(_mm_and_si128(_mm_srli_epi32(S, 8), low4)));
-        const __m256i hb = lerp(_mm256_unpacklo_epi8(b, z), _mm256_unpackhi_epi8(b, z),
-                                spread(_mm_and_si128(_mm_srli_epi32(S2, 8), low4)));
+        const __m256i ha = lerp(_mm256_unpacklo_epi8(a, z), _mm256_unpackhi_epi8(a, z), spread(weights7(S)));
+        const __m256i hb = lerp(_mm256_unpacklo_epi8(b, z), _mm256_unpackhi_epi8(b, z), spread(weights7(S2)));
         store(out + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(ha, hb), _MM_SHUFFLE(3, 1, 2, 0)));
         S = _mm_add_epi32(S2, S4);
     }
@@ -334,7 +363,7 @@ ND_AVX2 inline __m256i lerp8(__m256i p, __m256i q, __m256i w) {
 }
 // The vertical half: two rows of horizontal blends by one weight f, eight at a time; how many.
 ND_AVX2 inline int lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
-    const __m256i w = _mm256_set1_epi16(short(f));
+    const __m256i w = _mm256_set1_epi16(short(f << 7));
     int i = 0;
     for (; i + 8 <= n; i += 8) store(out + i, lerp8(load(a + i), load(b + i), w));
     return i;
@@ -342,13 +371,23 @@ ND_AVX2 inline int lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b,
 // The vertical half of bilinear samples (rows a and b of horizontal blends, weight f) put straight
 // over the destination as premultiplied sources, eight at a time; how many.
 ND_AVX2 inline int lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
-    const __m256i w = _mm256_set1_epi16(short(f));
+    const __m256i w = _mm256_set1_epi16(short(f << 7));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i p = load(a + i), q = load(b + i);
         const __m256i any = _mm256_or_si256(p, q);
         if (_mm256_testz_si256(any, any)) continue;  // both transparent: so is the blend
         blend8(dst + i, lerp8(p, q, w));
+    }
+    if (i < n) {
+        // the last few, their lanes alone loaded and stored (over leaves a pixel under a transparent
+        // source as it is and puts an opaque one as it is, so it stands in for the skip and the copy)
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+        const auto at = [](const uint32_t* p) { return reinterpret_cast<const int*>(p); };
+        const __m256i s = lerp8(_mm256_maskload_epi32(at(a + i), m), _mm256_maskload_epi32(at(b + i), m), w);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, over(s, _mm256_maskload_epi32(at(dst + i), m)));
+        i = n;
     }
     return i;
 }
@@ -493,7 +532,7 @@ inline void lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w, int64
 #ifdef ND_PIXELS_AVX2
     // coordinates that fit 32 bits all along
     const int64_t last = s + ds * (n - 1);
-    if (n >= 8 && wideVectors() && s >= 0 && last >= 0 && s < (int64_t(1) << 31) && last < (int64_t(1) << 31) &&
+    if (n > 0 && wideVectors() && s >= 0 && last >= 0 && s < (int64_t(1) << 31) && last < (int64_t(1) << 31) &&
         ds > -(int64_t(1) << 28) && ds < (int64_t(1) << 28)) {
         i = avx2::lerpAlongRow(out, n, row, w, int32_t(s), int32_t(ds));
         s += ds * i;
@@ -541,7 +580,7 @@ inline void lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n,
 inline void lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
     int i = 0;
 #ifdef ND_PIXELS_AVX2
-    if (n >= 8 && wideVectors()) i = avx2::lerpRowsOver(dst, a, b, n, f);
+    if (n > 0 && wideVectors()) i = avx2::lerpRowsOver(dst, a, b, n, f);
 #endif
     uint32_t buf[64];
     while (i < n) {

@@ -1263,6 +1263,8 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
     const uint8_t* mask = state.masks.empty() ? nullptr : state.masks.back().data();
     // the pixels of row py that one span covers, [lo, hi) (none: hi <= lo), or false when the row is not
     // one span
+    int py = std::min(ta.y0, tb.y0);
+    const int end = std::max(ta.y1, tb.y1);
     int64_t oneLo = 0, oneHi = 0;
     auto rowOf = [&](int py) {
         int64_t loA = 0, hiA = 0, loB = 0, hiB = 0;
@@ -1273,6 +1275,13 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
         uint32_t* row = target->data() + size_t(py) * size_t(tw);
         const uint8_t* m = mask ? mask + size_t(py) * size_t(tw) : nullptr;
         oneLo = oneHi = 0;
+        if (py + 2 < end && (inA || inB)) {
+            const int64_t lo = inA && inB ? std::min(loA, loB) : inA ? loA : loB;
+            const int64_t hi = inA && inB ? std::max(hiA, hiB) : inA ? hiA : hiB;
+            const uint32_t* ahead = row + 2 * size_t(tw);
+            for (int64_t x = lo; x < hi; x += 16) __builtin_prefetch(ahead + x, 1);
+            __builtin_prefetch(ahead + hi - 1, 1);
+        }
         // the two spans meet and go on with the same texels: one span
         if (inA && inB && hiA == loB && continues(ta, spA, hiA - loA, tb, spB)) {
             _stats.pixels += fillRow(ta, row, m, loA, hiB, spA, ta.tex, blend);
@@ -1291,8 +1300,6 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
         }
         return true;
     };
-    int py = std::min(ta.y0, tb.y0);
-    const int end = std::max(ta.y1, tb.y1);
     // A rectangle along the target's axes whose two triangles have the same exact texel coordinates,
     // steps and colour, filled the same way: every row strictly between its top and bottom edges covers
     // the same pixels (only its upright edges bound them, and each such edge gives every row the same
