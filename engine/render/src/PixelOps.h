@@ -328,10 +328,9 @@ ND_AVX2 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w
             S = _mm256_add_epi32(S, S8);
         }
         if (i < n) {
-            // the last few: eight worked out, those of the run kept
-            alignas(32) uint32_t last[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(last), eightAlongRow(row, w, S));
-            std::copy(last, last + (n - i), out + i);
+            // the last few: eight worked out, those of the run stored
+            const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), m, eightAlongRow(row, w, S));
             i = n;
         }
         return i;

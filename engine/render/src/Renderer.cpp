@@ -47,7 +47,10 @@ struct TexelRowCache {
                           const Row* keep) {
         Row* r = nullptr;
         for (Row& c : rows)
-            if (c.texels == texels && c.key == key && c.ds == ds) r = &c;
+            if (c.texels == texels && c.key == key && c.ds == ds) {
+                r = &c;
+                break;
+            }
         if (!r) {
             for (Row& c : rows)
                 if (&c != keep && (!r || c.used < r->used)) r = &c;
@@ -435,17 +438,15 @@ void fillSpan(uint32_t* dst, int count, const Span& sp, const TexView& texRef, B
         if constexpr (Sample == S_LINEAR) {
             if (onTexelCentres(sp)) return fillSpan<Mode, S_NEAREST>(dst, count, sp, tex, bf);
         }
-        int64_t lo, hi;
-        insideSpan<Sample>(sp, count, tex, lo, hi);
+        int64_t lo = 0, hi = count;
+        bool kept = false;
         if constexpr (Sample == S_LINEAR) {
             // along texel rows inside the picture, clamped at its left and right edges: the kept texel
-            // rows hold the clamped pixels too
-            if ((lo > 0 || hi < count) && !tex.repeatS && sp.dt == 0 && tex.rows && tex.rows->serves(sp.x, count) &&
-                (!tex.repeatT || (sp.t >= 32768 && sp.t <= (int64_t(tex.h) << 16) - 32769))) {
-                lo = 0;
-                hi = count;
-            }
+            // rows hold the clamped pixels too, so the whole span goes that way
+            kept = !tex.repeatS && sp.dt == 0 && tex.rows && tex.rows->serves(sp.x, count) &&
+                   (!tex.repeatT || (sp.t >= 32768 && sp.t <= (int64_t(tex.h) << 16) - 32769));
         }
+        if (!kept) insideSpan<Sample>(sp, count, tex, lo, hi);
         if (hi - lo < 4) return fillSpanLoop<Mode, Sample>(dst, count, sp, tex, bf);
         if (lo > 0) fillSpanLoop<Mode, Sample>(dst, int(lo), sp, tex, bf);
         Span mid = sp;
@@ -759,6 +760,63 @@ void Renderer::drawSolidRect(const Mat4& transform, const Rect& r, Color4B color
 }
 
 namespace {
+using Wide = __int128;
+constexpr int64_t kUnsure = INT64_MIN;
+
+// A texel coordinate along one axis, value(p) = N(p) / d in 16.16 units with N(p) = n0 + n1 * p, at whole
+// pixel indices p, kept as floor(value(p) + 1/2) and its remainder: q + r / 2d = (2 N(p) + d) / 2d, with
+// 0 <= r < 2d, stepped from p to p + 1 without a division. Where the value is not within the doubles'
+// error of a half, q is what the general way rounds it to (see texelPlanes), and `sure` says so.
+struct RationalAxis {
+    int64_t q = 0, r = 0;
+    int64_t qd = 0, rd = 0;  // 2 n1 = qd * 2d + rd, 0 <= rd < 2d
+    int64_t d2 = 1;          // 2d
+    int64_t tau = 0;         // a remainder nearer than this to 0 or 2d is too near a half
+    Wide n0 = 0, n1 = 0;
+    int64_t at = 0;
+
+    // false: the numbers do not fit
+    bool init(Wide c, Wide step, Wide d, int64_t maxAttr, int64_t p) {
+        if (d <= 0 || d > (Wide(1) << 60)) return false;
+        n0 = c;
+        n1 = step;
+        d2 = int64_t(2 * d);
+        const Wide twice = 2 * step;
+        Wide qw = twice / d2, rw = twice % d2;
+        if (rw < 0) rw += d2, qw -= 1;
+        if (qw > (Wide(1) << 40) || qw < -(Wide(1) << 40)) return false;
+        qd = int64_t(qw);
+        rd = int64_t(rw);
+        // the doubles stray from the exact value by at most 5 * 2^-53 * maxAttr texels: below maxAttr *
+        // 2^-33 units of 16.16, which is (maxAttr * 2d) >> 33 in remainders
+        const Wide t = ((Wide(maxAttr) * d2) >> 33) + 1;
+        if (t >= d2 / 4) return false;
+        tau = int64_t(t);
+        return moveTo(p);
+    }
+    bool moveTo(int64_t p) {
+        const Wide m = 2 * (n0 + n1 * p) + d2 / 2;
+        Wide qw = m / d2, rw = m % d2;
+        if (rw < 0) rw += d2, qw -= 1;
+        if (qw > (Wide(1) << 50) || qw < -(Wide(1) << 50)) return false;
+        q = int64_t(qw);
+        r = int64_t(rw);
+        at = p;
+        return true;
+    }
+    void step() {
+        q += qd;
+        r += rd;
+        if (r >= d2) {
+            r -= d2;
+            ++q;
+        }
+        ++at;
+    }
+    bool sure() const { return r >= tau && d2 - r >= tau; }
+    int64_t rounded() const { return q; }
+};
+
 // One triangle made ready for its rows: its edges in subpixels, the rows and columns it may touch
 // within the clip, its attribute planes and the way its spans are filled.
 struct TriangleSetup {
@@ -772,6 +830,9 @@ struct TriangleSetup {
     BlendMode mode = B_GENERIC;
     int sample = S_NONE;
     SpanFn fill = nullptr;
+    // Untinted premultiplied bilinear spans along texel rows, clamped at the picture's edges, whose
+    // texel rows are kept: each goes straight to the kept rows and over the target (see keptRowsOver).
+    bool overKept = false;
 
     // Each edge as its rows go by: its function at the row's first pixel centre (E), the change of that
     // per pixel (A) and per row (step), and the bound it puts on the row's pixels, kept as a quotient
@@ -787,12 +848,21 @@ struct TriangleSetup {
     int64_t sRow = 0, tRow = 0, sAlong = 0, tAlong = 0, sDown = 0, tDown = 0;
     int64_t sAt0 = 0, tAt0 = 0;  // at pixel (0, 0)
 
+    // Otherwise, texel coordinates where s goes with the column alone and t with the row alone (an
+    // upright picture, scaled or not): the values the doubles round to, worked out exactly (see
+    // RationalAxis), s for each column from x0 on and t for the row being drawn; kUnsure where the
+    // exact value lies too near a half to be sure of the doubles' rounding.
+    bool separable = false;
+    const int64_t* sColumns = nullptr;
+    RationalAxis tRows;
+
     // The rows from `from` (y0 or a row below it) on: each edge's bound on the first, and the change of
     // that bound from row to row.
     void startRows(int from) {
         const int64_t Py = int64_t(from) * kSub + kSub / 2;
         sRow = sAt0 + sDown * from;
         tRow = tAt0 + tDown * from;
+        if (separable) tRows.moveTo(from);
         for (int k = 0; k < 3; ++k) {
             EdgeWalk& w = walk[k];
             // E(px) = dx * (Py - ay) - dy * (Px - ax) with Px = px * kSub + kSub / 2
@@ -828,26 +898,21 @@ struct TriangleSetup {
             EdgeWalk& w = walk[k];
             E[k] = w.E;
             A[k] = w.A;
+            // (without branches: which way a remainder goes is no better than a coin toss on a slope)
             if (w.A > 0) {
                 lo = std::max(lo, w.q);
                 // N = t - E goes down by step: N' = N + qd * A + rd
                 const int64_t d = w.rd - w.rem;
-                if (d > 0) {
-                    w.q += w.qd + 1;
-                    w.rem = w.divisor - d;
-                } else {
-                    w.q += w.qd;
-                    w.rem = -d;
-                }
+                const bool carry = d > 0;
+                w.q += w.qd + int64_t(carry);
+                w.rem = carry ? w.divisor - d : -d;
             } else if (w.A < 0) {
                 hi = std::min(hi, w.q + 1);
                 // M = E - t goes up by step: M' = M + qd * B + rd
-                w.rem += w.rd;
-                w.q += w.qd;
-                if (w.rem >= w.divisor) {
-                    w.rem -= w.divisor;
-                    ++w.q;
-                }
+                const int64_t r = w.rem + w.rd;
+                const bool carry = r >= w.divisor;
+                w.q += w.qd + int64_t(carry);
+                w.rem = carry ? r - w.divisor : r;
             } else if (w.E < e[k].bias) {
                 inside = false;
             }
@@ -856,16 +921,29 @@ struct TriangleSetup {
         const int64_t s0 = sRow, t0 = tRow;
         sRow += sDown;
         tRow += tDown;
+        bool planned = exact;
+        if (separable) {
+            sp.t = tRows.sure() ? tRows.rounded() : kUnsure;
+            tRows.step();
+        }
         loOut = lo;
         hiOut = hi;
         if (!inside || lo >= hi) return false;
-        sp = base;
+        if (separable) {
+            const int64_t t = sp.t;
+            sp = base;
+            sp.s = sColumns[lo - x0];
+            sp.t = t;
+            planned = sp.s != kUnsure && t != kUnsure;
+        } else {
+            sp = base;
+        }
         sp.x = lo;
         if (exact) {
             sp.s = s0 + sAlong * lo;
             sp.t = t0 + tAlong * lo;
-            if (sp.constColor) return true;
         }
+        if (planned && sp.constColor) return true;
         // only the attributes this triangle uses: its texel coordinates, its colour when that varies
         const double w[3] = {double(E[0] + A[0] * lo), double(E[1] + A[1] * lo), double(E[2] + A[2] * lo)};
         auto plane = [&](int j) {
@@ -873,7 +951,7 @@ struct TriangleSetup {
             for (int k = 0; k < 3; ++k) sum += attr[k][j] * w[k];
             return sum * inv;
         };
-        if (!exact && textured) {
+        if (!planned && textured) {
             sp.s = roundHalfAway(plane(0) * 65536.0);
             sp.t = roundHalfAway(plane(1) * 65536.0);
         }
@@ -899,25 +977,32 @@ inline bool dyadic(double a, int64_t& m, int& p) {
     return true;
 }
 
-// Whether both texel coordinates of a triangle (its vertices X, Y in subpixels, counter-clockwise,
-// `area` the doubled area; attribute planes a[k][0..1] in texels at vertex k) are whole 16.16 numbers
-// at every pixel centre: value(px, py) = c + along * px + down * py, worked out exactly. There the
-// rounded plane of every row gives just that: the plane is sum(a_k * E_k) / area with every E_k >= 0
-// at a pixel inside (they add up to area), so the doubles stray from the exact value by at most about
-// 5 * 2^-53 * max|a_k| texels, far below half a 16.16 step for the texel coordinates kept here.
-bool exactTexelPlanes(const TriangleSetup& tri, const int64_t X[3], const int64_t Y[3], int64_t area,
-                      int64_t c[2], int64_t along[2], int64_t down[2]) {
-    using Wide = __int128;
+// A triangle's texel coordinate in 16.16 units at pixel centres, worked out exactly: value(px, py) =
+// (c + along * px + down * py) / den; maxAttr bounds its vertices' coordinates in texels.
+struct TexelPlane {
+    Wide c = 0, along = 0, down = 0, den = 1;
+    int64_t maxAttr = 0;
+};
+
+// Both texel coordinates of a triangle (its vertices X, Y in subpixels, counter-clockwise, `area` the
+// doubled area; attribute planes a[k][0..1] in texels at vertex k) as exact planes (false: out of the
+// range worked here). The general way works out sum(a_k * E_k) / area in doubles, with every E_k >= 0
+// at a pixel inside (they add up to area): so the doubles stray from the exact value by at most about
+// 5 * 2^-53 * max|a_k| texels (three products and two sums, the reciprocal and one more product, each
+// rounded once). Where the exact value lies further than that from a half, the doubles round to it.
+bool texelPlanes(const TriangleSetup& tri, const int64_t X[3], const int64_t Y[3], int64_t area, TexelPlane out[2]) {
     constexpr int64_t kCoordLimit = int64_t(1) << 24;  // subpixels (65,536 pixels)
     for (int k = 0; k < 3; ++k)
         if (X[k] < -kCoordLimit || X[k] > kCoordLimit || Y[k] < -kCoordLimit || Y[k] > kCoordLimit) return false;
     for (int j = 0; j < 2; ++j) {
         int64_t m[3];
         int p[3], low = 0;
+        double maxAttr = 0;
         for (int k = 0; k < 3; ++k) {
             const double a = tri.attr[k][j];
             if (!(std::fabs(a) <= double(1 << 30)) || !dyadic(a, m[k], p[k])) return false;
             if (m[k]) low = std::min(low, p[k]);
+            maxAttr = std::max(maxAttr, std::fabs(a));
         }
         const int G = -low;  // a_k * 2^G are whole numbers
         if (G > 56) return false;
@@ -933,12 +1018,23 @@ bool exactTexelPlanes(const TriangleSetup& tri, const int64_t X[3], const int64_
             xn += ak * Wide(-e.dy * kSub);
             yn += ak * Wide(e.dx * kSub);
         }
-        const Wide d = Wide(area) << G;
-        cn *= 65536;
-        xn *= 65536;
-        yn *= 65536;
-        if (cn % d != 0 || xn % d != 0 || yn % d != 0) return false;
-        const Wide cv = cn / d, xv = xn / d, yv = yn / d;
+        out[j].c = cn * 65536;
+        out[j].along = xn * 65536;
+        out[j].down = yn * 65536;
+        out[j].den = Wide(area) << G;
+        out[j].maxAttr = int64_t(std::ceil(maxAttr));
+    }
+    return true;
+}
+
+// Whether both texel coordinates of a triangle are whole 16.16 numbers at every pixel centre: value(px,
+// py) = c + along * px + down * py. There the rounded plane of every row gives just that (it is far
+// from a half).
+bool exactTexelPlanes(const TexelPlane pl[2], int64_t c[2], int64_t along[2], int64_t down[2]) {
+    for (int j = 0; j < 2; ++j) {
+        const Wide d = pl[j].den;
+        if (pl[j].c % d != 0 || pl[j].along % d != 0 || pl[j].down % d != 0) return false;
+        const Wide cv = pl[j].c / d, xv = pl[j].along / d, yv = pl[j].down / d;
         constexpr Wide kValueLimit = Wide(1) << 56, kStepLimit = Wide(1) << 34;
         if (cv > kValueLimit || cv < -kValueLimit || xv > kStepLimit || xv < -kStepLimit || yv > kStepLimit ||
             yv < -kStepLimit)
@@ -958,10 +1054,28 @@ inline void toSubpixels(const float (*pix)[2], int64_t X[3], int64_t Y[3]) {
     }
 }
 
+// A span of a triangle that keeps its texel rows (overKept) within the columns kept: what its fill
+// routine does with it (bilinear samples on texel centres are the nearest ones; a span of any length
+// gives the same pixels every way), the blends along its two texel rows kept and the vertical half put
+// over the target.
+void keptRowsOver(const TriangleSetup& tri, uint32_t* row, int64_t lo, int n, const Span& sp) {
+    const TexView& tex = tri.tex;
+    const int64_t t = sp.t - 32768, key = sp.s - sp.ds * lo;
+    const int64_t y0 = std::clamp<int64_t>(t >> 16, 0, tex.h - 1), y1 = std::clamp<int64_t>((t >> 16) + 1, 0, tex.h - 1);
+    const TexelRowCache::Row* kept = nullptr;
+    const uint32_t* top = tex.rows->along(tex.px + size_t(y0) * size_t(tex.w), key, sp.ds, lo, n, kept, nullptr);
+    const uint32_t* bottom = tex.rows->along(tex.px + size_t(y1) * size_t(tex.w), key, sp.ds, lo, n, kept, kept);
+    pixels::lerpRowsOver(row + lo, top, bottom, n, uint32_t((t >> 8) & 0xff));
+}
+
 // The pixels of one row's span, [lo, hi), under the mask row (if any): the runs of allowed pixels, each
 // started where the span would be there. Returns the pixels blended.
 uint64_t fillRow(const TriangleSetup& tri, uint32_t* row, const uint8_t* m, int64_t lo, int64_t hi, const Span& sp,
                  const TexView& tex, BlendFunc blend) {
+    if (!m && tri.overKept && &tex == &tri.tex && tex.rows->serves(lo, int(hi - lo))) {
+        keptRowsOver(tri, row, lo, int(hi - lo), sp);
+        return uint64_t(hi - lo);
+    }
     if (!m) {
         tri.fill(row + lo, int(hi - lo), sp, tex, blend);
         return uint64_t(hi - lo);
@@ -998,6 +1112,11 @@ TexelRowCache* texelRowCaches() {
     static thread_local TexelRowCache caches[2];
     return caches;
 }
+// The columns' texel coordinates of a quad's two triangles.
+std::vector<int64_t>* texelColumns() {
+    static thread_local std::vector<int64_t> columns[2];
+    return columns;
+}
 
 // What a triangle is drawn into: the clip box, whether it marks a coverage mask, whether every span goes
 // the general way, and the texel-row store its spans may use.
@@ -1006,6 +1125,7 @@ struct DrawInto {
     bool coverageMask;
     bool reference;
     TexelRowCache* rows;
+    std::vector<int64_t>* columns;  // where a triangle keeps its columns' texel coordinates
 };
 
 // Makes one triangle ready for its rows; false when it covers no pixel.
@@ -1113,17 +1233,37 @@ bool setUpTriangle(TriangleSetup& tri, const float (*pix)[2], const Vertex* vin[
     tri.fill = pickSpan(mode, sample, clip.reference);
     tri.textured = texture != nullptr;
     tri.exact = false;
+    tri.separable = false;
     int64_t c[2], along[2], down[2];
+    TexelPlane planes[2];
     // the general way works every row's plane out in doubles
     if (texture && !clip.reference && std::abs(tri.y0) < (1 << 21) && std::abs(tri.x0) < (1 << 21) &&
-        std::abs(tri.x1) < (1 << 21) && exactTexelPlanes(tri, X, Y, area, c, along, down)) {
-        tri.exact = true;
-        tri.sAlong = along[0];
-        tri.tAlong = along[1];
-        tri.sDown = down[0];
-        tri.tDown = down[1];
-        tri.sAt0 = c[0];
-        tri.tAt0 = c[1];
+        std::abs(tri.x1) < (1 << 21) && std::abs(tri.y1) < (1 << 21) && texelPlanes(tri, X, Y, area, planes)) {
+        if (exactTexelPlanes(planes, c, along, down)) {
+            tri.exact = true;
+            tri.sAlong = along[0];
+            tri.tAlong = along[1];
+            tri.sDown = down[0];
+            tri.tDown = down[1];
+            tri.sAt0 = c[0];
+            tri.tAt0 = c[1];
+        } else if (clip.columns && planes[0].down == 0 && planes[1].along == 0) {
+            // s by column, t by row: each column's s once, each row's t stepped on
+            RationalAxis sAxis;
+            tri.separable = sAxis.init(planes[0].c, planes[0].along, planes[0].den, planes[0].maxAttr, tri.x1) &&
+                            sAxis.moveTo(tri.x0) &&
+                            tri.tRows.init(planes[1].c, planes[1].down, planes[1].den, planes[1].maxAttr, tri.y1) &&
+                            tri.tRows.moveTo(tri.y0);
+            if (tri.separable) {
+                std::vector<int64_t>& cols = *clip.columns;
+                cols.resize(size_t(tri.x1 - tri.x0));
+                for (int64_t& v : cols) {
+                    v = sAxis.sure() ? sAxis.rounded() : kUnsure;
+                    sAxis.step();
+                }
+                tri.sColumns = cols.data();
+            }
+        }
     }
     tri.startRows(tri.y0);
     // the steps along a row are the same on every row
@@ -1131,6 +1271,8 @@ bool setUpTriangle(TriangleSetup& tri, const float (*pix)[2], const Vertex* vin[
         base.ds = std::llround(dAttr[0] * 65536.0);
         base.dt = std::llround(dAttr[1] * 65536.0);
     }
+    tri.overKept = !clip.reference && mode == B_PREMUL && sample == S_LINEAR && base.constColor &&
+                   base.color == 0xffffffffu && !base.grey && base.dt == 0 && tex.rows && !tex.repeatS && !tex.repeatT;
     if (!base.constColor) {
         base.dr = float(dAttr[2]); base.dg = float(dAttr[3]); base.db = float(dAttr[4]); base.da = float(dAttr[5]);
     }
@@ -1210,7 +1352,7 @@ void Renderer::rasterise(const float (*pix)[2], const Vertex* vin[3], const Text
     const TargetState& state = _targets.back();
     const ClipBox c = currentClip();
     const DrawInto into{c.x0, c.y0, c.x1, c.y1, state.maskCapture && state.maskCoverage, _referenceSpans,
-                        _referenceSpans ? nullptr : &texelRowCaches()[0]};
+                        _referenceSpans ? nullptr : &texelRowCaches()[0], _referenceSpans ? nullptr : &texelColumns()[0]};
     TriangleSetup tri;
     if (!setUpTriangle(tri, pix, vin, texture, blend, flags, into)) return;
     Texture2D* target = getTarget();
@@ -1248,10 +1390,11 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
     const TargetState& state = _targets.back();
     const ClipBox clip = currentClip();
     DrawInto into{clip.x0, clip.y0, clip.x1, clip.y1, state.maskCapture && state.maskCoverage, false,
-                  &texelRowCaches()[0]};
+                  &texelRowCaches()[0], &texelColumns()[0]};
     TriangleSetup ta, tb;
     const bool hasA = setUpTriangle(ta, pixA, vA, texture, blend, flags, into);
     into.rows = &texelRowCaches()[1];
+    into.columns = &texelColumns()[1];
     const bool hasB = setUpTriangle(tb, pixB, vB, texture, blend, flags, into);
     if (!hasA || !hasB) {
         if (hasA) rasterise(pixA, vA, texture, blend, flags);

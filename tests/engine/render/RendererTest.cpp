@@ -442,3 +442,45 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
                             << " flags " << flags << " masked " << masked;
     }
 }
+
+// A texel coordinate that lies exactly half way between two 16.16 steps (here left of or above the
+// picture, wrapped round) is rounded as the general way rounds it, halves away from zero: the quick ways
+// work such coordinates out exactly and must not round them their own way. The sprite's edge sits
+// -0.78125... texels in (u0 * 2 = -(200 + 1/512) / 256, exactly a half step off a 1/256 texel bound),
+// so rounding the other way changes every pixel's bilinear weight by one.
+TEST(Renderer, TexelCoordinatesHalfWayBetweenStepsRoundAsTheGeneralWay) {
+    const float starts[] = {-102401.f / 262144.f, 102399.f / 262144.f, -0.25f - 1.f / 131072.f};
+    const uint32_t red = Texture2D::pack(250, 10, 0, 255), green = Texture2D::pack(0, 200, 40, 255);
+    for (bool across : {true, false}) {
+        for (float c0 : starts) {
+            for (bool flip : {false, true}) {
+                // two texels across the picture (or down it), one texel a pixel
+                auto tex = across ? textureOf(2, 1, {red, green}) : textureOf(1, 2, {red, green});
+                tex->setTexParameters({Texture2D::Filter::LINEAR, Texture2D::Filter::LINEAR, Texture2D::Wrap::REPEAT,
+                                       Texture2D::Wrap::REPEAT});
+                Vertex q[4];
+                rectQuad(q, Rect(1, 2, 4, 4), Color4B::WHITE);
+                const float first = flip ? c0 + 2 : c0, last = flip ? c0 : c0 + 2;
+                if (across) {
+                    q[0].u = q[2].u = first;
+                    q[1].u = q[3].u = last;
+                } else {
+                    q[2].v = q[3].v = first;
+                    q[0].v = q[1].v = last;
+                }
+                RefPtr<Texture2D> out[2];
+                for (int way = 0; way < 2; ++way) {
+                    out[way] = textureOf(8, 8, std::vector<uint32_t>(64, Texture2D::pack(0, 0, 0, 255)));
+                    Renderer r;
+                    r.setReferenceSpans(way == 1);
+                    r.beginTarget(out[way].get(), Renderer::orthographic(Rect(0, 0, 8, 8), 8, 8));
+                    r.drawQuad(Mat4::identity(), q, tex.get(), BlendFunc::ALPHA_PREMULTIPLIED);
+                }
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        ASSERT_EQ(out[0]->pixelAt(x, y), out[1]->pixelAt(x, y))
+                            << x << "," << y << " from " << c0 << (across ? " across" : " down") << " flip " << flip;
+            }
+        }
+    }
+}
