@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <pugixml.hpp>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -73,6 +74,86 @@ FntLine splitLine(const std::string& line) {
     return out;
 }
 
+// The three forms of a .fnt file (text lines, XML elements, binary blocks) as one list of lines of
+// the text form, the binary's numbers written out as text. False, with the reason, when the file is
+// of a form or version that is not read.
+bool xmlLines(const std::string& text, std::vector<FntLine>& out, std::string& why) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size())) return why = "not well-formed XML", false;
+    pugi::xml_node font = doc.child("font");
+    if (!font) return why = "an XML font without a <font> element", false;
+    auto add = [&](pugi::xml_node n) {
+        FntLine l;
+        l.tag = n.name();
+        for (pugi::xml_attribute a : n.attributes()) l.values[a.name()] = a.value();
+        out.push_back(std::move(l));
+    };
+    for (const char* single : {"info", "common"})
+        if (pugi::xml_node n = font.child(single)) add(n);
+    for (pugi::xml_node n : font.child("pages").children("page")) add(n);
+    for (pugi::xml_node n : font.child("chars").children("char")) add(n);
+    for (pugi::xml_node n : font.child("kernings").children("kerning")) add(n);
+    return true;
+}
+
+bool binaryLines(const std::string& b, std::vector<FntLine>& out, std::string& why) {
+    auto u8 = [&](size_t at) { return long(uint8_t(b[at])); };
+    auto u16 = [&](size_t at) { return u8(at) | u8(at + 1) << 8; };
+    auto i16 = [&](size_t at) { return long(int16_t(uint16_t(u16(at)))); };
+    auto u32 = [&](size_t at) { return long(uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16); };
+    if (b.size() < 4 || b[3] != 3)
+        return why = "a binary font of version " + std::to_string(b.size() < 4 ? 0 : u8(3)) + " (version 3 is read)", false;
+    auto line = [&](const char* tag, std::initializer_list<std::pair<const char*, long>> values) {
+        FntLine l;
+        l.tag = tag;
+        for (const auto& [k, v] : values) l.values[k] = std::to_string(v);
+        out.push_back(std::move(l));
+        return &out.back();
+    };
+    for (size_t at = 4; at < b.size();) {
+        if (b.size() - at < 5) return why = "a binary font cut inside a block header", false;
+        const int type = int(u8(at));
+        const size_t size = size_t(u32(at + 1)), body = at + 5;
+        if (size > b.size() - body) return why = "a binary font cut inside block " + std::to_string(type), false;
+        if (type == 2 && size >= 15) {
+            line("common", {{"lineHeight", u16(body)}, {"base", u16(body + 2)}, {"scaleW", u16(body + 4)},
+                            {"scaleH", u16(body + 6)}, {"pages", u16(body + 8)}, {"packed", (u8(body + 10) & 0x81) ? 1 : 0}});
+        } else if (type == 3) {  // page names, each ended by a NUL, all of one length
+            long id = 0;
+            for (size_t p = body; p < body + size; ++id) {
+                const size_t end = b.find('\0', p);
+                if (end == std::string::npos || end >= body + size) return why = "a binary font's page name is not ended", false;
+                line("page", {{"id", id}})->values["file"] = b.substr(p, end - p);
+                p = end + 1;
+            }
+        } else if (type == 4) {
+            for (size_t c = body; c + 20 <= body + size; c += 20)
+                line("char", {{"id", u32(c)}, {"x", u16(c + 4)}, {"y", u16(c + 6)}, {"width", u16(c + 8)},
+                              {"height", u16(c + 10)}, {"xoffset", i16(c + 12)}, {"yoffset", i16(c + 14)},
+                              {"xadvance", i16(c + 16)}, {"page", u8(c + 18)}, {"chnl", u8(c + 19)}});
+        } else if (type == 5) {
+            for (size_t k = body; k + 10 <= body + size; k += 10)
+                line("kerning", {{"first", u32(k)}, {"second", u32(k + 4)}, {"amount", i16(k + 8)}});
+        }
+        at = body + size;  // the info block and any other carry nothing the layout needs
+    }
+    return true;
+}
+
+bool fntLines(const std::string& file, std::vector<FntLine>& out, std::string& why) {
+    const std::string text = file.compare(0, 3, "\xEF\xBB\xBF") == 0 ? file.substr(3) : file;
+    if (text.compare(0, 3, "BMF") == 0) return binaryLines(text, out, why);
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '<') return xmlLines(text, out, why);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(splitLine(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return true;
+}
+
 // UTF-8 to code points; a malformed sequence gives U+FFFD and moves on one byte.
 std::vector<uint32_t> decodeUtf8(const std::string& s) {
     std::vector<uint32_t> out;
@@ -134,15 +215,21 @@ bool BitmapFont::parse(const std::string& text, const std::string& folder) {
     bool haveCommon = false;
     std::map<long, std::string> pageFiles;
     std::vector<std::pair<uint32_t, Glyph>> glyphs;
+    std::vector<FntLine> lines;
+    std::string why;
+    if (!fntLines(text, lines, why)) {
+        log("BitmapFont: %s", why.c_str());
+        return false;
+    }
     size_t lineNo = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const FntLine l = splitLine(text.substr(start, end - start));
-        start = end + 1;
+    for (const FntLine& l : lines) {
         ++lineNo;
         long v = 0;
         if (l.tag == "common") {
+            if (l.integer("packed", 1, 1, v)) {
+                log("BitmapFont: line %zu: a packed font (glyphs in single colour channels) is not read", lineNo);
+                return false;
+            }
             if (!l.integer("lineHeight", 1, kMaxMetric, v)) {
                 log("BitmapFont: line %zu: no usable lineHeight", lineNo);
                 return false;
@@ -159,7 +246,11 @@ bool BitmapFont::parse(const std::string& text, const std::string& folder) {
             }
             pageFiles[id] = file->second;
         } else if (l.tag == "char") {
-            long id, x, y, w, h, xo = 0, yo = 0, xa = 0, page = 0;
+            long id, x, y, w, h, xo = 0, yo = 0, xa = 0, page = 0, channel = 15;
+            if (l.has("chnl") && l.integer("chnl", 1, 14, channel)) {
+                log("BitmapFont: line %zu: a glyph in one colour channel (packed font) is not read", lineNo);
+                return false;
+            }
             if (!l.integer("id", 0, 0x10ffff, id) || !l.integer("x", 0, kMaxPictureSide, x) ||
                 !l.integer("y", 0, kMaxPictureSide, y) || !l.integer("width", 0, kMaxPictureSide, w) ||
                 !l.integer("height", 0, kMaxPictureSide, h) ||

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "ColorPrint.h"
@@ -117,6 +118,67 @@ TEST(BitmapFontLabel, PlacesGlyphsByOffsetAdvanceAndKerning) {
     EXPECT_EQ(l->getContentSize(), Size(2, 5));
 }
 
+namespace {
+// The tiny font's glyphs and kerning in the binary form (version 3), as font tools write it.
+std::string binaryFont() {
+    std::string b = "BMF\x03";
+    auto u8 = [&](unsigned v) { b += char(v); };
+    auto u16 = [&](unsigned v) { u8(v & 0xFF), u8(v >> 8); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    auto block = [&](unsigned type, uint32_t size) { u8(type), u32(size); };
+    const std::string face = "Tiny Test";
+    block(1, uint32_t(14 + face.size() + 1));
+    u16(4), u8(0), u8(0), u16(100), u8(1), u8(0), u8(0), u8(0), u8(0), u8(1), u8(1), u8(0);
+    b += face + '\0';
+    block(2, 15);
+    u16(5), u16(4), u16(8), u16(4), u16(1), u8(0), u8(0), u8(4), u8(4), u8(4);
+    block(3, 9);
+    b += std::string("tiny.png") + '\0';
+    block(4, 3 * 20);
+    for (auto [id, x, w, h, xo, yo, xa] : std::initializer_list<std::array<int, 7>>{
+             {65, 0, 2, 3, 0, 1, 3}, {66, 2, 3, 2, 1, 0, 4}, {49, 5, 1, 4, 0, 0, 2}}) {
+        u32(uint32_t(id)), u16(unsigned(x)), u16(0), u16(unsigned(w)), u16(unsigned(h)), u16(unsigned(xo)),
+            u16(unsigned(yo)), u16(unsigned(xa)), u8(0), u8(15);
+    }
+    block(5, 10);
+    u32(65), u32(66), u16(0xFFFF);  // -1
+    return b;
+}
+}  // namespace
+
+// The same font in each form the format has: every one draws "AB" and "1" alike.
+TEST(BitmapFontLabel, TheTextXmlAndBinaryFormsReadAlike) {
+    auto dir = fontFolder();
+    const std::string xml = R"(<?xml version="1.0"?>
+<font>
+  <info face="Tiny Test" size="4" bold="0" padding="0,0,0,0" spacing="1,1"/>
+  <common lineHeight="5" base="4" scaleW="8" scaleH="4" pages="1" packed="0" alphaChnl="0"/>
+  <pages><page id="0" file="tiny.png" /></pages>
+  <chars count="3">
+    <char id="65" x="0" y="0" width="2" height="3" xoffset="0" yoffset="1" xadvance="3" page="0" chnl="15" />
+    <char id="66" x="2" y="0" width="3" height="2" xoffset="1" yoffset="0" xadvance="4" page="0" chnl="15" />
+    <char id="49" x="5" y="0" width="1" height="4" xoffset="0" yoffset="0" xadvance="2" page="0" chnl="15" />
+  </chars>
+  <kernings count="1"><kerning first="65" second="66" amount="-1" /></kernings>
+</font>)";
+    const std::pair<const char*, std::string> forms[] = {
+        {"text after a byte-order mark", std::string("\xEF\xBB\xBF") + kFnt},
+        {"XML", xml},
+        {"binary", binaryFont()},
+    };
+    for (const auto& [what, text] : forms) {
+        SCOPED_TRACE(what);
+        FileUtils::getInstance()->writeStringToFile(text, (dir / "fonts" / "form.fnt").string());
+        BitmapFont::purgeCache();
+        Label* l = Label::createWithBMFont("fonts/form.fnt", "AB");
+        ASSERT_TRUE(l);
+        EXPECT_EQ(picture(l), "...ggg/rr.ggg/rr..../rr..../......");
+        l->setString("1");
+        EXPECT_EQ(picture(l), "b./b./b./b./..");
+    }
+    BitmapFont::purgeCache();
+}
+
 TEST(BitmapFontLabel, BrokenFontsAreRefused) {
     auto dir = fontFolder();
     ndtest::LogCapture logs;
@@ -127,6 +189,13 @@ TEST(BitmapFontLabel, BrokenFontsAreRefused) {
         {"common lineHeight=5\npage id=0 file=\"gone.png\"\n", "cannot load page"},
         {"common lineHeight=5\npage id=999 file=\"tiny.png\"\n", "a page needs an id"},
         {"\x01\x02 binary junk", "no common line"},
+        {"BMF\x02\x01\x00\x00\x00\x00", "a binary font of version 2"},
+        {"BMF\x03\x02\x0F\x01\x01\x01\x05", "cut inside block 2"},
+        {"<font><common lineHeight=\"5\"", "not well-formed XML"},
+        {"<?xml version=\"1.0\"?><fnt/>", "without a <font>"},
+        {"common lineHeight=5 packed=1\npage id=0 file=\"tiny.png\"\n", "a packed font"},
+        {"common lineHeight=5\npage id=0 file=\"tiny.png\"\nchar id=65 x=0 y=0 width=2 height=3 chnl=4\n",
+         "one colour channel"},
     };
     for (const Case& c : cases) {
         logs.clear();

@@ -1,6 +1,8 @@
 #pragma once
-// Fonts drawn from pictures: the common text .fnt format (lines "info", "common", "page", "char",
-// "kerning") and char maps (a picture cut into equal cells, one character after another from a
+// Fonts drawn from pictures: the .fnt format (lines "info", "common", "page", "char", "kerning"), in
+// its text form, its XML form (the same names as elements and attributes) and its binary form
+// (version 3; other versions are refused by number), a UTF-8 byte-order mark allowed; packed fonts
+// (each glyph in one colour channel) are refused by name. And char maps (a picture cut into equal cells, one character after another from a
 // start character, row by row). Labels use them to lay text out into one picture.
 //
 // Glyph rects are in page pixels, origin top-left; xoffset/yoffset place the glyph's picture from
