@@ -53,11 +53,21 @@ void LXLanguages::initCurLanguage() {
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string file = fileForLanguage(language);
-    std::string text = files->isFileExist(file) ? files->getStringFromFile(file) : std::string();
+    // A table saved as UTF-16 (by some editors' "Unicode" choice) would read as keys full of zero bytes:
+    // it is refused by name, as a missing table.
+    auto read = [&](const std::string& name) {
+        std::string t = files->isFileExist(name) ? files->getStringFromFile(name) : std::string();
+        if (t.compare(0, 2, "\xFF\xFE") == 0 || t.compare(0, 2, "\xFE\xFF") == 0) {
+            engine::log("languages: %s is UTF-16 text, which is not read (save it as UTF-8)", name.c_str());
+            t.clear();
+        }
+        return t;
+    };
+    std::string text = read(file);
     if (text.empty() && file != "en.txt") {
         engine::log("languages: no text in %s; reading en.txt", file.c_str());
         file = "en.txt";
-        text = files->isFileExist(file) ? files->getStringFromFile(file) : std::string();
+        text = read(file);
     }
     if (text.empty()) {
         engine::log("languages: no language table (%s); texts stay untranslated", file.c_str());

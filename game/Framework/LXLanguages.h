@@ -11,7 +11,9 @@
 // custom), a double-quoted value and a semicolon. Whatever lies between entries (line breaks, comment
 // text without double quotes) is skipped. Keys and values hold neither double quotes nor semicolons.
 // An entry without a value (an empty one included) is left out with a log line, so its key shows
-// untranslated; a later entry for the same key wins. Entries may be of any length.
+// untranslated; a later entry for the same key wins. Entries may be of any length. The text is UTF-8
+// (a byte-order mark lies before the first entry and is skipped); a table in UTF-16 is refused with a
+// log line and counts as missing.
 #include <map>
 #include <string>
 
