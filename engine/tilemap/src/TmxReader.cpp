@@ -109,6 +109,12 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
+/// The editor's other form of maps and tilesets: JSON, which is not read (named when met).
+bool startsLikeJson(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '{';
+}
+
 /// The pixel size a PNG or JPEG file gives in its header.
 bool pictureSize(const std::string& b, int& w, int& h) {
     auto u8 = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
@@ -167,6 +173,8 @@ public:
     Parser(TmxMap& map, const TmxReader::FileReader& reader) : _map(map), _reader(reader) {}
 
     bool parseDocument(const std::string& xml) {
+        if (startsLikeJson(xml))
+            return fail("a JSON map is not read (save it in the TMX form)");
         pugi::xml_document doc;
         pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size());
         if (!res) return fail(std::string("bad XML: ") + res.description() + " at offset " +
@@ -317,7 +325,9 @@ private:
                 inner.visible = inner.visible && outer.visible;
                 if (!parseLayerContainer(n, inner, depth + 1)) return false;
             }
-            // image layers and editor-only elements are not used by the game
+            else if (tag == "imagelayer")  // not used by the game's maps: said, not silently dropped
+                log("TMX: image layer '%s' is not drawn", n.attribute("name").value());
+            // editor-only elements carry nothing the map shows
         }
         return true;
     }
@@ -337,6 +347,8 @@ private:
             t.source = joinPath(_map.resourcePath, src);
             std::string text;
             if (!_reader || !_reader(t.source, text)) return fail("cannot read tileset file '" + t.source + "'");
+            if (startsLikeJson(text))
+                return fail("tileset '" + t.source + "' is a JSON tileset, which is not read (save it as .tsx)");
             pugi::xml_parse_result res = external.load_buffer(text.data(), text.size());
             if (!res) return fail("bad XML in tileset '" + t.source + "': " + res.description());
             node = external.child("tileset");
@@ -376,6 +388,7 @@ private:
             for (pugi::xml_node tile : node.children("tile")) collection = collection || tile.child("image");
         bool countKnown = t.tileCount > 0 && !collection;
         int idsEnd = 0;
+        bool animatedSaid = false;
         std::vector<std::pair<uint32_t, ValueMap>> props;
         for (pugi::xml_node tile : node.children("tile")) {
             int id = -1;
@@ -398,6 +411,10 @@ private:
                     picture.size = Size(static_cast<float>(iw), static_cast<float>(ih));
                     t.tileImages[static_cast<uint32_t>(id)] = std::move(picture);
                 }
+            }
+            if (tile.child("animation") && !animatedSaid) {
+                log("TMX: the animated tiles of tileset '%s' are drawn still, on their own picture", t.name.c_str());
+                animatedSaid = true;
             }
             idsEnd = std::max(idsEnd, id + 1);
             ValueMap p;

@@ -163,6 +163,7 @@ TEST(TmxReader, MalformedMapsAreErrors) {
         {"not XML", "<map width=", "bad XML"},
         {"no map element", "<?xml version=\"1.0\"?><tileset/>", "no <map>"},
         {"empty input", "", "bad XML"},
+        {"a JSON map", R"({"type": "map", "orientation": "orthogonal"})", "a JSON map is not read"},
         // what is not read is named
         {"isometric", smallMap(csv, "", R"(width="2" height="2" tilewidth="8" tileheight="8" orientation="isometric")"),
          "isometric maps are not supported"},
@@ -336,4 +337,18 @@ lines</property></properties>)" + csv + R"(</layer>
     EXPECT_EQ(marks->findObject("pond")->shape, TmxObject::Shape::Ellipse);
     EXPECT_EQ(marks->findObject("path")->points, (std::vector<Vec2>{{0, 0}, {4, 0}, {4, -4}}));
     EXPECT_EQ(marks->findObject("spot")->shape, TmxObject::Shape::Point);
+
+    // What the game's maps do not use is said, not dropped without a word: image layers, tile animations.
+    ndtest::LogCapture logs;
+    std::string more = smallMap(csv, R"(<tileset firstgid="1" name="water" tilewidth="8" tileheight="8" tilecount="4" columns="2"><image source="t.png" width="16" height="16"/><tile id="0"><animation><frame tileid="0" duration="100"/><frame tileid="1" duration="100"/></animation></tile></tileset>)");
+    more.replace(more.find("</map>"), 6, R"(<imagelayer id="9" name="sky"><image source="sky.png"/></imagelayer></map>)");
+    ASSERT_TRUE(reader.readString(more, "", map)) << reader.lastError();
+    EXPECT_TRUE(logs.contains("image layer 'sky' is not drawn"));
+    EXPECT_TRUE(logs.contains("animated tiles of tileset 'water' are drawn still"));
+
+    // a tileset saved in the editor's JSON form is named
+    TmxReader json;
+    json.setFileReader([](const std::string&, std::string& out) { return out = R"({"type": "tileset"})", true; });
+    EXPECT_FALSE(json.readString(smallMap(csv, R"(<tileset firstgid="1" source="road.tsj"/>)"), "", map));
+    EXPECT_NE(json.lastError().find("'road.tsj' is a JSON tileset, which is not read"), std::string::npos) << json.lastError();
 }
