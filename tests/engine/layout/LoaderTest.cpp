@@ -263,3 +263,29 @@ TEST(LayoutJson, TheParserServesFileAfterFileAlsoAfterFailedOnes) {
     EXPECT_TRUE(compileJson(good, out, &error)) << error;
     EXPECT_TRUE(verifyBinary(out.data(), out.size()));
 }
+
+// JSON text as editors write it: escapes, surrogate pairs, numbers with exponents; what JSON does not
+// allow is an error, never a silent wrong value.
+TEST(LayoutJson, ReadsJsonAsItsStandardWritesIt) {
+    struct Case { const char* what; std::string json; bool ok; const char* name; };
+    const Case cases[] = {
+        {"escapes", R"({"root": {"name": "a\"b\\c\/d\u00e9\n"}})", true, "a\"b\\c/d\xc3\xa9\n"},
+        {"a surrogate pair", R"({"root": {"name": "\ud83d\ude00"}})", true, "\xf0\x9f\x98\x80"},
+        {"a lone surrogate", R"({"root": {"name": "\ud83d"}})", false, ""},
+        {"a field given twice", R"({"root": {"name": "a", "name": "b"}})", false, ""},
+        {"a bad escape", R"({"root": {"name": "\q"}})", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> out;
+        std::string error;
+        const bool ok = compileJson(c.json, out, &error);
+        EXPECT_EQ(ok, c.ok) << error;
+        if (!ok || !c.ok) continue;
+        std::string back;
+        ASSERT_TRUE(binaryToJson(out.data(), out.size(), back));
+        RefPtr<Node> node(Loader::createNodeFromData(out.data(), out.size(), Format::Binary));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->getName(), c.name);
+    }
+}
