@@ -6,6 +6,7 @@
 //   iteration builds a fresh scene (untimed); enter times the frame that makes it current (built_before
 //   0: built in that same frame, as a game usually does, so the frame's pool also lets go of what the
 //   building autoreleased), exit the frame that replaces it and lets its nodes go.
+// - BM_SceneExitZOrdered: the warm exit of scenes whose children are sorted by z, as drawing leaves them.
 // - BM_SceneTouchAfterChange: the same touch, each one after a one-node change to the running scene
 //   (moved = 0: a leaf reordered among its siblings; 1: a leaf moved to another group).
 // Each benchmark run builds its own scene and leaves an empty one running, so runs do not share state.
@@ -81,10 +82,14 @@ void BM_CoreTick(benchmark::State& state) {
 BENCHMARK(BM_CoreTick)->Unit(benchmark::kMicrosecond);
 
 /// A scene of `count` nodes, each listening for touches and running an action (and, with `timers`, a
-/// repeating timer and a per-frame update).
-Scene* busyScene(int count, long& touched, bool timers = false) {
+/// repeating timer and a per-frame update; with `zOrdered`, each group's children sorted by z, as a drawn
+/// frame leaves them, so the lifecycle passes walk the nodes in another order than they were made in).
+Scene* busyScene(int count, long& touched, bool timers = false, bool zOrdered = false) {
     Scene* scene = Scene::create();
-    for (Node* n : fill(scene, count)) {
+    std::vector<Node*> nodes = fill(scene, count);
+    if (zOrdered)
+        for (Node* group : scene->getChildren()) group->sortAllChildren();
+    for (Node* n : nodes) {
         if (timers) {
             n->schedule([&touched](float) { ++touched; }, 0.5f, "tick");
             n->scheduleUpdate();
@@ -142,6 +147,21 @@ BENCHMARK(BM_SceneExit)
     ->ArgNames({"nodes", "cold", "timers"})
     ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}, {0}})
     ->ArgsProduct({{1000, 4000, 8000}, {1}, {1}})->Unit(benchmark::kMillisecond);
+
+/// The warm exit of a scene whose children are in draw order (sorted by z), one scene after another, as a
+/// game changes drawn scenes all day: what the earlier scenes left behind (and in which order they let
+/// their objects go) is what the next one is built in.
+void BM_SceneExitZOrdered(benchmark::State& state) {
+    long touched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        show(busyScene(static_cast<int>(state.range(0)), touched, false, true));
+        Scene* empty = Scene::create();
+        state.ResumeTiming();
+        show(empty);
+    }
+}
+BENCHMARK(BM_SceneExitZOrdered)->ArgName("nodes")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 /// One touch that begins and ends; then a frame passes (untimed), and the touch objects go with its pool.
 void touchOnce(benchmark::State& state) {

@@ -19,7 +19,8 @@ struct alignas(64) ActionManager::Element {
     bool paused = false;
     bool dead = false;
     bool holed = false;  // has null slots (listed in _holed)
-    Element* nextFree = nullptr;  // in the pool, while unused
+    uint32_t block = 0;  // where it lies in the pool
+    uint32_t place = 0;
 
     size_t size() const { return actions.size(); }
     Action*& operator[](size_t i) { return actions[i]; }
@@ -31,25 +32,31 @@ struct alignas(64) ActionManager::Element {
     }
 };
 
-// Elements come in blocks and go back to a free list: a scene of thousands of nodes with actions costs
-// no allocation per node, and the tick walks elements that lie side by side.
+// Elements come in blocks and are taken lowest place first, whatever order they came back in: a scene
+// of thousands of nodes with actions costs no allocation per node, and the elements of targets that got
+// their actions one after another lie side by side, scene after scene, for the tick to walk.
 struct ActionManager::ElementPool {
-    static constexpr size_t kBlock = 64;
+    static constexpr uint32_t kBlock = 64;  // one bit each in a block's free mask
+    static_assert(sizeof(Element) == 64, "an element is one cache line");
     std::vector<std::unique_ptr<Element[]>> blocks;
-    size_t usedInLast = kBlock;
-    Element* free = nullptr;
+    std::vector<uint64_t> freeMask;
+    size_t lowest = 0;  // no block before this one has a free element
 
     Element* take() {
-        if (Element* e = free) {
-            free = e->nextFree;
-            e->nextFree = nullptr;
-            return e;
-        }
-        if (usedInLast == kBlock) {
+        size_t b = lowest;
+        while (b < blocks.size() && freeMask[b] == 0) ++b;
+        if (b == blocks.size()) {
             blocks.push_back(std::make_unique<Element[]>(kBlock));
-            usedInLast = 0;
+            freeMask.push_back(~uint64_t{0});
+            for (uint32_t i = 0; i < kBlock; ++i) {
+                blocks[b][i].block = static_cast<uint32_t>(b);
+                blocks[b][i].place = i;
+            }
         }
-        return &blocks.back()[usedInLast++];
+        lowest = b;
+        const uint64_t mask = freeMask[b];
+        freeMask[b] = mask & (mask - 1);
+        return &blocks[b][static_cast<unsigned>(__builtin_ctzll(mask))];
     }
     void give(Element* e) {
         e->actions.clear();
@@ -57,8 +64,8 @@ struct ActionManager::ElementPool {
         e->newTick = 0;
         e->firstNew = 0;
         e->paused = e->dead = e->holed = false;
-        e->nextFree = free;
-        free = e;
+        freeMask[e->block] |= uint64_t{1} << e->place;
+        if (e->block < lowest) lowest = e->block;
     }
 };
 
@@ -171,8 +178,7 @@ void ActionManager::compact() {
     }
     _holed.clear();
     if (_deadElements == 0) return;
-    // Given back last first, so the pool hands them out again in the order they lie.
-    for (size_t i = _elements.size(); i-- > 0;)
+    for (size_t i = 0; i < _elements.size(); ++i)
         if (_elements[i]->dead) {
             _pool->give(_elements[i]);
             _elements[i] = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/core/Ref.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 
@@ -8,37 +9,83 @@ namespace engine {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;  // each object its own allocation, so the sanitizer sees every misuse
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = Ref::kPooledObjects;
 
 constexpr size_t kGrain = 16;  // sizes are rounded up to this (keeps every object 16-byte aligned)
 constexpr size_t kLargestPooled = 512;
 constexpr size_t kSizes = kLargestPooled / kGrain;
+// Blocks lie at multiples of their size, so an object finds its block by masking its address. They are
+// carved from chunks of several blocks (one trip to the system allocator for many blocks).
 constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlocksPerChunk = 16;
+constexpr size_t kWords = kBlockBytes / kGrain / 64;  // enough free bits for the smallest size
+
+struct SizePools;
+
+// A block of one size's slots. A slot is taken lowest address first (the lowest free slot of the lowest
+// block with one), whatever order the slots were given back in: the objects a scene makes one after
+// another lie one after another, scene after scene, so a walk of a large scene reads memory in order
+// instead of jumping about the blocks (which a LIFO free list does after a few scenes have gone in
+// their own order: children sorted by z, actions at cleanup, listeners at their sweep).
+struct Block {
+    SizePools* owner;       // the thread whose lists the block belongs to
+    Block* next;            // the size's blocks, in address order
+    char* first;            // the first slot
+    uint32_t slotBytes;
+    uint32_t reciprocal;    // 2^32 / slotBytes rounded up: a slot's number without a division
+    uint32_t freeSlots;
+    uint32_t lowWord;       // no free bit below this word
+    uint64_t freeBits[kWords];
+};
+constexpr size_t kHeaderBytes = (sizeof(Block) + 63) / 64 * 64;
 
 struct FreeSlot {
     FreeSlot* next;
 };
 
-// Per thread (an object made on one thread and dropped on another joins the second one's list; blocks
-// are never given back, so that is safe). Zero-initialised and trivially destructible.
+// Per thread. Zero-initialised and trivially destructible (objects may go after the thread's own
+// destructors ran). Blocks are never given back to the system, so an object made on one thread and
+// dropped on another is safe: its slot joins the second thread's `foreign` list of its size, and the
+// first thread's block keeps it counted as taken.
 struct SizePools {
-    FreeSlot* free[kSizes];
-    char* next[kSizes];  // the unused rest of the size's newest block
-    char* end[kSizes];
+    Block* blocks[kSizes];   // lowest address first
+    Block* lowest[kSizes];   // no block below this one has a free slot (null: none has)
+    FreeSlot* foreign[kSizes];
+    char* chunkNext;         // the unused rest of the newest chunk
+    char* chunkEnd;
 };
 thread_local SizePools t_pools;
 
 size_t sizeIndex(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+Block* newBlock(SizePools& pools, size_t i) {
+    if (pools.chunkNext == pools.chunkEnd) {
+        constexpr size_t bytes = kBlockBytes * kBlocksPerChunk;
+        pools.chunkNext = static_cast<char*>(::operator new(bytes, std::align_val_t(kBlockBytes)));
+        pools.chunkEnd = pools.chunkNext + bytes;
+    }
+    auto* b = reinterpret_cast<Block*>(pools.chunkNext);
+    pools.chunkNext += kBlockBytes;
+    const uint32_t slotBytes = static_cast<uint32_t>((i + 1) * kGrain);
+    const uint32_t slots = static_cast<uint32_t>((kBlockBytes - kHeaderBytes) / slotBytes);
+    b->owner = &pools;
+    b->first = reinterpret_cast<char*>(b) + kHeaderBytes;
+    b->slotBytes = slotBytes;
+    b->reciprocal = static_cast<uint32_t>(((uint64_t{1} << 32) + slotBytes - 1) / slotBytes);
+    b->freeSlots = slots;
+    b->lowWord = 0;
+    for (size_t w = 0; w < kWords; ++w) {
+        const size_t from = w * 64;
+        b->freeBits[w] = from + 64 <= slots ? ~uint64_t{0}
+                         : from < slots     ? (uint64_t{1} << (slots - from)) - 1
+                                            : 0;
+    }
+    Block** at = &pools.blocks[i];
+    while (*at && reinterpret_cast<uintptr_t>(*at) < reinterpret_cast<uintptr_t>(b)) at = &(*at)->next;
+    b->next = *at;
+    *at = b;
+    return b;
+}
 
 }  // namespace
 
@@ -46,19 +93,21 @@ void* Ref::operator new(std::size_t size) {
     if (!kPooled || size == 0 || size > kLargestPooled) return ::operator new(size);
     const size_t i = sizeIndex(size);
     SizePools& pools = t_pools;
-    if (FreeSlot* slot = pools.free[i]) {
-        pools.free[i] = slot->next;
+    if (FreeSlot* slot = pools.foreign[i]) {
+        pools.foreign[i] = slot->next;
         return slot;
     }
-    const size_t bytes = (i + 1) * kGrain;
-    if (!pools.next[i] || static_cast<size_t>(pools.end[i] - pools.next[i]) < bytes) {
-        char* block = static_cast<char*>(::operator new(kBlockBytes));
-        pools.next[i] = block;
-        pools.end[i] = block + kBlockBytes;
-    }
-    void* p = pools.next[i];
-    pools.next[i] += bytes;
-    return p;
+    Block* b = pools.lowest[i];
+    while (b && b->freeSlots == 0) b = b->next;
+    if (!b) b = newBlock(pools, i);  // every block of the size is full
+    pools.lowest[i] = b;
+    uint32_t w = b->lowWord;
+    while (b->freeBits[w] == 0) ++w;
+    const uint64_t bits = b->freeBits[w];
+    b->freeBits[w] = bits & (bits - 1);
+    b->lowWord = w;
+    --b->freeSlots;
+    return b->first + (size_t{w} * 64 + static_cast<unsigned>(__builtin_ctzll(bits))) * b->slotBytes;
 }
 
 void Ref::operator delete(void* p, std::size_t size) noexcept {
@@ -68,9 +117,22 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
         return;
     }
     const size_t i = sizeIndex(size);
-    auto* slot = static_cast<FreeSlot*>(p);
-    slot->next = t_pools.free[i];
-    t_pools.free[i] = slot;
+    SizePools& pools = t_pools;
+    auto* b = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kBlockBytes} - 1));
+    if (b->owner != &pools) {
+        auto* slot = static_cast<FreeSlot*>(p);
+        slot->next = pools.foreign[i];
+        pools.foreign[i] = slot;
+        return;
+    }
+    const auto index = static_cast<uint32_t>(
+        (static_cast<uint64_t>(static_cast<char*>(p) - b->first) * b->reciprocal) >> 32);
+    const uint32_t w = index / 64;
+    b->freeBits[w] |= uint64_t{1} << (index % 64);
+    if (w < b->lowWord) b->lowWord = w;
+    ++b->freeSlots;
+    if (!pools.lowest[i] || reinterpret_cast<uintptr_t>(b) < reinterpret_cast<uintptr_t>(pools.lowest[i]))
+        pools.lowest[i] = b;
 }
 
 Ref::~Ref() = default;
@@ -113,9 +175,9 @@ void AutoreleasePool::clear() {
     _clearing = true;
     std::vector<Ref*> objects;
     objects.swap(_objects);
-    // The list is known ahead, so the objects a few places on are fetched while this one is let go:
-    // a frame that made thousands of objects waits on memory once, not once per object.
-    constexpr size_t kAhead = 8;
+    // The list is known ahead, so the objects far enough on to cover a trip to memory are fetched while
+    // this one is let go: a frame that made thousands of objects waits on memory once, not once per object.
+    constexpr size_t kAhead = 64;
     const size_t count = objects.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(objects[i + kAhead], 1);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/core/Codec.h"
@@ -110,6 +115,94 @@ TEST(Ref, AutoreleasedObjectsLiveUntilThePoolDrains) {
     (void)a;
     b->release();
     EXPECT_EQ(Counted::alive, 0);
+}
+
+namespace {
+// An engine object of a given size that stamps its bytes, so an object laid over another shows.
+template <size_t N>
+struct Stamped : Ref {
+    explicit Stamped(unsigned char s) : stamp(s) { std::fill(std::begin(bytes), std::end(bytes), s); }
+    bool intact() const {
+        return std::all_of(std::begin(bytes), std::end(bytes), [this](unsigned char b) { return b == stamp; });
+    }
+    unsigned char stamp;
+    unsigned char bytes[N];
+};
+}  // namespace
+
+// A scene's objects are made in one order and go in another (children by z, actions at cleanup,
+// listeners at their sweep): the next scene's objects still come one after another in memory, and no
+// two live objects share a byte.
+TEST(Ref, ObjectsMadeOneAfterAnotherLieInOrderHoweverTheOnesBeforeWent) {
+    using Small = Stamped<40>;
+    using Large = Stamped<430>;
+    std::mt19937 random(65);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Small*> small;
+        std::vector<Large*> large;
+        for (int i = 0; i < 3000; ++i) {
+            small.push_back(new Small(static_cast<unsigned char>(i)));
+            if (i % 3 == 0) large.push_back(new Large(static_cast<unsigned char>(i * 7)));
+        }
+        if (round > 0 && Ref::kPooledObjects) {
+            // Made after a whole round went in shuffled order: each size's objects ascend.
+            EXPECT_TRUE(std::is_sorted(small.begin(), small.end(), std::less<>()));
+            EXPECT_TRUE(std::is_sorted(large.begin(), large.end(), std::less<>()));
+        }
+        EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](const Small* o) { return o->intact(); }));
+        EXPECT_TRUE(std::all_of(large.begin(), large.end(), [](const Large* o) { return o->intact(); }));
+        std::vector<Ref*> all(small.begin(), small.end());
+        all.insert(all.end(), large.begin(), large.end());
+        std::shuffle(all.begin(), all.end(), random);
+        // Half go, half more come in their places while the rest still live, then everything goes.
+        for (size_t i = 0; i < all.size() / 2; ++i) all[i]->release();
+        std::vector<Small*> more;
+        for (int i = 0; i < 1500; ++i) more.push_back(new Small(static_cast<unsigned char>(200 + i % 50)));
+        for (size_t i = all.size() / 2; i < all.size(); ++i) {
+            if (auto* o = dynamic_cast<Small*>(all[i])) EXPECT_TRUE(o->intact());
+            if (auto* o = dynamic_cast<Large*>(all[i])) EXPECT_TRUE(o->intact());
+            all[i]->release();
+        }
+        EXPECT_TRUE(std::all_of(more.begin(), more.end(), [](const Small* o) { return o->intact(); }));
+        for (Small* o : more) o->release();
+    }
+}
+
+// Objects made on one thread and dropped on another (a worker's result handed to the engine thread, or
+// the other way round) leave both threads' objects whole.
+TEST(Ref, ObjectsMayBeDroppedOnAnotherThread) {
+    using Obj = Stamped<100>;
+    std::vector<Obj*> fromWorker;
+    std::thread([&] {
+        for (int i = 0; i < 500; ++i) fromWorker.push_back(new Obj(1));
+    }).join();
+    std::vector<Obj*> mine;
+    for (int i = 0; i < 500; ++i) mine.push_back(new Obj(2));
+    for (Obj* o : fromWorker) {
+        EXPECT_TRUE(o->intact());
+        o->release();
+    }
+    std::vector<Obj*> again;  // partly in the worker's slots, now this thread's to reuse
+    for (int i = 0; i < 1000; ++i) again.push_back(new Obj(3));
+    std::thread([&] {
+        for (Obj* o : mine) {
+            EXPECT_TRUE(o->intact());
+            o->release();
+        }
+        std::vector<Obj*> worker;
+        for (int i = 0; i < 700; ++i) worker.push_back(new Obj(4));
+        for (Obj* o : worker) {
+            EXPECT_TRUE(o->intact());
+            o->release();
+        }
+    }).join();
+    std::set<Obj*> distinct(again.begin(), again.end());
+    EXPECT_EQ(distinct.size(), again.size());
+    for (Obj* o : again) {
+        EXPECT_TRUE(o->intact());
+        o->release();
+    }
 }
 
 TEST(Codec, Base64IsStrictAndStreamsInflateWithinTheirLimit) {

@@ -27,9 +27,22 @@ public:
     uint32_t getReferenceCount() const { return _referenceCount; }
 
     // Engine objects of up to a few hundred bytes (nodes, actions, listeners: thousands of each in a
-    // large scene) come from free lists kept per size, so making and dropping them costs no trip
-    // through the general allocator and objects of one size lie side by side. Memory handed to these
-    // lists stays with them for reuse.
+    // large scene) come from blocks kept per size, so making and dropping them costs no trip through the
+    // general allocator. The lowest free place of a size is taken first, so objects made one after another
+    // lie one after another however the ones before them went. Memory handed to these blocks stays with
+    // them for reuse.
+    // Under AddressSanitizer every object is its own allocation again, so the sanitizer sees each misuse.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kPooledObjects = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kPooledObjects = false;
+#else
+    static constexpr bool kPooledObjects = true;
+#endif
+#else
+    static constexpr bool kPooledObjects = true;
+#endif
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
