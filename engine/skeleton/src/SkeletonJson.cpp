@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Codec.h"
@@ -271,6 +272,16 @@ public:
         if (const JsonValue* anims = objectMember(root, "animations")) {
             for (const auto& m : anims->GetObject()) readAnimation(m.name.GetString(), m.value);
         }
+        for (const char* kind : {"ik", "transform", "path", "physics"})
+            if (const JsonValue* c = member(root, kind); c && c->IsArray() && !c->Empty())
+                _notApplied.insert(std::string(kind) + " constraints");
+    }
+
+    /// What the file has that the engine does not apply (constraints, deforms, clipping), for one log line.
+    std::string notApplied() const {
+        std::string out;
+        for (const std::string& s : _notApplied) out += (out.empty() ? "" : ", ") + s;
+        return out;
     }
 
 private:
@@ -482,7 +493,10 @@ private:
             readVertices(*att, *verts, key);
             return att;
         }
-        return nullptr;  // kinds the engine does not draw (paths, points, clipping, linked meshes) are skipped
+        // Paths and points draw nothing; a clipping attachment would mask the slots after it, which the
+        // engine does not do: said once for the file.
+        if (type == "clipping") _notApplied.insert("clipping attachments");
+        return nullptr;
     }
 
     /// Unweighted when there are exactly two numbers per vertex; otherwise bone-weighted records.
@@ -692,11 +706,15 @@ private:
             }
         }
 
-        // Constraint, deform and other timelines are not applied, but the animation lasts to their last key.
+        // Constraint, deform and other timelines are not applied (said once for the file), but the
+        // animation lasts to their last key.
         for (const auto& m : a.GetObject()) {
             const std::string part = m.name.GetString();
-            if (part != "bones" && part != "slots" && part != "drawOrder" && part != "draworder" && part != "events")
+            if (part != "bones" && part != "slots" && part != "drawOrder" && part != "draworder" && part != "events") {
                 seeKeyTimes(m.value, seeTime);
+                if ((m.value.IsObject() && m.value.MemberCount() > 0) || (m.value.IsArray() && !m.value.Empty()))
+                    _notApplied.insert("\"" + part + "\" timelines");
+            }
         }
 
         const JsonValue* drawOrder = arrayMember(a, "drawOrder");
@@ -769,6 +787,7 @@ private:
         std::string skin, parent;
     };
     std::vector<Linked> _linked;   // linked meshes, resolved once every skin is read
+    std::set<std::string> _notApplied;
     bool _absoluteCurves = false;  // the newer exports' curve form
     float _scale;
 };
@@ -848,7 +867,10 @@ std::shared_ptr<SkeletonData> SkeletonData::readJson(const std::string& text, fl
     }
     auto data = std::make_shared<SkeletonData>();
     try {
-        Reader(*data, scale).read(doc);
+        Reader reader(*data, scale);
+        reader.read(doc);
+        if (const std::string missing = reader.notApplied(); !missing.empty())
+            log("%s: poses and draws without its %s", sourceName.c_str(), missing.c_str());
     } catch (const ReadError& e) {
         log("%s: %s", sourceName.c_str(), e.what.c_str());
         return nullptr;

@@ -300,10 +300,19 @@ TEST(SkeletonJson, AnAnimationLastsToTheLastKeyOfAnyTimelineAlsoOfThoseNotApplie
         "bend": {"bones": {"root": {"translatex": [{"value": 3}, {"time": 0.75, "value": 9}]}},
                  "deform": {"default": {"s": {"mesh": [{"time": 0.5}, {"time": 2.5}]}}}}
     }})";
-    auto d = SkeletonData::readJson(json);
+    ndtest::LogCapture logs;
+    auto d = SkeletonData::readJson(json, 1.0f, "bend.json");
     ASSERT_TRUE(d);
     EXPECT_FLOAT_EQ(d->findAnimation("tint")->duration, 1.25f);
     EXPECT_FLOAT_EQ(d->findAnimation("bend")->duration, 2.5f);
+    // what is not applied is said once for the file (an empty constraint list is nothing)
+    EXPECT_TRUE(logs.contains("bend.json: poses and draws without its \"deform\" timelines"));
+    logs.clear();
+    std::string more = json;
+    more.replace(more.find(R"("ik": [])"), 8, R"("ik": [{"name": "reach", "bones": ["root"], "target": "root"}],
+        "skins": {"default": {"s": {"clip": {"type": "clipping", "end": "s", "vertices": [0, 0, 1, 0, 1, 1]}}}})");
+    ASSERT_TRUE(SkeletonData::readJson(more, 1.0f, "reach.json"));
+    EXPECT_TRUE(logs.contains("reach.json: poses and draws without its \"deform\" timelines, clipping attachments, ik constraints"));
 }
 
 // Timeline kinds of the newer exports (one axis at a time, colour without alpha, alpha alone, two-colour
