@@ -237,6 +237,9 @@ std::vector<std::pair<std::string, std::string>> halfSecondSounds() {
     Bytes rf64;  // past 4 GiB in form: the data's size is in the ds64 chunk
     rf64.put("RF64").u32(0xFFFFFFFF).put("WAVE").put("ds64").u32(28).u64(0).u64(4000).u64(4000).u32(0);
     rf64.put("fmt ").u32(16).u16(1).u16(1).u32(8000).u32(8000).u16(1).u16(8).put("data").u32(0xFFFFFFFF).zeros(4000);
+    Bytes zeroRate;  // a PCM WAV whose writer left the byte rate at 0: sample rate times block size
+    zeroRate.put("RIFF").u32(0).put("WAVE").put("fmt ").u32(16).u16(1).u16(2).u32(8000).u32(0).u16(4).u16(16);
+    zeroRate.put("data").u32(16000).zeros(16000);
     Bytes vorbisHead;
     vorbisHead.put("\x01vorbis").u32(0).u8(1).u32(44100).zeros(12).u8(0xB8).u8(1);
     const std::string vorbis = oggPage(7, 0, vorbisHead.b) + oggPage(7, 0, "\x03vorbis") +
@@ -248,7 +251,7 @@ std::vector<std::pair<std::string, std::string>> halfSecondSounds() {
     Bytes flac;  // STREAMINFO: 44.1 kHz, stereo, 16 bits, 22050 samples
     flac.put("fLaC").u8(0x80).u8(0).u8(0).u8(34).u16(4096).u16(4096).zeros(6);
     flac.u8(0x0A).u8(0xC4).u8(0x42).u8(0xF0).u8(0).u8(0).u8(0x56).u8(0x22).zeros(16);
-    return {{"extensible.wav", ext.b}, {"adpcm.wav", adpcm.b}, {"big.wav", rf64.b},
+    return {{"extensible.wav", ext.b}, {"adpcm.wav", adpcm.b}, {"big.wav", rf64.b}, {"zero-rate.wav", zeroRate.b},
             {"vorbis.ogg", vorbis}, {"opus.opus", opus}, {"lossless.flac", flac.b}};
 }
 
