@@ -129,7 +129,9 @@ bool SpriteFrameCache::addSheet(const ValueMap& sheet, Texture2D* texture, std::
         log("SpriteFrameCache: sheet format %d is not supported", format);
         return false;
     }
+    int polygons = 0;
     for (const auto& [name, entry] : frames->asValueMap()) {
+        if (entry.getType() == Value::Type::MAP && find(entry.asValueMap(), "triangles")) ++polygons;
         if (entry.getType() != Value::Type::MAP) {
             log("SpriteFrameCache: frame %s is not a dict", name.c_str());
             continue;
@@ -150,6 +152,10 @@ bool SpriteFrameCache::addSheet(const ValueMap& sheet, Texture2D* texture, std::
             if (added && (it == _frames.end() || it->second->getTexture() == texture)) added->push_back(n);
         }
     }
+    // Frames packed as polygons (their "vertices" and "triangles") are drawn as their rectangles, which
+    // may take in pieces of neighbouring frames: said rather than left to show.
+    if (polygons > 0)
+        log("SpriteFrameCache: %d frame(s) packed as polygons are drawn as their whole rectangles", polygons);
     return true;
 }
 

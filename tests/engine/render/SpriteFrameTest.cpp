@@ -256,6 +256,18 @@ TEST(SpriteFrameCache, BrokenSheetsAndEntriesAreReportedNotLoaded) {
     EXPECT_TRUE(logs.contains("bad-rect has a malformed frame"));
     EXPECT_TRUE(logs.contains("huge has a malformed rect"));
     EXPECT_TRUE(logs.contains("not-a-dict is not a dict"));
+
+    // a frame packed as a polygon loads, drawn as its rectangle, and that is said
+    ValueMap poly = entry(3, Rect(0, 0, 2, 2), false, Vec2::ZERO, Size(2, 2));
+    poly["vertices"] = "0 0 2 0 0 2";
+    poly["verticesUV"] = "0 0 2 0 0 2";
+    poly["triangles"] = "0 1 2";
+    meta["format"] = 3;
+    write("polygons.plist", ValueMap{{"frames", Value(ValueMap{{"poly", Value(poly)}})}, {"metadata", Value(meta)}});
+    logs.clear();
+    EXPECT_TRUE(cache->addSpriteFramesWithFile("sheets/polygons.plist"));
+    EXPECT_TRUE(cache->hasSpriteFrame("poly"));
+    EXPECT_TRUE(logs.contains("1 frame(s) packed as polygons are drawn as their whole rectangles"));
 }
 
 TEST(SpriteFrameCache, AnimateShowsSheetFramesAndRestoresTheOriginal) {
