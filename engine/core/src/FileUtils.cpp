@@ -54,7 +54,10 @@ bool writeAll(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
+bool g_durableWrites = true;
+
 void syncFolderOf(const std::string& path) {
+    if (!g_durableWrites) return;
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -69,6 +72,9 @@ uint64_t g_filesVersion = 1;
 }  // namespace
 
 uint64_t FileUtils::getFilesVersion() { return g_filesVersion; }
+
+void FileUtils::setDurableWrites(bool durable) { g_durableWrites = durable; }
+bool FileUtils::isDurableWrites() { return g_durableWrites; }
 
 FileUtils* FileUtils::getInstance() {
     auto& inst = instanceRef();
@@ -289,7 +295,7 @@ bool FileUtils::writeDataToFile(const void* data, size_t size, const std::string
         log("FileUtils: cannot write '%s': %s", target.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && (!g_durableWrites || ::fsync(fd) == 0);
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

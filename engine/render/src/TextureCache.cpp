@@ -1,6 +1,10 @@
 #include "engine/render/TextureCache.h"
 
+#include <sys/stat.h>
+
+#include <list>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -14,7 +18,81 @@ std::unique_ptr<TextureCache>& instance() {
     static std::unique_ptr<TextureCache> cache;
     return cache;
 }
+/// What tells one file from another at the same path: a file written again (also through a rename onto
+/// it) differs in inode, size or times.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    static bool of(const std::string& path, FileIdentity& out) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        out = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+        return true;
+    }
+    bool operator==(const FileIdentity& o) const {
+        auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == o.device && inode == o.inode && size == o.size && same(modified, o.modified) &&
+               same(changed, o.changed);
+    }
+};
+
+/// The pixels of pictures decoded before, for keepDecodedPicturesUnder; most recently used last.
+struct KeptPictures {
+    struct Picture {
+        FileIdentity identity;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        std::list<std::string>::iterator use;
+    };
+    std::vector<std::string> roots;
+    size_t cap = 0, bytes = 0;
+    std::unordered_map<std::string, Picture> byPath;
+    std::list<std::string> uses;
+    uint64_t decoded = 0;
+
+    bool covers(const std::string& full) const {
+        for (const std::string& root : roots)
+            if (!root.empty() && full.compare(0, root.size(), root) == 0) return true;
+        return false;
+    }
+    void forget(std::unordered_map<std::string, Picture>::iterator it) {
+        bytes -= it->second.pixels.size() * sizeof(uint32_t);
+        uses.erase(it->second.use);
+        byPath.erase(it);
+    }
+    void keep(const std::string& full, const FileIdentity& identity, const Texture2D& texture) {
+        const size_t size = size_t(texture.getPixelsWide()) * size_t(texture.getPixelsHigh());
+        if (size * sizeof(uint32_t) > cap) return;
+        if (auto it = byPath.find(full); it != byPath.end()) forget(it);
+        while (bytes + size * sizeof(uint32_t) > cap && !uses.empty()) forget(byPath.find(uses.front()));
+        Picture& p = byPath[full];
+        p.identity = identity;
+        p.width = texture.getPixelsWide();
+        p.height = texture.getPixelsHigh();
+        p.pixels.assign(texture.data(), texture.data() + size);
+        p.use = uses.insert(uses.end(), full);
+        bytes += size * sizeof(uint32_t);
+    }
+};
+
+KeptPictures& kept() {
+    static KeptPictures pictures;
+    return pictures;
+}
 }  // namespace
+
+void TextureCache::keepDecodedPicturesUnder(std::vector<std::string> roots, size_t byteCap) {
+    KeptPictures& k = kept();
+    k.byPath.clear();
+    k.uses.clear();
+    k.bytes = 0;
+    k.roots = std::move(roots);
+    k.cap = k.roots.empty() ? 0 : byteCap;
+}
+
+uint64_t TextureCache::decodedFiles() { return kept().decoded; }
 
 TextureCache* TextureCache::getInstance() {
     auto& p = instance();
@@ -58,18 +136,42 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (auto* t = getTextureForKey(path)) return t;
     std::string full = findFile(path, true);
     if (full.empty()) return nullptr;  // FileUtils has logged the missing file
-    std::vector<uint8_t> bytes;
-    if (!FileUtils::getInstance()->readFile(full, bytes)) return nullptr;
-    Image img;
-    if (!img.initWithImageData(bytes)) {
-        log("TextureCache: %s is not a readable picture", path.c_str());
-        return nullptr;
-    }
-    RefPtr<Texture2D> tex = Texture2D::create();
-    if (!tex->initWithImage(&img)) return nullptr;
+    RefPtr<Texture2D> tex = load(path, full);
+    if (!tex) return nullptr;
     tex->setPath(full);
     _textures[full] = tex;
     return tex.get();
+}
+
+RefPtr<Texture2D> TextureCache::load(const std::string& name, const std::string& full) const {
+    KeptPictures& k = kept();
+    FileIdentity identity;
+    const bool keep = k.cap > 0 && k.covers(full) && FileIdentity::of(full, identity);
+    if (keep) {
+        if (auto it = k.byPath.find(full); it != k.byPath.end()) {
+            if (it->second.identity == identity) {
+                RefPtr<Texture2D> tex = Texture2D::create();
+                const KeptPictures::Picture& p = it->second;
+                if (!tex->initWithPixels(reinterpret_cast<const uint8_t*>(p.pixels.data()), p.width, p.height))
+                    return {};
+                k.uses.splice(k.uses.end(), k.uses, p.use);
+                return tex;
+            }
+            k.forget(it);  // the file changed since
+        }
+    }
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance()->readFile(full, bytes)) return {};
+    ++k.decoded;
+    Image img;
+    if (!img.initWithImageData(bytes)) {
+        log("TextureCache: %s is not a readable picture", name.c_str());
+        return {};
+    }
+    RefPtr<Texture2D> tex = Texture2D::create();
+    if (!tex->initWithImage(&img)) return {};
+    if (keep) k.keep(full, identity, *tex);
+    return tex;
 }
 
 namespace {

@@ -150,6 +150,19 @@ TEST_F(FileUtilsTest, WritesAtomicallyIntoTheWritableFolder) {
     EXPECT_FALSE(files->isFileExist(files->getWritablePath() + "save.txt"));
 }
 
+TEST_F(FileUtilsTest, WritesThatDoNotWaitForTheDiskAreStillWholeAndLeaveNothingBehind) {
+    ASSERT_TRUE(FileUtils::isDurableWrites()) << "on unless turned off";
+    FileUtils::setDurableWrites(false);
+    const bool written = files->writeStringToFile("one", "save.txt") && files->writeStringToFile("two", "save.txt") &&
+                         files->renameFile("save.txt", "kept.txt");
+    FileUtils::setDurableWrites(true);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(files->getStringFromFile(files->getWritableFilePath("kept.txt")), "two");
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(writable)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.txt"});
+}
+
 TEST_F(FileUtilsTest, AFailedWriteLeavesNoTemporaryFileBehind) {
     // Renaming over a folder fails after the bytes were written and synced.
     put(writable / "taken/inside.txt", "x");

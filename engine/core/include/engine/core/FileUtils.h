@@ -66,6 +66,13 @@ public:
     void setMaxReadSize(uint64_t bytes) { _maxReadSize = bytes; }
 
     // ---- writing (absolute path, or a plain file name inside the writable folder) ----
+    // A write is atomic (a temporary file renamed over the old one) and durable: it returns once the file
+    // and its folder are on the disk (fsync), so neither a killed process nor a power cut leaves a torn or
+    // lost file.
+    /// For the test suites, which write thousands of throw-away stores on a shared disk: with false, writes
+    /// stay atomic but no longer wait for the disk. On unless turned off; one switch for the whole process.
+    static void setDurableWrites(bool durable);
+    static bool isDurableWrites();
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path);
     bool writeDataToFile(const void* data, size_t size, const std::string& path);
     bool writeStringToFile(const std::string& text, const std::string& path);

@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -35,8 +36,20 @@ public:
     void removeAllTextures();
     size_t count() const { return _textures.size() + _sampled.size(); }
 
+    /// For a process that builds the same scenes over and over (the test suites): pictures whose full
+    /// path starts with one of `roots`, once decoded, keep their pixels for the process (the oldest go
+    /// past `byteCap` bytes), so a texture made again for such a file copies the pixels instead of
+    /// decoding the file again. Each use checks that the file is still the one decoded (device, inode,
+    /// size, modification and change times). Textures stay what they are without it: a new texture each
+    /// time, dropped by removeUnusedTextures. Off (no roots) unless called; an empty list turns it off
+    /// and forgets what was kept. The count of files decoded since the process started is decodedFiles().
+    static void keepDecodedPicturesUnder(std::vector<std::string> roots, size_t byteCap = size_t(256) << 20);
+    static uint64_t decodedFiles();
+
 private:
     std::string keyFor(const std::string& path) const;
+    /// The picture file `full` decoded into a new texture, or made from the pixels kept for it.
+    RefPtr<Texture2D> load(const std::string& name, const std::string& full) const;
     /// The full path of a picture name; names found once are kept while FileUtils' files version stays,
     /// so looking a texture up again touches no file system. "" when nothing is found (logged when
     /// `notice` and FileUtils' notice are on).
