@@ -16,6 +16,9 @@
 #include <immintrin.h>
 #define ND_PIXELS_AVX2 1
 #define ND_AVX2 __attribute__((target("avx2")))
+// and 512-bit ones (with byte and word lanes) on those that have them
+#define ND_PIXELS_AVX512 1
+#define ND_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 #endif
 #endif
 
@@ -28,6 +31,17 @@ inline bool wideVectors() {
 #ifdef ND_PIXELS_AVX2
     static const bool has = __builtin_cpu_supports("avx2");
     return has && wideVectorsAllowed;
+#else
+    return false;
+#endif
+}
+/// Whether the widest of them (512 bits) may be used where the processor has them; off leaves the
+/// wide runs to 256 bits.
+inline bool widestVectorsAllowed = true;
+inline bool widestVectors() {
+#ifdef ND_PIXELS_AVX512
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has && widestVectorsAllowed && wideVectors();
 #else
     return false;
 #endif
@@ -391,6 +405,118 @@ ND_AVX2 inline int lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t
     return i;
 }
 }  // namespace avx2
+
+// The same arithmetic sixteen pixels to a register (four in each 128-bit quarter, which the byte and
+// word instructions work one by one as the 256-bit ones work their halves).
+namespace avx512 {
+ND_AVX512 inline __m512i load(const uint32_t* p) { return _mm512_loadu_si512(p); }
+ND_AVX512 inline void store(uint32_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
+// the first n of sixteen lanes
+ND_AVX512 inline __mmask16 first(int n) { return n >= 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1u); }
+ND_AVX512 inline __m512i lerp(__m512i p, __m512i q, __m512i w) {
+    return _mm512_add_epi16(p, _mm512_mulhrs_epi16(_mm512_sub_epi16(q, p), w));
+}
+ND_AVX512 inline __m512i div255(__m512i x) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+ND_AVX512 inline __m512i over(__m512i s, __m512i d) {
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i inverted = _mm512_xor_si512(s, _mm512_set1_epi32(-1));
+    const __m512i pickLo = _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+    const __m512i pickHi =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1));
+    const __m512i lo = div255(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, z), _mm512_shuffle_epi8(inverted, pickLo)));
+    const __m512i hi = div255(_mm512_mullo_epi16(_mm512_unpackhi_epi8(d, z), _mm512_shuffle_epi8(inverted, pickHi)));
+    return _mm512_adds_epu8(s, _mm512_packus_epi16(lo, hi));
+}
+// Sixteen pixels of p blended towards q by the weight w (f << 7 in every 16-bit lane).
+ND_AVX512 inline __m512i lerp16(__m512i p, __m512i q, __m512i w) {
+    const __m512i z = _mm512_setzero_si512();
+    return _mm512_packus_epi16(lerp(_mm512_unpacklo_epi8(p, z), _mm512_unpacklo_epi8(q, z), w),
+                               lerp(_mm512_unpackhi_epi8(p, z), _mm512_unpackhi_epi8(q, z), w));
+}
+// Sixteen premultiplied pixels over the destination's: none transparent, all opaque or a mix.
+ND_AVX512 inline void blend16(uint32_t* dst, __m512i s) {
+    if (_mm512_test_epi32_mask(s, s) == 0) return;
+    const __m512i a = _mm512_set1_epi32(int(0xff000000u));
+    store(dst, _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, a), a) == 0xffff ? s : over(s, load(dst)));
+}
+// The vertical half of bilinear samples put over the destination (as avx2::lerpRowsOver), all n.
+ND_AVX512 inline int lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
+    const __m512i w = _mm512_set1_epi16(short(f << 7));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i p = load(a + i), q = load(b + i);
+        if (_mm512_test_epi32_mask(_mm512_or_si512(p, q), _mm512_or_si512(p, q)) == 0) continue;
+        store(dst + i, over(lerp16(p, q, w), load(dst + i)));
+    }
+    if (i < n) {
+        // the last few, their lanes alone loaded and stored (over stands in for the skip and the copy)
+        const __mmask16 m = first(n - i);
+        const __m512i s = lerp16(_mm512_maskz_loadu_epi32(m, a + i), _mm512_maskz_loadu_epi32(m, b + i), w);
+        _mm512_mask_storeu_epi32(dst + i, m, over(s, _mm512_maskz_loadu_epi32(m, dst + i)));
+        i = n;
+    }
+    return i;
+}
+// The horizontal halves of sixteen samples at coordinates S (less half a texel) along a texel row,
+// their texels and right neighbours picked out of the `span` texels from `at` (of w >= span) on: the
+// row's last ones where the first pixel's would pass its end (they hold the rest too; pixels past a
+// run pick any of them).
+template <int Span>
+ND_AVX512 inline __m512i sixteenAlongRow(const uint32_t* row, int w, __m512i S) {
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i at = _mm512_srai_epi32(S, 16);
+    const int from = std::min(_mm_cvtsi128_si32(_mm512_castsi512_si128(at)), w - Span);
+    const __m512i rel = _mm512_sub_epi32(at, _mm512_set1_epi32(from));
+    const __m512i next = _mm512_add_epi32(rel, _mm512_set1_epi32(1));
+    __m512i left, right;
+    if constexpr (Span == 16) {
+        const __m512i texels = load(row + from);
+        left = _mm512_permutexvar_epi32(rel, texels);
+        right = _mm512_permutexvar_epi32(next, texels);
+    } else {
+        const __m512i t0 = load(row + from), t1 = load(row + from + 16);
+        left = _mm512_permutex2var_epi32(t0, rel, t1);
+        right = _mm512_permutex2var_epi32(t0, next, t1);
+    }
+    // each pixel's weight (f << 7) in the four lanes of its channels, for the unpacked low and high pairs
+    const __m512i spreadLo = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i spreadHi =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i f = _mm512_and_si512(_mm512_srli_epi32(S, 1), _mm512_set1_epi32(0x7f80));
+    const __m512i lo = lerp(_mm512_unpacklo_epi8(left, z), _mm512_unpacklo_epi8(right, z), _mm512_shuffle_epi8(f, spreadLo));
+    const __m512i hi = lerp(_mm512_unpackhi_epi8(left, z), _mm512_unpackhi_epi8(right, z), _mm512_shuffle_epi8(f, spreadHi));
+    return _mm512_packus_epi16(lo, hi);
+}
+template <int Span>
+ND_AVX512 inline void alongRow(uint32_t* out, int n, const uint32_t* row, int w, int32_t s0, int32_t ds) {
+    __m512i S = _mm512_add_epi32(_mm512_set1_epi32(s0),
+                                 _mm512_mullo_epi32(_mm512_set1_epi32(ds), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                                                            10, 11, 12, 13, 14, 15)));
+    const __m512i S16 = _mm512_set1_epi32(int32_t(uint32_t(ds) * 16u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        store(out + i, sixteenAlongRow<Span>(row, w, S));
+        S = _mm512_add_epi32(S, S16);
+    }
+    if (i < n) _mm512_mask_storeu_epi32(out + i, first(n - i), sixteenAlongRow<Span>(row, w, S));
+}
+// The horizontal half of bilinear samples along one texel row (as avx2::lerpAlongRow); how many were
+// done: all n at steps under 14/15 of a texel (one load of sixteen texels for sixteen pixels) or under
+// 29/15 (two loads), none otherwise.
+ND_AVX512 inline int lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w, int32_t s0, int32_t ds) {
+    if (ds >= 0 && ds <= 61166 && w >= 16) {
+        alongRow<16>(out, n, row, w, s0, ds);
+        return n;
+    }
+    if (ds >= 0 && ds <= 126702 && w >= 32) {
+        alongRow<32>(out, n, row, w, s0, ds);
+        return n;
+    }
+    return 0;
+}
+}  // namespace avx512
 #endif
 
 /// dst = s + d * (1 - sa) over n pixels; transparent sources leave the destination untouched and opaque
@@ -533,7 +659,8 @@ inline void lerpAlongRow(uint32_t* out, int n, const uint32_t* row, int w, int64
     const int64_t last = s + ds * (n - 1);
     if (n > 0 && wideVectors() && s >= 0 && last >= 0 && s < (int64_t(1) << 31) && last < (int64_t(1) << 31) &&
         ds > -(int64_t(1) << 28) && ds < (int64_t(1) << 28)) {
-        i = avx2::lerpAlongRow(out, n, row, w, int32_t(s), int32_t(ds));
+        if (widestVectors()) i = avx512::lerpAlongRow(out, n, row, w, int32_t(s), int32_t(ds));
+        if (i == 0) i = avx2::lerpAlongRow(out, n, row, w, int32_t(s), int32_t(ds));
         s += ds * i;
     }
 #endif
@@ -579,7 +706,8 @@ inline void lerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n,
 inline void lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
     int i = 0;
 #ifdef ND_PIXELS_AVX2
-    if (n > 0 && wideVectors()) i = avx2::lerpRowsOver(dst, a, b, n, f);
+    if (n > 0 && widestVectors()) i = avx512::lerpRowsOver(dst, a, b, n, f);
+    else if (n > 0 && wideVectors()) i = avx2::lerpRowsOver(dst, a, b, n, f);
 #endif
     uint32_t buf[64];
     while (i < n) {

@@ -32,6 +32,7 @@ struct TexelRowCache {
     Row rows[4];
     uint64_t clock = 0;
     int64_t base = 0, width = 0;
+    static constexpr int64_t kAhead = 16;
     int texelsWide = 0;  // the picture's width
 
     // A fresh triangle whose pixels lie in the columns [x0, x0 + w), drawn from a picture that wide.
@@ -63,13 +64,17 @@ struct TexelRowCache {
         r->used = ++clock;
         row = r;
         uint32_t* b = r->blends.data();  // column c at b[c - base]
+        // a few columns more than asked for at a time (the next rows' spans mostly reach a column or two
+        // further): any column of the triangle's has its blend, a clamped one where the texel row ends
         if (x < r->from) {
-            blendColumns(b + (x - base), x, int(r->from - x), texels, key, ds);
-            r->from = x;
+            const int64_t from = std::max(base, std::min(x, r->from - kAhead));
+            blendColumns(b + (from - base), from, int(r->from - from), texels, key, ds);
+            r->from = from;
         }
         if (x + n > r->to) {
-            blendColumns(b + (r->to - base), r->to, int(x + n - r->to), texels, key, ds);
-            r->to = x + n;
+            const int64_t to = std::min(base + width, std::max(x + n, r->to + kAhead));
+            blendColumns(b + (r->to - base), r->to, int(to - r->to), texels, key, ds);
+            r->to = to;
         }
         return b + (x - base);
     }
@@ -570,6 +575,8 @@ void Renderer::takeTargetsBack() {
 }
 
 void Renderer::setWideVectors(bool allowed) { pixels::wideVectorsAllowed = allowed; }
+
+void Renderer::setWidestVectors(bool allowed) { pixels::widestVectorsAllowed = allowed; }
 
 Mat4 Renderer::orthographic(const Rect& viewport, int pixelsWide, int pixelsHigh) {
     float sx = viewport.size.width != 0 ? float(pixelsWide) / viewport.size.width : 1.f;

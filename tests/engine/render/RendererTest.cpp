@@ -355,7 +355,7 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
     const BlendFunc blends[] = {BlendFunc::DISABLE, BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
                                 {F::DST_ALPHA, F::ONE_MINUS_SRC_ALPHA}, {F::ZERO, F::ONE_MINUS_SRC_ALPHA},
                                 BlendFunc::ADDITIVE, {F::ONE, F::ONE}};
-    const float scales[] = {1, 1, 1, 1.5f, 0.5f, 2, 0.84375f, -1, 1.25f};
+    const float scales[] = {1, 1, 1, 1.5f, 0.5f, 2, 0.84375f, -1, 1.25f, 0.4f};
     const float angles[] = {0, 0, 0, 90, 180, 270, 30, -12.5f};
     std::mt19937 rng(20261227);
     auto below = [&](uint32_t n) { return rng() % n; };
@@ -414,13 +414,14 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
         const bool masked = chance(10), inverted = chance(50);
         const Rect maskRect(float(below(W)), float(below(H)), float(below(W)), float(below(H)));
 
-        // the quick ways with the widest vectors, then with the narrower ones; then the general way
-        RefPtr<Texture2D> targets[3];
-        for (int way = 0; way < 3; ++way) {
+        // the quick ways with the widest vectors, then with 256 bits, then with 128; then the general way
+        RefPtr<Texture2D> targets[4];
+        for (int way = 0; way < 4; ++way) {
             targets[way] = textureOf(W, H, under);
-            Renderer::setWideVectors(way == 0);
+            Renderer::setWideVectors(way <= 1);
+            Renderer::setWidestVectors(way == 0);
             Renderer r;
-            r.setReferenceSpans(way == 2);
+            r.setReferenceSpans(way == 3);
             r.beginTarget(targets[way].get(), Renderer::orthographic(Rect(0, 0, float(W), float(H)), W, H));
             if (masked) {
                 r.beginMask(1.f);
@@ -430,13 +431,16 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
             r.drawQuad(m, q, tex.get(), blend, flags);
         }
         Renderer::setWideVectors(true);
-        int wide = 0, narrow = 0;
+        Renderer::setWidestVectors(true);
+        int widest = 0, wide = 0, narrow = 0;
         for (int py = 0; py < H; ++py)
             for (int px = 0; px < W; ++px) {
-                wide += targets[0]->pixelAt(px, py) != targets[2]->pixelAt(px, py);
-                narrow += targets[1]->pixelAt(px, py) != targets[2]->pixelAt(px, py);
+                widest += targets[0]->pixelAt(px, py) != targets[3]->pixelAt(px, py);
+                wide += targets[1]->pixelAt(px, py) != targets[3]->pixelAt(px, py);
+                narrow += targets[2]->pixelAt(px, py) != targets[3]->pixelAt(px, py);
             }
-        ASSERT_EQ(wide + narrow, 0) << wide << " (wide) and " << narrow << " (narrow) pixels differ in round " << round << ": picture " << tw << "x" << th << " at " << x << "," << y
+        ASSERT_EQ(widest + wide + narrow, 0) << widest << " (widest), " << wide << " (wide) and " << narrow
+                            << " (narrow) pixels differ in round " << round << ": picture " << tw << "x" << th << " at " << x << "," << y
                             << " scale " << sx << "," << sy << " angle " << angle << " blend " << int(blend.src)
                             << "," << int(blend.dst) << (filter == Texture2D::Filter::LINEAR ? " linear" : " nearest")
                             << " flags " << flags << " masked " << masked;

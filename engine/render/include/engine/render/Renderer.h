@@ -157,6 +157,9 @@ public:
     /// by default); off keeps them to the narrower ones every processor of its kind has. The pixels are
     /// the same either way. For every renderer of the process.
     static void setWideVectors(bool allowed);
+    /// Whether the widest of those (512 bits) may be used where the processor has them (on by default);
+    /// off keeps the wide runs to 256 bits. The pixels are the same either way.
+    static void setWidestVectors(bool allowed);
 
 private:
     friend class FrameDamage;
