@@ -442,6 +442,16 @@ private:
         att->path = str(a, "path", att->name);
         std::string type = str(a, "type", "region");
         att->color = colorMember(a, "color", Color4F());
+        // A sequence (newer exports) shows one of numbered regions, path + start + index with `digits`
+        // digits; the setup pose shows its "setup" index. Sequence timelines are not applied.
+        if (const JsonValue* seq = objectMember(a, "sequence")) {
+            const int start = integer(*seq, "start", 1), setup = integer(*seq, "setup", 0);
+            const int digits = std::clamp(integer(*seq, "digits", 0), 0, 9);
+            if (integer(*seq, "count", 0) < 1 || setup < 0 || start < 0) fail("attachment \"" + key + "\" has a bad sequence");
+            std::string number = std::to_string(start + setup);
+            if (int(number.size()) < digits) number.insert(0, size_t(digits) - number.size(), '0');
+            att->path += number;
+        }
         if (type == "region") {
             att->type = AttachmentType::Region;
             att->x = num(a, "x", 0) * _scale;

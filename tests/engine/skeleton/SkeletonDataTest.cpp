@@ -390,6 +390,12 @@ TEST(SkeletonJson, LinkedMeshesShareTheirParentsMeshAndTheNewestBoneInheritKey) 
     auto d = SkeletonData::readJson(json);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->bones[1].transformMode, TransformMode::NoScale);
+    // a sequence shows its setup frame's numbered region
+    std::string seq = json;
+    seq.replace(seq.find(R"("path": "m-red")"), 15, R"("path": "m-red", "sequence": {"count": 3, "start": 1, "digits": 2, "setup": 1})");
+    auto withSequence = SkeletonData::readJson(seq);
+    ASSERT_TRUE(withSequence);
+    EXPECT_EQ(withSequence->findSkin("red")->find(0, "m")->path, "m-red02");
     const Attachment* parent = d->defaultSkin()->find(0, "m");
     const Attachment* linked = d->findSkin("red")->find(0, "m");
     ASSERT_TRUE(parent && linked);
