@@ -103,7 +103,8 @@ public:
     // ---- parsing (no side effects) ----
     /// Reads a configuration file: its "ads" object's members of the right JSON type replace the fields
     /// of `data`, and the loaded flag is set. An empty text, broken JSON, a null root or a root without an
-    /// "ads" object fail and leave `data` unchanged.
+    /// "ads" object fail and leave `data` unchanged. The three texts may start with a UTF-8 byte-order
+    /// mark; of a member name given twice in one object the first counts.
     static bool parseAppConfig(const std::string& text, AppConfigData& data);
     /// Reads a cross-promotion list (a JSON array of objects). Members missing or of another JSON type
     /// keep the entry's defaults. With at least one entry, `list` becomes the entries read; otherwise

@@ -42,6 +42,8 @@ TEST(AppConfigRead, ParseTakesMembersOfTheRightTypeOnly) {
         {"escapes, a surrogate pair and an exponent",
          R"({"ads":{"ccbVersion":"2\u002E1 \ud83d\ude00","friendGameRate":5E-1}})", true, false, false, 0.5f, 2.f,
          "2.1 \xF0\x9F\x98\x80"},
+        {"of a name given twice the first counts", R"({"ads":{"friendGame":true,"friendGame":false}})", true, true,
+         false, 0.7f, 2.f, "1.0.0"},
         {"a lone surrogate is broken text", R"({"ads":{"ccbVersion":"\ud83d"}})", false, false, false, 0.7f, 2.f,
          "1.0.0"},
     };
