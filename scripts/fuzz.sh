@@ -31,8 +31,9 @@ options_of() {
 
 bash scripts/setup.sh
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  # clang leaves sized deallocation off by default; the engine's objects free themselves with their size
   CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DND_FUZZ=ON \
-    -DND_BUILD_TESTS=OFF -DND_BUILD_BENCH=OFF >/dev/null
+    -DND_BUILD_TESTS=OFF -DND_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsized-deallocation >/dev/null
 fi
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-2}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
