@@ -30,7 +30,7 @@ namespace {
 /// The session as the window module sees it.
 class SessionInWindow final : public WindowSession {
 public:
-    explicit SessionInWindow(HostSession& session) : _session(session), _driver(session.driver()) {}
+    SessionInWindow(HostSession& session, bool paced) : _session(session), _driver(session.driver()), _paced(paced) {}
     ~SessionInWindow() { engine::MessageBoxRecorder::setHandler({}); }
 
     int frameWidth() const override { return int(std::lround(engine::Director::getInstance()->getFrameSize().width)); }
@@ -41,6 +41,7 @@ public:
         return reinterpret_cast<const uint8_t*>(frame->data());
     }
     bool done() const override { return _session.done(); }
+    bool paced() const override { return _paced; }
     bool paused() const override { return _driver.isPaused(); }
     void frame() override { _session.frame(); }
     void touch(Touch phase, float x, float y) override {
@@ -74,6 +75,7 @@ public:
 private:
     HostSession& _session;
     host::Driver& _driver;
+    bool _paced;
 };
 
 }  // namespace
@@ -99,8 +101,8 @@ std::unique_ptr<WindowModule> WindowModule::open(std::string& error) {
     return std::unique_ptr<WindowModule>(new WindowModule(entry));
 }
 
-bool WindowModule::run(HostSession& session, const std::string& screenshotPath) const {
-    SessionInWindow window(session);
+bool WindowModule::run(HostSession& session, const std::string& screenshotPath, bool paced) const {
+    SessionInWindow window(session, paced);
     return _entry(kWindowInterfaceVersion, window, screenshotPath.empty() ? nullptr : screenshotPath.c_str());
 }
 

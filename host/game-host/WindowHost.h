@@ -21,8 +21,9 @@ public:
 
     /// Runs the session in a window until it is done or the window is closed. With `screenshotPath`, the
     /// window's last frame is read back and written there. Answers false (with a message on stderr) when
-    /// the window cannot be opened or the screenshot not written.
-    bool run(HostSession& session, const std::string& screenshotPath) const;
+    /// the window cannot be opened or the screenshot not written. Frames come 60 a second, or with
+    /// `paced` false each at once after the one before.
+    bool run(HostSession& session, const std::string& screenshotPath, bool paced = true) const;
 
 private:
     explicit WindowModule(RunInWindowEntry entry) : _entry(entry) {}

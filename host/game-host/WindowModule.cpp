@@ -1,6 +1,6 @@
 // game-host's window module (SDL2): shows each frame, turns the left mouse button into a finger,
 // Escape into the back key, minimising into the background; message boxes really show. Frames are
-// paced at 60 a second.
+// paced at 60 a second, unless the session asks for them as fast as they come.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -64,6 +64,10 @@ bool saveWindowPicture(WindowSession& session, SDL_Renderer* renderer, const std
 
 bool run(WindowSession& session, const std::string& screenshotPath) {
     SDL_SetMainReady();
+    // The game draws each frame itself; it goes to the window as it is (through X shared memory), not
+    // through an OpenGL context, which on a machine without a graphics card is a software rasterizer
+    // with a thread on every core. The environment's SDL_FRAMEBUFFER_ACCELERATION still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
     Sdl sdl(session);
     const int w = session.frameWidth(), h = session.frameHeight();
@@ -139,6 +143,7 @@ bool run(WindowSession& session, const std::string& screenshotPath) {
             if (last && !screenshotPath.empty() && !saveWindowPicture(session, sdl.renderer, screenshotPath)) return false;
             SDL_RenderPresent(sdl.renderer);
         }
+        if (!session.paced()) continue;
         nextFrame += ticksPerFrame;
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now < nextFrame)

@@ -22,6 +22,9 @@ public:
 
     /// True when the run has reached its end.
     virtual bool done() const = 0;
+    /// True when frames are shown 60 a second (the game's pace); false when each follows the one before
+    /// at once (game-host's tests: a minute of play in a few seconds, frame for frame the same).
+    virtual bool paced() const = 0;
     virtual bool paused() const = 0;
     /// One frame: the script's next touches, then the game's frame.
     virtual void frame() = 0;
@@ -42,7 +45,7 @@ protected:
 };
 
 /// Raised whenever WindowSession changes, so a module built against another one refuses to run.
-inline constexpr int kWindowInterfaceVersion = 1;
+inline constexpr int kWindowInterfaceVersion = 2;
 
 /// The module's entry, exported by this name with C linkage: runs the session in a window until it is
 /// done or the window is closed; with a screenshot path, the window's last frame is written there.

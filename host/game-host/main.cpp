@@ -26,6 +26,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Scene.h"
+#include "engine/render/TextureCache.h"
 #include "host/driver/Driver.h"
 #include "host/runner/HostOptions.h"
 #include "host/runner/HostScript.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (options.noSync) engine::FileUtils::setDurableWrites(false);
     host::DriverOptions driverOptions;
     driverOptions.frameSize = kScreen;
     // The script's settings fix the wall clock and the random numbers; a recording keeps what the run had.
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
     // The game reads its assets under "sd/" of the asset root, as from the app's package.
     const char* assetRoot = std::getenv("ND_ASSET_ROOT");
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(assetRoot && *assetRoot ? assetRoot : ND_ASSET_ROOT);
+    if (options.keepPictures)
+        engine::TextureCache::keepDecodedPicturesUnder({engine::FileUtils::getInstance()->getDefaultResourceRootPath()});
     const char* configServer = std::getenv("ND_CONFIG_SERVER");
     AppConfigAux::setServerAddress(configServer ? configServer : "");
     settings.applySeed();
@@ -112,7 +116,7 @@ int main(int argc, char** argv) {
     gamehost::HostSession session(driver, options, std::move(script), window, settings);
     bool ok = true;
     if (window) {
-        ok = windowModule->run(session, options.screenshot);
+        ok = windowModule->run(session, options.screenshot, !options.unpaced);
     } else {
         while (!session.done()) session.frame();
         if (!options.screenshot.empty()) ok = driver.saveScreenshot(options.screenshot);

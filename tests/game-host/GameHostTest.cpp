@@ -196,7 +196,7 @@ TEST(GameHost, InAWindowOnAVirtualDisplayShowsTheSameFrame) {
     std::ofstream(script) << "tap PlayButton\ndrag Heart Bed 0.5\n";
     r = run("--demo --script '" + script + "' --record '" + headlessRec + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    r = run("--demo --window --script '" + script + "' --record '" + inWindow + "'",
+    r = run("--demo --window --unpaced --script '" + script + "' --record '" + inWindow + "'",
             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream w(inWindow), h(headlessRec);
@@ -300,7 +300,8 @@ TEST(GameHost, AWindowSessionOfTheGameRecordedReplaysHeadlessToTheSameFrameAndTh
         std::filesystem::create_directories(folder);
     }
     const std::string windowShot = path("window-session.png"), replayShot = path("window-replayed.png");
-    HostRun r = run("--window --script '" + script + "' --record '" + recording + "' --screenshot '" + windowShot + "'",
+    // Unpaced: the frames follow one another at once, the same frames as at 60 a second.
+    HostRun r = run("--window --unpaced --script '" + script + "' --record '" + recording + "' --screenshot '" + windowShot + "'",
                     "ND_WRITABLE_PATH='" + windowStore + "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                     "xvfb-run -a -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(r.status, 0) << r.output;

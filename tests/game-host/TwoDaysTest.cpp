@@ -71,19 +71,25 @@ std::string describe(const DayState& s) {
     return out + " }, " + std::to_string(s.diamonds) + " diamonds";
 }
 
-/// One run of the script in a fresh writable folder, with the marks kept in `folder`/marks.
-HostRun playTheDays(const fs::path& folder) {
-    fs::remove_all(folder);
-    fs::create_directories(folder / "store");
-    return run("--script '" + std::string(kScript) + "' --marks '" + (folder / "marks").string() + "'",
-               "ND_WRITABLE_PATH='" + (folder / "store").string() + "' ");
+/// Runs of the script, each in a fresh writable folder of its own with the marks kept in <folder>/marks,
+/// all at once (they share nothing).
+std::vector<HostRun> playTheDays(const std::vector<fs::path>& folders) {
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (const fs::path& folder : folders) {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "store");
+        runs.emplace_back("--script '" + std::string(kScript) + "' --marks '" + (folder / "marks").string() + "'",
+                          "ND_WRITABLE_PATH='" + (folder / "store").string() + "' ");
+    }
+    return runTogether(runs);
 }
 
 }  // namespace
 
 TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsTheSameFrameForFrame) {
     const fs::path first = ndtest::testFolder() / "first", second = ndtest::testFolder() / "second";
-    const HostRun a = playTheDays(first);
+    const std::vector<HostRun> both = playTheDays({first, second});
+    const HostRun& a = both[0];
     ASSERT_EQ(a.status, 0) << a.output;
     EXPECT_EQ(a.output.find("script line"), std::string::npos) << "every step found its node\n" << a.output;
     // The run's peak memory, for the record (not a measure of anything here).
@@ -179,8 +185,9 @@ TEST(TwoDays, PlayedFromAFreshStoreEachPlaceEndsWhereTheGameSaysAndASecondRunIsT
         EXPECT_EQ(readFile(first / "store" / name).substr(0, 3), "\xFF\xD8\xFF") << "a JPEG";
     }
 
-    // The same script again, in another fresh folder: byte for byte the same pictures and stores.
-    const HostRun b = playTheDays(second);
+    // The same script again (run beside the first), in another fresh folder: byte for byte the same
+    // pictures and stores.
+    const HostRun& b = both[1];
     ASSERT_EQ(b.status, 0) << b.output;
     size_t compared = 0;
     for (const auto& entry : fs::directory_iterator(first / "marks")) {

@@ -24,6 +24,14 @@ TEST(HostOptions, ReadsTheFlagsAndRejectsWhatItCannotRead) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_TRUE(o.window);
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.unpaced);
+    EXPECT_FALSE(o.noSync);
+    EXPECT_FALSE(o.keepPictures);
+    o = parseArgs({"--window", "--unpaced", "--no-sync", "--keep-pictures"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_TRUE(o.unpaced);
+    EXPECT_TRUE(o.noSync);
+    EXPECT_TRUE(o.keepPictures);
     EXPECT_TRUE(parseArgs({"--help"}).help);
     EXPECT_EQ(parseArgs({}).frameCount(), 300);
     EXPECT_EQ(parseArgs({"--seconds", "0"}).frameCount(), 1);

@@ -26,6 +26,12 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
             o.window = true;
         } else if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--unpaced") {
+            o.unpaced = true;
+        } else if (arg == "--no-sync") {
+            o.noSync = true;
+        } else if (arg == "--keep-pictures") {
+            o.keepPictures = true;
         } else if (arg == "--seconds") {
             const char* v = value(i, arg);
             if (!v) break;

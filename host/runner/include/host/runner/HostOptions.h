@@ -10,6 +10,11 @@
 //   --help             list the flags
 // and, for game-host's own tests (not in the usage):
 //   --dump-maps FILE   at the end of the run, the process's memory map (/proc/self/maps) to FILE
+//   --unpaced          in a window, each frame at once after the one before (not 60 a second)
+//   --no-sync          files written (the store, marks, photos) are not waited for on the disk (fsync);
+//                      still written whole (a temporary file renamed over the old)
+//   --keep-pictures    the asset pack's pictures stay decoded for the run (the game drops the textures
+//                      no scene holds whenever it builds a scene, and would decode them again)
 #include <string>
 
 namespace host {
@@ -26,6 +31,9 @@ struct HostOptions {
     bool demo = false;
     bool help = false;
     std::string dumpMaps;
+    bool unpaced = false;
+    bool noSync = false;
+    bool keepPictures = false;
     /// Set when the command line could not be read; the host prints it with the usage and exits 2.
     std::string error;
 
