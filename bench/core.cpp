@@ -129,7 +129,7 @@ void BM_SceneEnter(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneEnter)
     ->ArgNames({"nodes", "built_before"})
-    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}})
+    ->ArgsProduct({{1000, 2000, 4000, 8000, 16000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_SceneExit(benchmark::State& state) {
@@ -145,7 +145,7 @@ void BM_SceneExit(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneExit)
     ->ArgNames({"nodes", "cold", "timers"})
-    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}, {0}})
+    ->ArgsProduct({{1000, 2000, 4000, 8000, 16000}, {0, 1}, {0}})
     ->ArgsProduct({{1000, 4000, 8000}, {1}, {1}})->Unit(benchmark::kMillisecond);
 
 /// The warm exit of a scene whose children are in draw order (sorted by z), one scene after another, as a
@@ -161,7 +161,7 @@ void BM_SceneExitZOrdered(benchmark::State& state) {
         show(empty);
     }
 }
-BENCHMARK(BM_SceneExitZOrdered)->ArgName("nodes")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneExitZOrdered)->ArgName("nodes")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 /// One touch that begins and ends; then a frame passes (untimed), and the touch objects go with its pool.
 void touchOnce(benchmark::State& state) {

@@ -280,6 +280,11 @@ protected:
     Node* _parent = nullptr;
     bool _running = false;
     bool _isTransitionFinished = false;
+
+private:
+    uint32_t _movedSlot = 0;  // its place in the journal of moved nodes + 1, or 0 (read as it goes)
+
+protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     std::vector<Node*> _children;
@@ -315,6 +320,7 @@ protected:
     Vec2 _position;
     Vec2 _normalizedPosition;
     bool _usingNormalizedPosition = false;
+    mutable bool _transformDirty = true;  // beside the position: a move writes both
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     bool _ignoreAnchorPointForPosition = false;
@@ -330,12 +336,10 @@ protected:
     bool _cascadeColor = false;
 
     mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
 
 private:
     // Every node that is added, removed or reordered is noted in a journal until the event dispatcher
     // reads it (Node::takeMovedNodes), so the touch order is mended where the tree changed.
-    uint32_t _movedSlot = 0;   // its place in the journal + 1, or 0
     uint64_t _drawEpoch = 0;   // the dispatcher's last numbering of the drawn trees this node was in
     uint32_t _drawSerial = 0;  // its number in that numbering (draw order)
     static void noteMoved(Node* node);
