@@ -160,8 +160,11 @@ TEST(Ref, ObjectsMadeOneAfterAnotherLieInOrderHoweverTheOnesBeforeWent) {
         std::vector<Small*> more;
         for (int i = 0; i < 1500; ++i) more.push_back(new Small(static_cast<unsigned char>(200 + i % 50)));
         for (size_t i = all.size() / 2; i < all.size(); ++i) {
-            if (auto* o = dynamic_cast<Small*>(all[i])) EXPECT_TRUE(o->intact());
-            if (auto* o = dynamic_cast<Large*>(all[i])) EXPECT_TRUE(o->intact());
+            if (auto* o = dynamic_cast<Small*>(all[i])) {
+                EXPECT_TRUE(o->intact());
+            } else {
+                EXPECT_TRUE(static_cast<Large*>(all[i])->intact());
+            }
             all[i]->release();
         }
         EXPECT_TRUE(std::all_of(more.begin(), more.end(), [](const Small* o) { return o->intact(); }));
