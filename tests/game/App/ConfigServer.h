@@ -2,6 +2,8 @@
 // The configuration server of the tests: the loopback HTTP server of the engine's network tests
 // (tests/engine/network/http_test_server.py) serving the files of a folder, so a test writes what the
 // server answers (serve()), points AppConfigAux at it and reads back which paths were asked (requests()).
+// Each test has a server of its own on a new port, stopped at its end; one server process serves the
+// tests of a program one after another.
 //
 // The fixture also gives every test a fresh install: a store and writable folder of its own, a pack folder
 // of its own searched before the game's asset pack, the wall clock fixed, the configuration's memory and
@@ -40,8 +42,8 @@ protected:
         _root = ndtest::testFolder();
         for (const char* d : {"server", "store", "pack/Configs/JSON", "pack/Configs/Images"})
             std::filesystem::create_directories(_root / d);
-        _server = std::make_unique<ndtest::HttpTestServer>(std::vector<std::string>{"--root", (_root / "server").string()});
-        ASSERT_GT(_server->port(), 0) << "the test server did not start";
+        _port = ndtest::HttpTestServer::folders().serve((_root / "server").string());
+        ASSERT_GT(_port, 0) << "the test server did not start";
 
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setWritablePath((_root / "store").string());
@@ -66,13 +68,14 @@ protected:
         CustomCBData::setInstalledChecker(nullptr);
         AppConfigAux::setServerAddress(AppConfigAux::kDefaultServerAddress);
         engine::Clock::useSystemClock();
+        EXPECT_TRUE(ndtest::HttpTestServer::folders().stop()) << "the test server did not stop";
     }
 
     static AppConfigAux* aux() { return AppConfigAux::getInstance(); }
     static AppConfig* config() { return AppConfig::getInstance(); }
     static engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(_server->port()); }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(_port); }
     static std::string listPath(const std::string& version) {
         return "/vantoril/ccbconfig/config/android/" + version + ".json";
     }
@@ -124,5 +127,5 @@ protected:
     static void advanceScheduler(float seconds) { engine::Director::getInstance()->mainLoop(seconds); }
 
     std::filesystem::path _root;
-    std::unique_ptr<ndtest::HttpTestServer> _server;
+    int _port = 0;
 };
