@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -17,6 +18,15 @@ namespace engine::plist {
 namespace {
 
 constexpr int kMaxDepth = 512;
+
+// False for text with a NUL, a carriage return (XML reads it back as a line feed) or another control
+// character that XML 1.0 leaves out. A string value that fails is written as <data>; a key cannot be,
+// so a key that fails is refused when read (no plist writer puts one there).
+bool xmlTextHolds(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 && c != '\t' && c != '\n') return false;
+    return true;
+}
 
 bool isBlank(const char* s) {
     for (; *s; ++s)
@@ -79,6 +89,7 @@ struct Reader {
                 if (i + 1 >= items.size()) return fail("a <key> without a value at the end of a dict");
                 std::string key;
                 if (!text(items[i], key)) return false;
+                if (!xmlTextHolds(key)) return fail("a <key> with a control character");
                 if (std::strcmp(items[i + 1].name(), "key") == 0)
                     return fail("two <key>s in a row in a dict (key '" + key + "')");
                 Value v;
@@ -160,6 +171,203 @@ struct Reader {
     }
 };
 
+// The binary form ("bplist00"): objects addressed through an offset table, the trailer in the last 32
+// bytes. Read into the same values as the XML form: dates as their ISO 8601 text, data as its bytes; UIDs,
+// sets and 128-bit integers are refused by name, as is an object reached again inside itself.
+class BinaryReader {
+public:
+    BinaryReader(const std::string& b) : _b(b) {}
+    std::string error;
+
+    bool read(Value& out) {
+        if (_b.size() >= 8 && _b.compare(0, 8, "bplist00") != 0)
+            return fail("a binary plist of version \"" + _b.substr(6, 2) + "\" is not read (version 00 is)");
+        if (_b.size() < 8 + 32) return fail("a binary plist too short for its trailer");
+        const size_t t = _b.size() - 32;
+        _offsetSize = byte(t + 6);
+        _refSize = byte(t + 7);
+        const uint64_t count = be(t + 8, 8), top = be(t + 16, 8), table = be(t + 24, 8);
+        if (_offsetSize < 1 || _offsetSize > 8 || _refSize < 1 || _refSize > 8 || count == 0 ||
+            count > _b.size() || top >= count || table < 8 || table > t || (t - table) / _offsetSize < count)
+            return fail("a binary plist with a broken trailer");
+        _count = count;
+        _table = table;
+        _visiting.assign(count, false);
+        return object(top, out, 1);
+    }
+
+private:
+    const std::string& _b;
+    size_t _offsetSize = 0, _refSize = 0, _table = 0;
+    uint64_t _count = 0;
+    std::vector<bool> _visiting;
+    size_t _made = 0;
+
+    bool fail(const std::string& why) {
+        if (error.empty()) error = why;
+        return false;
+    }
+    unsigned byte(size_t at) const { return static_cast<unsigned char>(_b[at]); }
+    uint64_t be(size_t at, size_t n) const {
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i) v = v << 8 | byte(at + i);
+        return v;
+    }
+    bool has(size_t at, uint64_t n) const { return at <= _b.size() && n <= _b.size() - at; }
+
+    // The count of a container or string: the marker's low nibble, or an integer object after it.
+    bool length(size_t& at, unsigned nibble, uint64_t& n) {
+        if (nibble != 0xF) return n = nibble, true;
+        if (!has(at, 1) || (byte(at) & 0xF0) != 0x10) return fail("a binary plist with a broken length");
+        const size_t width = size_t(1) << (byte(at) & 0x0F);
+        if (width > 8 || !has(at + 1, width)) return fail("a binary plist with a broken length");
+        n = be(at + 1, width);
+        at += 1 + width;
+        return true;
+    }
+
+    bool object(uint64_t ref, Value& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        // Objects may be shared (a key in every dict), but each value read is reached through a reference
+        // in the file: a file sharing its containers over and over would unfold into far more values than
+        // it has bytes.
+        if (++_made > 4 * _b.size() + 1024) return fail("a binary plist unfolds into too many values");
+        if (ref >= _count) return fail("a binary plist refers to an object it does not hold");
+        if (_visiting[ref]) return fail("a binary plist holds an object inside itself");
+        const uint64_t offset = be(_table + ref * _offsetSize, _offsetSize);
+        if (offset < 8 || offset >= _table) return fail("a binary plist with an object outside its objects");
+        size_t at = size_t(offset);
+        const unsigned marker = byte(at++), kind = marker >> 4, nibble = marker & 0x0F;
+        switch (kind) {
+            case 0x0:
+                if (marker == 0x08 || marker == 0x09) return out = Value(marker == 0x09), true;
+                return fail("a binary plist null or fill object is not read");
+            case 0x1: {
+                if (nibble > 3) return fail("a binary plist integer of 128 bits is not read");
+                const size_t width = size_t(1) << nibble;
+                if (!has(at, width)) return fail("a binary plist cut inside an integer");
+                const uint64_t raw = be(at, width);
+                // 1, 2 and 4 bytes are unsigned; 8 bytes are signed
+                const long long v = static_cast<long long>(raw);  // two's complement in 8 bytes
+                if (v >= INT_MIN && v <= INT_MAX) return out = Value(static_cast<int>(v)), true;
+                if (v > (1LL << 53) || v < -(1LL << 53))
+                    return fail("<integer> " + std::to_string(v) + " is too large to keep exactly (beyond 2^53)");
+                return out = Value(static_cast<double>(v)), true;
+            }
+            case 0x2:
+            case 0x3: {
+                const size_t width = kind == 0x3 ? 8 : size_t(1) << nibble;
+                if ((width != 4 && width != 8) || (kind == 0x3 && nibble != 3) || !has(at, width))
+                    return fail("a binary plist with a broken real or date");
+                const uint64_t raw = be(at, width);
+                double d;
+                if (width == 4) {
+                    float f;
+                    const uint32_t r32 = static_cast<uint32_t>(raw);
+                    std::memcpy(&f, &r32, 4);
+                    d = f;
+                } else {
+                    std::memcpy(&d, &raw, 8);
+                }
+                if (kind == 0x2) return out = Value(d), true;
+                return out = Value(isoDate(d)), true;
+            }
+            case 0x4:
+            case 0x5:
+            case 0x6: {
+                uint64_t n = 0;
+                if (!length(at, nibble, n)) return false;
+                const uint64_t bytes = kind == 0x6 ? n * 2 : n;
+                if (n > _b.size() || !has(at, bytes)) return fail("a binary plist cut inside a string or data");
+                if (kind != 0x6) return out = Value(_b.substr(at, size_t(n))), true;
+                return out = Value(utf16(at, size_t(n))), true;
+            }
+            case 0xA:
+            case 0xD: {
+                uint64_t n = 0;
+                if (!length(at, nibble, n)) return false;
+                const uint64_t refs = kind == 0xD ? n * 2 : n;
+                if (n > _count || !has(at, refs * _refSize)) return fail("a binary plist cut inside an array or dict");
+                _visiting[ref] = true;
+                if (kind == 0xA) {
+                    ValueVector vec;
+                    vec.reserve(size_t(n));
+                    for (uint64_t i = 0; i < n; ++i) {
+                        Value v;
+                        if (!object(be(at + i * _refSize, _refSize), v, depth + 1)) return false;
+                        vec.push_back(std::move(v));
+                    }
+                    out = Value(std::move(vec));
+                } else {
+                    ValueMap map;
+                    for (uint64_t i = 0; i < n; ++i) {
+                        Value key, v;
+                        if (!object(be(at + i * _refSize, _refSize), key, depth + 1)) return false;
+                        if (key.getType() != Value::Type::STRING) return fail("a binary plist dict with a key that is no string");
+                        if (!xmlTextHolds(key.asString())) return fail("a binary plist dict key with a control character");
+                        if (!object(be(at + (n + i) * _refSize, _refSize), v, depth + 1)) return false;
+                        map[key.asString()] = std::move(v);
+                    }
+                    out = Value(std::move(map));
+                }
+                _visiting[ref] = false;
+                return true;
+            }
+            case 0x8: return fail("a binary plist UID (an archived object graph) is not read");
+            case 0xC: return fail("a binary plist set is not read");
+            default: return fail("a binary plist object of unknown kind " + std::to_string(kind));
+        }
+    }
+
+    // UTF-16 (big-endian) to UTF-8; a lone surrogate becomes U+FFFD.
+    std::string utf16(size_t at, size_t units) const {
+        std::string out;
+        for (size_t i = 0; i < units; ++i) {
+            uint32_t c = uint32_t(be(at + 2 * i, 2));
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
+                const uint32_t low = uint32_t(be(at + 2 * (i + 1), 2));
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    ++i;
+                }
+            }
+            if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+            } else {
+                out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F)),
+                    out += char(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+
+    // Seconds since 2001-01-01 00:00:00 UTC as the XML form writes a date: "2001-01-01T00:00:00Z".
+    static std::string isoDate(double seconds) {
+        if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12) return "";
+        long long days = static_cast<long long>(std::floor(seconds / 86400.0));
+        long long rest = static_cast<long long>(std::floor(seconds - double(days) * 86400.0));
+        days += 11323;  // 2001-01-01 counted from 1970-01-01
+        // civil date from days since 1970-01-01
+        days += 719468;
+        const long long era = (days >= 0 ? days : days - 146096) / 146097;
+        const long long doe = days - era * 146097;
+        const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const long long mp = (5 * doy + 2) / 153;
+        const long long day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+        const long long year = yoe + era * 400 + (month <= 2);
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", year, month, day, rest / 3600,
+                      rest / 60 % 60, rest % 60);
+        return buf;
+    }
+};
+
 std::string shortest(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
@@ -177,13 +385,6 @@ std::string shortest(float f) {
 
 void write(pugi::xml_node parent, const Value& v);
 
-// False for text with a NUL, a carriage return (XML reads it back as a line feed) or another control
-// character that XML 1.0 leaves out.
-bool xmlTextHolds(const std::string& s) {
-    for (unsigned char c : s)
-        if (c < 0x20 && c != '\t' && c != '\n') return false;
-    return true;
-}
 
 void writeMapEntry(pugi::xml_node dict, const std::string& key, const Value& v) {
     if (v.isNull()) return;
@@ -275,8 +476,13 @@ bool parse(const std::string& xml, Value& out, std::string* error) {
         return false;
     };
     // The other two kinds of property list are named rather than reported as broken XML.
-    if (xml.compare(0, 6, "bplist") == 0)
-        return report("a binary plist (\"bplist\") is not read; save it as an XML plist");
+    if (xml.compare(0, 6, "bplist") == 0) {
+        BinaryReader reader(xml);
+        Value v;
+        if (!reader.read(v)) return report(reader.error);
+        out = std::move(v);
+        return true;
+    }
     size_t first = xml.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     first = xml.find_first_not_of(" \t\r\n", first);
     if (first != std::string::npos && (xml[first] == '{' || xml[first] == '('))

@@ -150,6 +150,72 @@ TEST(Plist, ReadsEveryValueKindAsWritersPutIt) {
     EXPECT_TRUE(std::isnan(nan.asDouble()));
 }
 
+namespace {
+// A binary plist ("bplist00") of the given objects (each its marker and bytes; references one byte,
+// offsets two), the first object at the top.
+std::string bplist(const std::vector<std::string>& objects, unsigned top = 0) {
+    std::string b = "bplist00";
+    std::vector<size_t> offsets;
+    for (const std::string& o : objects) offsets.push_back(b.size()), b += o;
+    const size_t table = b.size();
+    for (size_t o : offsets) b += char(o >> 8), b += char(o & 0xFF);
+    std::string trailer(32, '\0');
+    trailer[6] = 2, trailer[7] = 1, trailer[15] = char(objects.size()), trailer[23] = char(top);
+    trailer[30] = char(table >> 8), trailer[31] = char(table & 0xFF);
+    return b + trailer;
+}
+std::string ascii(const std::string& s) { return char(0x50 | s.size()) + s; }
+}  // namespace
+
+TEST(Plist, ReadsTheBinaryFormIntoTheSameValues) {
+    const std::string big("\x13\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 9);                     // -4294967296
+    const std::string half("\x23\x3F\xE0\x00\x00\x00\x00\x00\x00", 9);                   // 0.5
+    const std::string when("\x33\x41\xC1\x1F\x16\x50\x00\x00\x00", 9);  // 2001 + 574,500,000 s
+    const std::string text16("\x66\x00\x63\x00\x61\x00\x66\x00\xE9\xD8\x3D\xDE\x00", 13);  // "caf\u00e9" + U+1F600
+    const std::vector<std::string> objects = {
+        // 0: the top dict, 8 keys (1..8) and their values (9..16)
+        std::string("\xD8\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 17),
+        ascii("name"), ascii("count"), ascii("big"), ascii("ratio"), ascii("when"), ascii("blob"), ascii("on"), ascii("list"),
+        ascii("nurse"), std::string("\x10\x2A", 2), big, half, when, std::string("\x42\x00\xFF", 3),
+        std::string("\x09", 1), std::string("\xA2\x0A\x11", 3), text16};
+    Value v;
+    std::string error;
+    ASSERT_TRUE(plist::parse(bplist(objects), v, &error)) << error;
+    const ValueVector list{Value(42), Value("caf\xc3\xa9\xf0\x9f\x98\x80")};
+    EXPECT_EQ(v, Value(ValueMap{{"name", Value("nurse")}, {"count", Value(42)}, {"big", Value(-4294967296.0)},
+                                {"ratio", Value(0.5)}, {"when", Value("2019-03-17T07:20:00Z")},
+                                {"blob", Value(std::string("\0\xff", 2))}, {"on", Value(true)}, {"list", Value(list)}}))
+        << v.getDescription();
+    // and through the files, as a sheet or a store file saved in the binary form is read
+    std::ofstream(ndtest::testFolder() / "binary.plist", std::ios::binary) << bplist(objects);
+    EXPECT_EQ(Value(FileUtils::getInstance()->getValueMapFromFile((ndtest::testFolder() / "binary.plist").string())), v);
+
+    struct Case { const char* what; std::string bytes; const char* reason; };
+    std::vector<std::string> chain;  // each array holds the next one twice: 2^40 values unfolded
+    for (int i = 0; i < 40; ++i) chain.push_back(std::string("\xA2") + char(i + 1) + char(i + 1));
+    chain.push_back(std::string("\x09", 1));
+    const Case cases[] = {
+        {"another version", "bplist15" + std::string(40, '\0'), "version \"15\""},
+        {"too short", "bplist00", "too short"},
+        {"a broken trailer", "bplist00" + std::string(32, '\0'), "broken trailer"},
+        {"an array inside itself", bplist({std::string("\xA1\x00", 2)}), "inside itself"},
+        {"a UID", bplist({std::string("\x80\x01", 2)}), "UID"},
+        {"a set", bplist({std::string("\xC0", 1)}), "set"},
+        {"a 128-bit integer", bplist({std::string("\x14") + std::string(16, '\1')}), "128 bits"},
+        {"a key that is no string", bplist({std::string("\xD1\x01\x01", 3), std::string("\x10\x01", 2)}), "no string"},
+        {"a key with a NUL", bplist({std::string("\xD1\x01\x02", 3), std::string("\x53" "a\0b", 4), std::string("\x09", 1)}),
+         "key with a control character"},
+        {"shared over and over", bplist(chain), "too many values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value untouched("untouched");
+        EXPECT_FALSE(plist::parse(c.bytes, untouched, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(untouched, Value("untouched"));
+    }
+}
+
 TEST(Plist, MalformedTextIsAClearError) {
     struct Case { const char* name; std::string xml; const char* reason; };
     std::string deep;
@@ -172,12 +238,12 @@ TEST(Plist, MalformedTextIsAClearError) {
         {"data not base64", wrap("<data>AA*A</data>"), "bad <data>"},
         {"integer past 2^53", wrap("<integer>9007199254740993</integer>"), "too large to keep exactly"},
         {"integer past 64 bits", wrap("<integer>-99999999999999999999</integer>"), "too large"},
-        {"binary plist", std::string("bplist00\xd1\x01\x02", 11), "binary plist"},
         {"old-style plist", "\xEF\xBB\xBF  { a = 1; }", "old-style"},
         {"old-style array", "(1, 2)", "old-style"},
         {"stray text", wrap("<array>loose<true/></array>"), "stray text"},
         {"element in string", wrap("<string>a<b/></string>"), "element inside"},
         {"text in true", wrap("<true>yes</true>"), "text inside"},
+        {"a key with a carriage return", wrap("<dict><key>a&#13;b</key><true/></dict>"), "<key> with a control character"},
         {"too deep", wrap(deep), "too deep"},
     };
     for (const auto& c : cases) {

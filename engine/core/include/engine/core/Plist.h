@@ -5,7 +5,9 @@
 // text) to a string, <data> to a string of its base64-decoded bytes, <integer> to an int (a value
 // outside the int range becomes a double; one beyond 2^53, which a double cannot hold exactly, is
 // an error), <real> to a double ("inf", "-inf" and "nan" included), <true/> and <false/> to bools.
-// Anything else is an error: text that is not XML, a binary or old-style text plist (each named), a
+// The binary form ("bplist00") reads into the same values (a date as its ISO 8601 text); its UIDs,
+// sets and 128-bit integers, objects inside themselves and other versions are refused by name.
+// Anything else is an error: text that is not XML, an old-style text plist (named), a
 // root that is not <plist> with exactly one value, a <key> without a value or a value without a key
 // in a dict, numbers with trailing junk, <data> that is not base64, unknown elements, nesting deeper
 // than 512 levels. Of repeated keys in a dict the last wins. A UTF-8 or UTF-16 byte-order mark, the
