@@ -30,28 +30,59 @@ struct TexelRowCache {
         std::vector<uint32_t> blends;  // column x at x - base
     };
     Row rows[4];
+    Row* recent[3] = {nullptr, nullptr, nullptr};  // the rows taken last, the latest first
+    void took(Row* r) {
+        if (recent[0] == r) return;
+        if (recent[1] != r) recent[2] = recent[1];
+        recent[1] = recent[0];
+        recent[0] = r;
+    }
     uint64_t clock = 0;
     int64_t base = 0, width = 0;
     static constexpr int64_t kAhead = 16;
+    static constexpr int64_t kNearKeys = 8;
     int texelsWide = 0;  // the picture's width
 
     // A fresh triangle whose pixels lie in the columns [x0, x0 + w), drawn from a picture that wide.
     void forget(int64_t x0, int64_t w, int pictureWidth) {
         for (Row& r : rows) r.texels = nullptr;
+        recent[0] = recent[1] = recent[2] = nullptr;
         base = x0;
         width = w;
         texelsWide = pictureWidth;
     }
     // The blends of columns [x, x + n) along `texels` for the key and step, kept in `row` (never in
     // `keep`); every column between them and those kept before is a sample inside the texel row.
-    const uint32_t* along(const uint32_t* texels, int64_t key, int64_t ds, int64_t x, int n, const Row*& row,
-                          const Row* keep) {
+    // Mostly one of the two rows the last span used, with the columns kept already.
+    __attribute__((always_inline)) const uint32_t* along(const uint32_t* texels, int64_t key, int64_t ds, int64_t x,
+                                                         int n, const Row*& row, const Row* keep) {
+        for (Row* r : recent)
+            if (r && r != keep && r->texels == texels && r->key == key && r->ds == ds && x >= r->from &&
+                x + n <= r->to) {
+                r->used = ++clock;
+                row = r;
+                took(r);
+                return r->blends.data() + (x - base);
+            }
+        return alongKept(texels, key, ds, x, n, row, keep);
+    }
+    const uint32_t* alongKept(const uint32_t* texels, int64_t key, int64_t ds, int64_t x, int n, const Row*& row,
+                              const Row* keep) {
         Row* r = nullptr;
         for (Row& c : rows)
             if (c.texels == texels && c.key == key && c.ds == ds) {
                 r = &c;
                 break;
             }
+        if (!r) {
+            // the same texel row kept for a key a few steps off (the next rows' spans of a scaled
+            // triangle's far side start on keys that drift by one now and then): given this key
+            for (Row& c : rows)
+                if (&c != keep && c.texels == texels && c.ds == ds && c.from < c.to &&
+                    std::abs(c.key - key) <= kNearKeys && (!r || std::abs(c.key - key) < std::abs(r->key - key)))
+                    r = &c;
+            if (r) rekey(*r, key);
+        }
         if (!r) {
             for (Row& c : rows)
                 if (&c != keep && (!r || c.used < r->used)) r = &c;
@@ -63,6 +94,7 @@ struct TexelRowCache {
         }
         r->used = ++clock;
         row = r;
+        took(r);
         uint32_t* b = r->blends.data();  // column c at b[c - base]
         // a few columns more than asked for at a time (the next rows' spans mostly reach a column or two
         // further): any column of the triangle's has its blend, a clamped one where the texel row ends
@@ -89,6 +121,33 @@ struct TexelRowCache {
         for (; i < n && (at(i) < 32768 || at(i) > maxS); ++i) out[i] = edge(at(i));
         for (; j > i && (at(j - 1) < 32768 || at(j - 1) > maxS); --j) out[j - 1] = edge(at(j - 1));
         pixels::lerpAlongRow(out + i, j - i, texels, texelsWide, at(i), ds);
+    }
+    // Gives a kept row another key, at most kNearKeys from its own. The blend of a column depends on
+    // nothing but its sample's (s - 32768) >> 8 (the texel, the weight, and whether the sample lies past
+    // an edge of the picture, whose bounds are whole texels): so only the columns where that changes are
+    // blended again, those whose (old key - 32768 + ds * x) mod 256 lies within delta below 256 (delta > 0)
+    // or below -delta (delta < 0). With a = ds mod 256 = g * a' (g a power of two, a' odd), column
+    // from + k has the residue v0 + a * k, which is rho where a' * k = (rho - v0) / g mod 256 / g.
+    void rekey(Row& r, int64_t key) {
+        const int64_t delta = key - r.key, n = r.to - r.from;
+        r.key = key;
+        const uint32_t a = uint32_t(r.ds) & 255u, v0 = uint32_t(r.key - delta - 32768 + r.ds * r.from) & 255u;
+        const uint32_t lo = delta > 0 ? uint32_t(256 - delta) : 0u, hi = delta > 0 ? 256u : uint32_t(-delta);
+        uint32_t* b = r.blends.data();
+        const auto again = [&](int64_t k) { blendColumns(b + (r.from + k - base), r.from + k, 1, r.texels, key, r.ds); };
+        if (a == 0) {
+            // every column has the residue v0
+            if (v0 >= lo && v0 < hi) blendColumns(b + (r.from - base), r.from, int(n), r.texels, key, r.ds);
+            return;
+        }
+        const uint32_t g = a & (0u - a), period = 256u / g, odd = a / g;
+        uint32_t inv = odd;  // odd * inv = 1 mod 256, by Newton's steps
+        for (int k = 0; k < 3; ++k) inv *= 2u - odd * inv;
+        for (uint32_t rho = lo; rho < hi; ++rho) {
+            const uint32_t c = (rho - v0) & 255u;
+            if (c % g) continue;
+            for (int64_t k = int64_t(((c / g) * inv) % period); k < n; k += period) again(k);
+        }
     }
     // Whether the n pixels of a span from column x on along texel rows (dt 0) can be kept here.
     bool serves(int64_t x, int n) const { return x >= base && x + n <= base + width; }
@@ -811,7 +870,7 @@ struct RationalAxis {
         at = p;
         return true;
     }
-    void step() {
+    __attribute__((always_inline)) void step() {
         q += qd;
         r += rd;
         if (r >= d2) {
@@ -898,33 +957,8 @@ struct TriangleSetup {
     // The pixels [lo, hi) of the next row (from y0 on, one row after the other) inside the triangle, and
     // the span as it starts at lo (false: none).
     bool row(int64_t& loOut, int64_t& hiOut, Span& sp) {
-        int64_t lo = x0, hi = x1;
-        bool inside = true;
-        int64_t E[3], A[3];
-        for (int k = 0; k < 3; ++k) {
-            EdgeWalk& w = walk[k];
-            E[k] = w.E;
-            A[k] = w.A;
-            // (without branches: which way a remainder goes is no better than a coin toss on a slope)
-            if (w.A > 0) {
-                lo = std::max(lo, w.q);
-                // N = t - E goes down by step: N' = N + qd * A + rd
-                const int64_t d = w.rd - w.rem;
-                const bool carry = d > 0;
-                w.q += w.qd + int64_t(carry);
-                w.rem = carry ? w.divisor - d : -d;
-            } else if (w.A < 0) {
-                hi = std::min(hi, w.q + 1);
-                // M = E - t goes up by step: M' = M + qd * B + rd
-                const int64_t r = w.rem + w.rd;
-                const bool carry = r >= w.divisor;
-                w.q += w.qd + int64_t(carry);
-                w.rem = carry ? r - w.divisor : r;
-            } else if (w.E < e[k].bias) {
-                inside = false;
-            }
-            w.E += w.step;
-        }
+        int64_t lo, hi, E[3], A[3];
+        const bool inside = walkRow(lo, hi, E, A);
         const int64_t s0 = sRow, t0 = tRow;
         sRow += sDown;
         tRow += tDown;
@@ -966,6 +1000,63 @@ struct TriangleSetup {
             sp.r = float(plane(2)); sp.g = float(plane(3)); sp.b = float(plane(4)); sp.a = float(plane(5));
         }
         return true;
+    }
+
+    // The next row as `row` takes it, for a separable triangle whose columns and rows are all sure
+    // (see allSure): its pixels [lo, hi) (false: none) and the texel coordinates at lo.
+    __attribute__((always_inline)) bool rowAlongColumns(int64_t& lo, int64_t& hi, int64_t& s, int64_t& t) {
+        int64_t E[3], A[3];
+        const bool inside = walkRow(lo, hi, E, A);
+        t = tRows.rounded();
+        tRows.step();
+        if (!inside || lo >= hi) return false;
+        s = sColumns[lo - x0];
+        return true;
+    }
+    // Whether every column's and every row's texel coordinate from row `from` on is sure.
+    bool allSure(int from) const {
+        for (int64_t x = 0; x < x1 - x0; ++x)
+            if (sColumns[x] == kUnsure) return false;
+        RationalAxis t = tRows;
+        if (!t.moveTo(from)) return false;
+        for (int y = from; y < y1; ++y, t.step())
+            if (!t.sure()) return false;
+        return true;
+    }
+
+    // Each edge's bound on the next row, [lo, hi), and its function and change along the row at the
+    // row's first pixel centre (E, A), every edge stepped on to the row after; false when the row lies
+    // outside an edge along the rows.
+    __attribute__((always_inline)) bool walkRow(int64_t& loOut, int64_t& hiOut, int64_t E[3], int64_t A[3]) {
+        int64_t lo = x0, hi = x1;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+            EdgeWalk& w = walk[k];
+            E[k] = w.E;
+            A[k] = w.A;
+            // (without branches: which way a remainder goes is no better than a coin toss on a slope)
+            if (w.A > 0) {
+                lo = std::max(lo, w.q);
+                // N = t - E goes down by step: N' = N + qd * A + rd
+                const int64_t d = w.rd - w.rem;
+                const bool carry = d > 0;
+                w.q += w.qd + int64_t(carry);
+                w.rem = carry ? w.divisor - d : -d;
+            } else if (w.A < 0) {
+                hi = std::min(hi, w.q + 1);
+                // M = E - t goes up by step: M' = M + qd * B + rd
+                const int64_t r = w.rem + w.rd;
+                const bool carry = r >= w.divisor;
+                w.q += w.qd + int64_t(carry);
+                w.rem = carry ? r - w.divisor : r;
+            } else if (w.E < e[k].bias) {
+                inside = false;
+            }
+            w.E += w.step;
+        }
+        loOut = lo;
+        hiOut = hi;
+        return inside;
     }
 };
 
@@ -1065,13 +1156,13 @@ inline void toSubpixels(const float (*pix)[2], int64_t X[3], int64_t Y[3]) {
 // routine does with it (bilinear samples on texel centres are the nearest ones; a span of any length
 // gives the same pixels every way), the blends along its two texel rows kept and the vertical half put
 // over the target.
-void keptRowsOver(const TriangleSetup& tri, uint32_t* row, int64_t lo, int n, const Span& sp) {
+void keptRowsOver(const TriangleSetup& tri, uint32_t* row, int64_t lo, int n, int64_t s, int64_t tAt) {
     const TexView& tex = tri.tex;
-    const int64_t t = sp.t - 32768, key = sp.s - sp.ds * lo;
+    const int64_t ds = tri.base.ds, t = tAt - 32768, key = s - ds * lo;
     const int64_t y0 = std::clamp<int64_t>(t >> 16, 0, tex.h - 1), y1 = std::clamp<int64_t>((t >> 16) + 1, 0, tex.h - 1);
     const TexelRowCache::Row* kept = nullptr;
-    const uint32_t* top = tex.rows->along(tex.px + size_t(y0) * size_t(tex.w), key, sp.ds, lo, n, kept, nullptr);
-    const uint32_t* bottom = tex.rows->along(tex.px + size_t(y1) * size_t(tex.w), key, sp.ds, lo, n, kept, kept);
+    const uint32_t* top = tex.rows->along(tex.px + size_t(y0) * size_t(tex.w), key, ds, lo, n, kept, nullptr);
+    const uint32_t* bottom = tex.rows->along(tex.px + size_t(y1) * size_t(tex.w), key, ds, lo, n, kept, kept);
     pixels::lerpRowsOver(row + lo, top, bottom, n, uint32_t((t >> 8) & 0xff));
 }
 
@@ -1079,8 +1170,8 @@ void keptRowsOver(const TriangleSetup& tri, uint32_t* row, int64_t lo, int n, co
 // started where the span would be there. Returns the pixels blended.
 uint64_t fillRow(const TriangleSetup& tri, uint32_t* row, const uint8_t* m, int64_t lo, int64_t hi, const Span& sp,
                  const TexView& tex, BlendFunc blend) {
-    if (!m && tri.overKept && &tex == &tri.tex && tex.rows->serves(lo, int(hi - lo))) {
-        keptRowsOver(tri, row, lo, int(hi - lo), sp);
+    if (!m && tri.overKept && &tex == &tri.tex && sp.ds == tri.base.ds && tex.rows->serves(lo, int(hi - lo))) {
+        keptRowsOver(tri, row, lo, int(hi - lo), sp.s, sp.t);
         return uint64_t(hi - lo);
     }
     if (!m) {
@@ -1106,6 +1197,29 @@ uint64_t fillRow(const TriangleSetup& tri, uint32_t* row, const uint8_t* m, int6
 inline bool continues(const TriangleSetup& ta, const Span& a, int64_t n, const TriangleSetup& tb, const Span& b) {
     return ta.fill == tb.fill && a.constColor && b.constColor && a.color == b.color && a.grey == b.grey &&
            a.ds == b.ds && a.dt == b.dt && a.s + a.ds * n == b.s && a.t + a.dt * n == b.t;
+}
+
+// The target's pixels [lo, hi) of a row further on that a quad's spans will reach: fetched while this
+// row is drawn (a row is a page further on, past what the processor foresees).
+// (GCC drops a __builtin_prefetch under a condition as dead code, so it is asked for in so many words)
+inline void fetchLine(const uint32_t* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#elif defined(__aarch64__)
+    asm volatile("prfm pstl1keep, %0" : : "Q"(*p));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+inline void fetchAhead(const uint32_t* ahead, int64_t lo, int64_t hi) {
+    for (int64_t x = lo; x < hi; x += 16) fetchLine(ahead + x);
+    fetchLine(ahead + hi - 1);
+}
+// The same for the spans [loA, hiA) and [loB, hiB) where inA and inB.
+inline void fetchAhead(const uint32_t* ahead, bool inA, int64_t loA, int64_t hiA, bool inB, int64_t loB, int64_t hiB) {
+    if (inA && inB) fetchAhead(ahead, std::min(loA, loB), std::max(hiA, hiB));
+    else if (inA) fetchAhead(ahead, loA, hiA);
+    else if (inB) fetchAhead(ahead, loB, hiB);
 }
 
 // Which side of the line from p to q the point r lies on (+1, -1, or 0 on it).
@@ -1425,13 +1539,7 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
         uint32_t* row = target->data() + size_t(py) * size_t(tw);
         const uint8_t* m = mask ? mask + size_t(py) * size_t(tw) : nullptr;
         oneLo = oneHi = 0;
-        if (py + 2 < end && (inA || inB)) {
-            const int64_t lo = inA && inB ? std::min(loA, loB) : inA ? loA : loB;
-            const int64_t hi = inA && inB ? std::max(hiA, hiB) : inA ? hiA : hiB;
-            const uint32_t* ahead = row + 2 * size_t(tw);
-            for (int64_t x = lo; x < hi; x += 16) __builtin_prefetch(ahead + x, 1);
-            __builtin_prefetch(ahead + hi - 1, 1);
-        }
+        if (py + 2 < end) fetchAhead(row + 2 * size_t(tw), inA, loA, hiA, inB, loB, hiB);
         // the two spans meet and go on with the same texels: one span
         if (inA && inB && hiA == loB && continues(ta, spA, hiA - loA, tb, spB)) {
             _stats.pixels += fillRow(ta, row, m, loA, hiB, spA, ta.tex, blend);
@@ -1450,6 +1558,30 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
         }
         return true;
     };
+    // Two triangles whose s goes with the column alone and t with the row alone, every one of them sure,
+    // their spans put straight over the target from kept texel rows: each row takes its bounds from the
+    // edge walks and its texel coordinates from the columns and rows worked out, as `row` does, and
+    // nothing else.
+    if (!mask && ta.overKept && tb.overKept && ta.separable && tb.separable && ta.allSure(ta.y0) &&
+        tb.allSure(tb.y0)) {
+        for (; py < end; ++py) {
+            int64_t loA = 0, hiA = 0, loB = 0, hiB = 0, sA = 0, tA = 0, sB = 0, tB = 0;
+            const bool inA = py >= ta.y0 && py < ta.y1 && ta.rowAlongColumns(loA, hiA, sA, tA);
+            const bool inB = py >= tb.y0 && py < tb.y1 && tb.rowAlongColumns(loB, hiB, sB, tB);
+            uint32_t* row = target->data() + size_t(py) * size_t(tw);
+            if (py + 2 < end) fetchAhead(row + 2 * size_t(tw), inA, loA, hiA, inB, loB, hiB);
+            if (inA) {
+                keptRowsOver(ta, row, loA, int(hiA - loA), sA, tA);
+                _stats.pixels += uint64_t(hiA - loA);
+            }
+            if (inB) {
+                keptRowsOver(tb, row, loB, int(hiB - loB), sB, tB);
+                _stats.pixels += uint64_t(hiB - loB);
+            }
+        }
+        _stats.triangles += 2;
+        return;
+    }
     // A rectangle along the target's axes whose two triangles have the same exact texel coordinates,
     // steps and colour, filled the same way: every row strictly between its top and bottom edges covers
     // the same pixels (only its upright edges bound them, and each such edge gives every row the same

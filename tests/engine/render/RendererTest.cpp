@@ -447,21 +447,22 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
     }
 }
 
-// A texel coordinate that lies exactly half way between two 16.16 steps (here left of or above the
-// picture, wrapped round) is rounded as the general way rounds it, halves away from zero: the quick ways
-// work such coordinates out exactly and must not round them their own way. The sprite's edge sits
-// -0.78125... texels in (u0 * 2 = -(200 + 1/512) / 256, exactly a half step off a 1/256 texel bound),
-// so rounding the other way changes every pixel's bilinear weight by one.
+// A texel coordinate that lies exactly half way between two 16.16 steps is rounded as the general way
+// rounds it, halves away from zero: the quick ways work such coordinates out exactly and must not round
+// them their own way, nor take them for sure. The sprite's edge sits -0.78125... texels in (u0 * 2 =
+// -(200 + 1/512) / 256, exactly a half step off a 1/256 texel bound; left of or above the picture,
+// wrapped round), so rounding the other way changes every pixel's bilinear weight by one; or the
+// picture is clamped at its edges, where every way rounds a half that lies inside it up.
 TEST(Renderer, TexelCoordinatesHalfWayBetweenStepsRoundAsTheGeneralWay) {
     const float starts[] = {-102401.f / 262144.f, 102399.f / 262144.f, -0.25f - 1.f / 131072.f};
     const uint32_t red = Texture2D::pack(250, 10, 0, 255), green = Texture2D::pack(0, 200, 40, 255);
+    for (auto wrap : {Texture2D::Wrap::REPEAT, Texture2D::Wrap::CLAMP_TO_EDGE})
     for (bool across : {true, false}) {
         for (float c0 : starts) {
             for (bool flip : {false, true}) {
                 // two texels across the picture (or down it), one texel a pixel
                 auto tex = across ? textureOf(2, 1, {red, green}) : textureOf(1, 2, {red, green});
-                tex->setTexParameters({Texture2D::Filter::LINEAR, Texture2D::Filter::LINEAR, Texture2D::Wrap::REPEAT,
-                                       Texture2D::Wrap::REPEAT});
+                tex->setTexParameters({Texture2D::Filter::LINEAR, Texture2D::Filter::LINEAR, wrap, wrap});
                 Vertex q[4];
                 rectQuad(q, Rect(1, 2, 4, 4), Color4B::WHITE);
                 const float first = flip ? c0 + 2 : c0, last = flip ? c0 : c0 + 2;
@@ -483,7 +484,8 @@ TEST(Renderer, TexelCoordinatesHalfWayBetweenStepsRoundAsTheGeneralWay) {
                 for (int y = 0; y < 8; ++y)
                     for (int x = 0; x < 8; ++x)
                         ASSERT_EQ(out[0]->pixelAt(x, y), out[1]->pixelAt(x, y))
-                            << x << "," << y << " from " << c0 << (across ? " across" : " down") << " flip " << flip;
+                            << x << "," << y << " from " << c0 << (across ? " across" : " down") << " flip " << flip
+                            << (wrap == Texture2D::Wrap::REPEAT ? " repeated" : " clamped");
             }
         }
     }
