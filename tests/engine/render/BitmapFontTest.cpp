@@ -161,9 +161,17 @@ TEST(BitmapFontLabel, TheTextXmlAndBinaryFormsReadAlike) {
   </chars>
   <kernings count="1"><kerning first="65" second="66" amount="-1" /></kernings>
 </font>)";
+    // the digit on a second page of its own
+    savePicture(dir / "fonts" / "tiny2.png", 2, 4, [](int x, int) { return x == 0 ? BLUE : NONE; });
+    std::string twoPages = xml;
+    twoPages.replace(twoPages.find("</pages>"), 8, R"(<page id="1" file="tiny2.png"/></pages>)");
+    const std::string onFirst = R"(x="5" y="0" width="1" height="4" xoffset="0" yoffset="0" xadvance="2" page="0")";
+    twoPages.replace(twoPages.find(onFirst), onFirst.size(),
+                     R"(x="0" y="0" width="1" height="4" xoffset="0" yoffset="0" xadvance="2" page="1")");
     const std::pair<const char*, std::string> forms[] = {
         {"text after a byte-order mark", std::string("\xEF\xBB\xBF") + kFnt},
         {"XML", xml},
+        {"XML of two pages", twoPages},
         {"binary", binaryFont()},
     };
     for (const auto& [what, text] : forms) {
