@@ -1,7 +1,6 @@
 #include "WorkPlace/CureFrontEyesScene.h"
 
 #include <cstdio>
-#include <map>
 
 #include "App/BXAD.h"
 #include "App/GameApplication.h"
@@ -32,22 +31,15 @@ constexpr float kAttachedPause = 0.3f;
 constexpr float kBesideEye = 50.0f;
 constexpr float kIdleAfterAttach = 3.0f;
 
-std::map<int, CureFrontEyesScene::ScarSceneFactory>& scarScenes() {
-    static std::map<int, CureFrontEyesScene::ScarSceneFactory> factories;
-    return factories;
-}
-
 int currentPatientType() { return qp::Singleton<GameDataService>::getInstance()->patientType; }
 }  // namespace
 
 bool CureFrontEyesScene::registerScarScene(int patientType, ScarSceneFactory factory) {
-    scarScenes()[patientType] = factory;
-    return true;
+    return PatientTypeRegistry<ScarSceneFactory>::add(patientType, factory);
 }
 
 CureFrontEyesScene::ScarSceneFactory CureFrontEyesScene::scarSceneFor(int patientType) {
-    auto it = scarScenes().find(patientType);
-    return it == scarScenes().end() ? nullptr : it->second;
+    return PatientTypeRegistry<ScarSceneFactory>::find(patientType);
 }
 
 const char* CureFrontEyesScene::layoutFor(int patientType) {

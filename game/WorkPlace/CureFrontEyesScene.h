@@ -13,6 +13,7 @@
 #include <string>
 
 #include "WorkPlace/ClinicWorkScene.h"
+#include "WorkPlace/PatientTypeRegistry.h"
 
 class CureFrontEyesScene : public ClinicWorkScene {
 public:
@@ -77,8 +78,5 @@ private:
     std::array<bool, kPliers> _attached{};
 };
 
-#define CURE_EYES_CONCAT2(a, b) a##b
-#define CURE_EYES_CONCAT(a, b) CURE_EYES_CONCAT2(a, b)
 /// Registers an eye-scar scene for a patient type, in the scene's own source file.
-#define CURE_EYES_REGISTER_SCAR_SCENE(type, factory) \
-    static const bool CURE_EYES_CONCAT(kCureEyesScarScene, __LINE__) = CureFrontEyesScene::registerScarScene(type, factory)
+#define CURE_EYES_REGISTER_SCAR_SCENE(type, factory) PATIENT_TYPE_REGISTER(CureFrontEyesScene::registerScarScene, type, factory)

@@ -1,7 +1,6 @@
 #include "WorkPlace/CureSideFaceScene.h"
 
 #include <array>
-#include <map>
 
 #include "Framework/QPCcsReader.h"
 #include "UICommon/GameGuideLayer.h"
@@ -13,20 +12,15 @@ constexpr float kMaskSeconds = 0.5f;
 constexpr float kMaskRest = 2.5f;
 constexpr float kIdleAfterMask = 1.5f;
 
-std::map<int, CureSideFaceScene::TreatmentFactory>& treatments() {
-    static std::map<int, CureSideFaceScene::TreatmentFactory> all;
-    return all;
-}
 }  // namespace
 
 bool CureSideFaceScene::registerTreatment(int patientType, TreatmentFactory factory) {
-    treatments()[patientType] = factory;
-    return true;
+    return PatientTypeRegistry<TreatmentFactory>::add(patientType, factory);
 }
 
 engine::Scene* CureSideFaceScene::handOver(int patientType, SideFacePatientNode* patient) {
-    auto it = treatments().find(patientType);
-    return it == treatments().end() || !it->second ? nullptr : it->second(patient);
+    TreatmentFactory treatment = PatientTypeRegistry<TreatmentFactory>::find(patientType);
+    return treatment ? treatment(patient) : nullptr;
 }
 
 const char* CureSideFaceScene::layoutFor(int patientType) {

@@ -9,6 +9,7 @@
 //
 // The layout is the patient type's (layoutFor), with the animations "enter", "changePlat", "JazzOne",
 // "JazzTwo" and "PullEar".
+#include "WorkPlace/PatientTypeRegistry.h"
 #include "WorkPlace/PlierPullScene.h"
 #include "WorkPlace/SideFacePatientNode.h"
 
@@ -57,8 +58,5 @@ private:
     int _step = 0;
 };
 
-#define CURE_EAR_CONCAT2(a, b) a##b
-#define CURE_EAR_CONCAT(a, b) CURE_EAR_CONCAT2(a, b)
 /// Registers an ear treatment for a patient type, in the treatment's own source file.
-#define CURE_EAR_REGISTER_TREATMENT(type, factory) \
-    static const bool CURE_EAR_CONCAT(kCureEarTreatment, __LINE__) = CureSideFaceScene::registerTreatment(type, factory)
+#define CURE_EAR_REGISTER_TREATMENT(type, factory) PATIENT_TYPE_REGISTER(CureSideFaceScene::registerTreatment, type, factory)
