@@ -30,13 +30,7 @@ bool use(const char* key, int n) {
 }  // namespace
 
 UpdateCoinsObj* UpdateCoinsObj::create() {
-    auto* obj = new UpdateCoinsObj();
-    if (!obj->init()) {
-        delete obj;
-        return nullptr;
-    }
-    obj->autorelease();
-    return obj;
+    return engine::createObject<UpdateCoinsObj>([&](UpdateCoinsObj& obj) { return obj.init(); });
 }
 
 void UpdateCoinsObj::refreshCoins(engine::Ref* object) {

@@ -86,15 +86,11 @@ engine::Size window() { return engine::Director::getInstance()->getWinSize(); }
 // ---- making her ----
 
 GirlCharactor* GirlCharactor::create(float scale) {
-    auto* girl = new GirlCharactor();
-    girl->_scale = scale;
-    for (auto& flags : girl->_foam) flags.reset();
-    if (!girl->init()) {
-        girl->release();
-        return nullptr;
-    }
-    girl->autorelease();
-    return girl;
+    return engine::createObject<GirlCharactor>([&](GirlCharactor& girl) {
+        girl._scale = scale;
+        for (auto& flags : girl._foam) flags.reset();
+        return girl.init();
+    });
 }
 
 bool GirlCharactor::init() {

@@ -6,13 +6,7 @@
 #include "engine/core/Ref.h"
 
 DragToRectTool* DragToRectTool::createWithBaseNode(engine::Node* base) {
-    auto* tool = new DragToRectTool();
-    if (!tool->initWithBaseNode(base)) {
-        tool->release();
-        return nullptr;
-    }
-    tool->autorelease();
-    return tool;
+    return engine::createObject<DragToRectTool>([&](DragToRectTool& tool) { return tool.initWithBaseNode(base); });
 }
 
 bool DragToRectTool::initWithBaseNode(engine::Node* base) {

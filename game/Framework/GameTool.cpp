@@ -10,13 +10,7 @@ namespace {
 
 template <class T>
 T* make(engine::Node* base) {
-    auto* tool = new T();
-    if (!tool->initWithBaseNode(base)) {
-        tool->release();
-        return nullptr;
-    }
-    tool->autorelease();
-    return tool;
+    return engine::createObject<T>([&](T& tool) { return tool.initWithBaseNode(base); });
 }
 
 }  // namespace

@@ -9,13 +9,7 @@
 namespace qp {
 
 ListScrollView* ListScrollView::create() {
-    auto* list = new ListScrollView();
-    if (!list->init()) {
-        list->release();
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return engine::createObject<ListScrollView>([&](ListScrollView& list) { return list.init(); });
 }
 
 UILayer* ListScrollView::showListScrollView(ListScrollViewInterface* source, const engine::Size& size) {

@@ -11,13 +11,7 @@
 namespace qp {
 
 PopoverLayer* PopoverLayer::createWithContentNode(PopoverContentNode* content) {
-    auto* popover = new PopoverLayer();
-    if (!popover->initWithContentNode(content)) {
-        popover->release();
-        return nullptr;
-    }
-    popover->autorelease();
-    return popover;
+    return engine::createObject<PopoverLayer>([&](PopoverLayer& popover) { return popover.initWithContentNode(content); });
 }
 
 bool PopoverLayer::initWithContentNode(PopoverContentNode* content) {

@@ -57,6 +57,7 @@ public:
     engine::Node* getMask() const { return getChildByTag(kMaskTag); }
 
 protected:
+    friend struct engine::ObjectFactory;
     PopoverLayer() = default;
     ~PopoverLayer() override;
     void onContentHidden();

@@ -12,13 +12,7 @@
 // ---- QPImageLabelSprite ----
 
 QPImageLabelSprite* QPImageLabelSprite::node() {
-    auto* label = new QPImageLabelSprite();
-    if (!label->init()) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return engine::createObject<QPImageLabelSprite>([&](QPImageLabelSprite& label) { return label.init(); });
 }
 
 void QPImageLabelSprite::mapTextWithImageName(const char* character, const char* picture) {

@@ -10,13 +10,7 @@ using engine::skeleton::AttachmentType;
 
 QPSkeletonAnimation* QPSkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                                          float scale) {
-    auto* node = new QPSkeletonAnimation();
-    if (!node->initWithFiles(skeletonFile, atlasFile, scale)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::createObject<QPSkeletonAnimation>([&](QPSkeletonAnimation& node) { return node.initWithFiles(skeletonFile, atlasFile, scale); });
 }
 
 bool QPSkeletonAnimation::setAttachmentTexture(const std::string& slot, const std::string& attachment,

@@ -13,13 +13,7 @@ constexpr float kShortestSwipeInches = 0.098425195f;
 }  // namespace
 
 QPTouchDirectionTool* QPTouchDirectionTool::createWithBaseNode(engine::Node* base) {
-    auto* tool = new QPTouchDirectionTool();
-    if (!tool->initWithBaseNode(base)) {
-        tool->release();
-        return nullptr;
-    }
-    tool->autorelease();
-    return tool;
+    return engine::createObject<QPTouchDirectionTool>([&](QPTouchDirectionTool& tool) { return tool.initWithBaseNode(base); });
 }
 
 bool QPTouchDirectionTool::initWithBaseNode(engine::Node* base) {

@@ -21,13 +21,7 @@ bool sameColor(const engine::Color4F& a, const engine::Color4F& b) {
 
 Sticker* Sticker::create(engine::Label* label, float borderWidth, const engine::Color4F& borderColor,
                          const engine::Size& shadowOffset, const engine::Color4F& shadowColor) {
-    auto* sticker = new Sticker();
-    if (!sticker->initWithSprite(label, borderWidth, borderColor, shadowOffset, shadowColor)) {
-        sticker->release();
-        return nullptr;
-    }
-    sticker->autorelease();
-    return sticker;
+    return engine::createObject<Sticker>([&](Sticker& sticker) { return sticker.initWithSprite(label, borderWidth, borderColor, shadowOffset, shadowColor); });
 }
 
 bool Sticker::initWithSprite(engine::Label* label, float borderWidth, const engine::Color4F& borderColor,

@@ -12,13 +12,7 @@ NewFollow* NewFollow::create(engine::Node* followed, FollowTypes type, const eng
         engine::log("NewFollow: no node to follow");
         return nullptr;
     }
-    auto* follow = new NewFollow();
-    if (follow->initWithTarget(followed, type, boundary)) {
-        follow->autorelease();
-        return follow;
-    }
-    delete follow;
-    return nullptr;
+    return engine::createObject<NewFollow>([&](NewFollow& follow) { return follow.initWithTarget(followed, type, boundary); });
 }
 
 bool NewFollow::initWithTarget(engine::Node* followed, FollowTypes type, const engine::Rect& boundary) {

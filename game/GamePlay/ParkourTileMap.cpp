@@ -7,13 +7,7 @@
 // ---- NewSprite ----------------------------------------------------------------------------------
 
 NewSprite* NewSprite::createWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
-    auto* sprite = new NewSprite();
-    if (sprite->initWithTexture(texture, rect)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::createObject<NewSprite>([&](NewSprite& sprite) { return sprite.initWithTexture(texture, rect); });
 }
 
 void NewSprite::setTextureRect(const engine::Rect& rect, bool rotated, const engine::Size& untrimmedSize) {
@@ -80,13 +74,7 @@ void NewSprite::draw(engine::Renderer* renderer, const engine::Mat4& transform, 
 
 NewTMXLayer* NewTMXLayer::create(const engine::TmxTileset*, const engine::TmxLayer& layerInfo,
                                  const engine::TmxMap& mapInfo) {
-    auto* layer = new NewTMXLayer();
-    if (layer->initWithInfo(mapInfo, layerInfo)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createObject<NewTMXLayer>([&](NewTMXLayer& layer) { return layer.initWithInfo(mapInfo, layerInfo); });
 }
 
 NewTMXLayer::~NewTMXLayer() {
@@ -123,13 +111,7 @@ void NewTMXLayer::releasedTile(engine::Sprite* sprite) {
 // ---- NewTMXTiledMap -----------------------------------------------------------------------------
 
 NewTMXTiledMap* NewTMXTiledMap::create(const std::string& path) {
-    auto* map = new NewTMXTiledMap();
-    if (map->initWithTMXFile(path)) {
-        map->autorelease();
-        return map;
-    }
-    delete map;
-    return nullptr;
+    return engine::createObject<NewTMXTiledMap>([&](NewTMXTiledMap& map) { return map.initWithTMXFile(path); });
 }
 
 engine::TMXLayer* NewTMXTiledMap::parseLayer(const engine::TmxLayer& layerInfo, const engine::TmxMap& mapInfo) {

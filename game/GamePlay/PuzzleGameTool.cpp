@@ -3,13 +3,7 @@
 #include "engine/core/Ref.h"
 
 PuzzleGameTool* PuzzleGameTool::createWithBaseNode(engine::Node* base) {
-    auto* tool = new PuzzleGameTool();
-    if (!tool->initWithBaseNode(base)) {
-        tool->release();
-        return nullptr;
-    }
-    tool->autorelease();
-    return tool;
+    return engine::createObject<PuzzleGameTool>([&](PuzzleGameTool& tool) { return tool.initWithBaseNode(base); });
 }
 
 bool PuzzleGameTool::initWithBaseNode(engine::Node* base) {

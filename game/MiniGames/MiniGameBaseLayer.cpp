@@ -29,13 +29,7 @@ engine::Texture2D* textureOf(const char* file) {
 MiniGameBgLayer* MiniGameBgLayer::layerWithFile(const char* file) { return layerWithTexture(textureOf(file)); }
 
 MiniGameBgLayer* MiniGameBgLayer::layerWithTexture(engine::Texture2D* texture) {
-    auto* layer = new MiniGameBgLayer();
-    if (!layer->initWithTexture(texture)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createObject<MiniGameBgLayer>([&](MiniGameBgLayer& layer) { return layer.initWithTexture(texture); });
 }
 
 bool MiniGameBgLayer::initWithFile(const char* file) { return initWithTexture(textureOf(file)); }

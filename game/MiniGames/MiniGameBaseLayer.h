@@ -43,6 +43,7 @@ public:
     engine::Sprite* getBackgroundSprite() const { return _background; }
 
 protected:
+    friend struct engine::ObjectFactory;
     MiniGameBgLayer() = default;
     ~MiniGameBgLayer() override = default;
 

@@ -4,13 +4,7 @@
 #include "engine/render/Sprite.h"
 
 MiniGameImageLabelSprite* MiniGameImageLabelSprite::node() {
-    auto* label = new MiniGameImageLabelSprite();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return engine::createObject<MiniGameImageLabelSprite>([&](MiniGameImageLabelSprite& label) { return label.init(); });
 }
 
 MiniGameImageLabelSprite::~MiniGameImageLabelSprite() {

@@ -51,6 +51,7 @@ public:
     const std::string& getText() const { return _text; }
 
 protected:
+    friend struct engine::ObjectFactory;
     MiniGameImageLabelSprite() = default;
     ~MiniGameImageLabelSprite() override;
 

@@ -188,15 +188,11 @@ engine::Scene* MiniGameMainPage::scene() {
 }
 
 MiniGameMainPage* MiniGameMainPage::create() {
-    auto* page = new MiniGameMainPage();
-    page->_shownWallet = storedWallet();
-    engine::AudioEngine::getInstance()->pauseMusic();
-    if (!page->init()) {
-        page->release();
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return engine::createObject<MiniGameMainPage>([&](MiniGameMainPage& page) {
+        page._shownWallet = storedWallet();
+        engine::AudioEngine::getInstance()->pauseMusic();
+        return page.init();
+    });
 }
 
 MiniGameMainPage::~MiniGameMainPage() {

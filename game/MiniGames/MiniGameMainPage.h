@@ -103,6 +103,7 @@ public:
     bool isListBuilt() const { return _listBuilt; }
 
 protected:
+    friend struct engine::ObjectFactory;
     MiniGameMainPage() = default;
     ~MiniGameMainPage() override;
     void reloadMedals();

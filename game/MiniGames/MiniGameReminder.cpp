@@ -25,13 +25,7 @@ engine::Sprite* commonSprite(const std::string& file) { return MiniGameUtil::cre
 }  // namespace
 
 MiniGameReminder* MiniGameReminder::create() {
-    auto* page = new MiniGameReminder();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return engine::createObject<MiniGameReminder>([&](MiniGameReminder& page) { return page.init(); });
 }
 
 MiniGameReminder::~MiniGameReminder() {

@@ -36,6 +36,7 @@ public:
     engine::ui::Button* getStartButton() const { return _startButton; }
 
 protected:
+    friend struct engine::ObjectFactory;
     MiniGameReminder() = default;
     ~MiniGameReminder() override;
 

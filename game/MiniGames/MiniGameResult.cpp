@@ -119,14 +119,10 @@ engine::Node* MiniGameResult::scene(int score, int money, int bestScore) {
 }
 
 MiniGameResult* MiniGameResult::create() {
-    auto* page = new MiniGameResult();
-    page->_gameId = MiniGameService::getInstance()->getGlobleGameId();
-    if (!page->init()) {
-        page->release();
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return engine::createObject<MiniGameResult>([&](MiniGameResult& page) {
+        page._gameId = MiniGameService::getInstance()->getGlobleGameId();
+        return page.init();
+    });
 }
 
 bool MiniGameResult::init() {

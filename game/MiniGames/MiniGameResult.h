@@ -75,6 +75,7 @@ public:
     static const char* friendGameName(int index);
 
 protected:
+    friend struct engine::ObjectFactory;
     MiniGameResult() = default;
 
     void initResultLayer();

@@ -113,13 +113,7 @@ void ColoringPager::scrollViewDidScroll(ScrollView* view) {
 // ---- ColorinCardsScene ----
 
 ColorinCardsScene* ColorinCardsScene::create(const VemiraDraw::Book& book) {
-    auto* popUp = new ColorinCardsScene();
-    if (!popUp->init(book)) {
-        popUp->release();
-        return nullptr;
-    }
-    popUp->autorelease();
-    return popUp;
+    return engine::createObject<ColorinCardsScene>([&](ColorinCardsScene& popUp) { return popUp.init(book); });
 }
 
 bool ColorinCardsScene::init(const VemiraDraw::Book& book) {

@@ -204,14 +204,10 @@ Scene* ColorinFillScene::scene(const VemiraDraw::Card& card) {
 }
 
 ColorinFillScene* ColorinFillScene::create(const VemiraDraw::Card& card) {
-    auto* layer = new ColorinFillScene();
-    layer->initWithCard(card);
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createObject<ColorinFillScene>([&](ColorinFillScene& layer) {
+        layer.initWithCard(card);
+        return layer.init();
+    });
 }
 
 bool ColorinFillScene::initWithCard(const VemiraDraw::Card& card) {

@@ -130,6 +130,7 @@ public:
     engine::Vec2 boardNodePosition() const;
 
 protected:
+    friend struct engine::ObjectFactory;
     ColorinFillScene() = default;
 
 private:

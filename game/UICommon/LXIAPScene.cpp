@@ -40,13 +40,7 @@ engine::ext::ControlButton* makeButton(const std::string& normal, const std::str
 }  // namespace
 
 LXIAPScene* LXIAPScene::create() {
-    auto* layer = new LXIAPScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::createObject<LXIAPScene>([&](LXIAPScene& layer) { return layer.init(); });
 }
 
 LXIAPScene::~LXIAPScene() {

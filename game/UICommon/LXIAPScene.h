@@ -111,6 +111,7 @@ public:
     engine::Layer* getAdBarLayer() const { return _adBarLayer; }
 
 protected:
+    friend struct engine::ObjectFactory;
     LXIAPScene() = default;
     ~LXIAPScene() override;
 

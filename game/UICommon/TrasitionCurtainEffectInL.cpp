@@ -7,13 +7,7 @@
 #include "engine/core/Log.h"
 
 TrasitionCurtainEffectInL* TrasitionCurtainEffectInL::create(float duration, engine::Scene* scene) {
-    auto* t = new TrasitionCurtainEffectInL();
-    if (t->initWithDuration(duration, scene)) {
-        t->autorelease();
-        return t;
-    }
-    t->release();
-    return nullptr;
+    return engine::createObject<TrasitionCurtainEffectInL>([&](TrasitionCurtainEffectInL& t) { return t.initWithDuration(duration, scene); });
 }
 
 bool TrasitionCurtainEffectInL::initWithDuration(float, engine::Scene* scene) {

@@ -31,6 +31,7 @@ public:
     QPSkeletonAnimation* getCurtain() const { return _curtain; }
 
 protected:
+    friend struct engine::ObjectFactory;
     TrasitionCurtainEffectInL() = default;
     void onCurtainComplete(int track);
 

@@ -28,13 +28,7 @@ engine::ext::ControlButton* makeButton(const std::string& normal, const std::str
 }  // namespace
 
 WarningPopLayer* WarningPopLayer::create() {
-    auto* layer = new WarningPopLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::createObject<WarningPopLayer>([&](WarningPopLayer& layer) { return layer.init(); });
 }
 
 bool WarningPopLayer::init() {

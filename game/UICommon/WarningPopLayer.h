@@ -40,6 +40,7 @@ public:
     static constexpr const char* kPanelPicture = "new/ui/ui_dbj_1.png";
 
 protected:
+    friend struct engine::ObjectFactory;
     WarningPopLayer() = default;
 
     /// A picture on the panel at 50 % / 65 %, z-order 100.

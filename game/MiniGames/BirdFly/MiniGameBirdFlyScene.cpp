@@ -249,20 +249,17 @@ void BirdFollow::step(float) {
 // ---- the level ----
 
 BirdFlyGameLayer* BirdFlyGameLayer::createLevel(MiniGameBirdFlyScene* game) {
-    auto* level = new BirdFlyGameLayer();
-    level->_game = game;
-    level->_holding = false;
-    level->_control = true;
-    level->_bands[0] = dynamicValue(2000);
-    level->_bands[1] = dynamicValue(3000);
-    level->_bands[2] = dynamicValue(5000);
-    level->_nextSpawnX = dynamicValue(400);
-    if (!level->init()) {
-        level->release();
-        return nullptr;
-    }
-    level->autorelease();
-    level->loadLevel();
+    BirdFlyGameLayer* level = engine::createObject<BirdFlyGameLayer>([game](BirdFlyGameLayer& made) {
+        made._game = game;
+        made._holding = false;
+        made._control = true;
+        made._bands[0] = dynamicValue(2000);
+        made._bands[1] = dynamicValue(3000);
+        made._bands[2] = dynamicValue(5000);
+        made._nextSpawnX = dynamicValue(400);
+        return made.init();
+    });
+    if (level) level->loadLevel();
     return level;
 }
 

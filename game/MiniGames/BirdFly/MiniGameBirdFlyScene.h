@@ -145,6 +145,7 @@ public:
     MiniGameBirdFlyScene* getGame() const { return _game; }
 
 protected:
+    friend struct engine::ObjectFactory;
     BirdFlyGameLayer() = default;
     void loadLevel();
     /// A group of pickups ahead of the bird, once it passed the spawn point.

@@ -239,14 +239,11 @@ void BRFollow::step(float) {
 // ---- the level ----
 
 JumpGameLayer* JumpGameLayer::createLevel() {
-    auto* level = new JumpGameLayer();
-    level->_nextFreeHeight = kMiniGameSizeDevice.height * 0.5f;
-    if (!level->init()) {
-        level->release();
-        return nullptr;
-    }
-    level->autorelease();
-    level->loadLevel();
+    JumpGameLayer* level = engine::createObject<JumpGameLayer>([](JumpGameLayer& made) {
+        made._nextFreeHeight = kMiniGameSizeDevice.height * 0.5f;
+        return made.init();
+    });
+    if (level) level->loadLevel();
     return level;
 }
 

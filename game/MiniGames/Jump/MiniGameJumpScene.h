@@ -127,6 +127,7 @@ public:
     static int gapAfter(float y);
 
 protected:
+    friend struct engine::ObjectFactory;
     JumpGameLayer() = default;
     void loadLevel();
     /// Patterns until the level reaches a screen height above the jumper.

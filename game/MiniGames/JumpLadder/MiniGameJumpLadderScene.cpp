@@ -52,13 +52,7 @@ int wrappedProductMod(long draw, int factor, int m) {
 // ---- a step ----
 
 LadderProp* LadderProp::create(bool bomb, int item) {
-    auto* step = new LadderProp();
-    if (!step->initStep(bomb, item)) {
-        step->release();
-        return nullptr;
-    }
-    step->autorelease();
-    return step;
+    return engine::createObject<LadderProp>([&](LadderProp& step) { return step.initStep(bomb, item); });
 }
 
 bool LadderProp::initStep(bool bomb, int item) {

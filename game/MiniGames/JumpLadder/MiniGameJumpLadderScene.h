@@ -48,6 +48,7 @@ public:
     engine::Sprite* getCloud() const { return _cloud; }
 
 protected:
+    friend struct engine::ObjectFactory;
     LadderProp() = default;
     bool initStep(bool bomb, int item);
 
