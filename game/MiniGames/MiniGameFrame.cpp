@@ -57,6 +57,14 @@ void ArcadeGame::showClock(int seconds) {
 
 bool ArcadeGame::targetReached() const { return MiniGameService::getInstance()->targetModeAndReachTheGoal(getScore()); }
 
+bool ArcadeGame::clockFrame(int frames, int limit) {
+    showClock((limit - frames) / 60);
+    const bool reached = targetReached();
+    if (frames < limit && !reached) return false;
+    showGameOver();
+    return true;
+}
+
 void ArcadeGame::play() {
     _state = 0;
     started();

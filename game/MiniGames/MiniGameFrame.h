@@ -89,6 +89,9 @@ protected:
     void showClock(int seconds);
     /// Whether a game in target mode has reached its target with the score (the service keeps the answer).
     bool targetReached() const;
+    /// A frame of a clock of `limit` frames with `frames` gone: the seconds left show, the target is asked,
+    /// and time up or the target reached shows the game over. True when the game is over.
+    bool clockFrame(int frames, int limit);
 
     /// Builds the scene of `frame` around `game` (null: the background alone) and puts up its start layer.
     static engine::Scene* sceneAround(ArcadeGame* game, const GameSceneFrame& frame);

@@ -216,13 +216,7 @@ void MiniGameFindDiffScene::update(float) {
 }
 
 void MiniGameFindDiffScene::GameTimeUpdate() {
-    ++_frames;
-    showClock((kTimeLimit - _frames) / 60);
-    const bool reached = targetReached();
-    if (_frames >= kTimeLimit || reached) {
-        showGameOver();
-        _busy = false;
-    }
+    if (clockFrame(++_frames, kTimeLimit)) _busy = false;
 }
 
 void MiniGameFindDiffScene::ChangMatrixStyle() {

@@ -249,11 +249,5 @@ void MiniGameSortingScene::ChangeSortArray() {
 
 void MiniGameSortingScene::GameTimeUpdate() {
     if (_state != 0) return;
-    ++_frames;
-    showClock((kTimeLimit - _frames) / 60);
-    const bool reached = targetReached();
-    if (_frames >= kTimeLimit || reached) {
-        showGameOver();
-        _busy = false;
-    }
+    if (clockFrame(++_frames, kTimeLimit)) _busy = false;
 }
