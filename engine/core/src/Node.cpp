@@ -309,8 +309,22 @@ void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
     } else {
         std::copy(_children.begin(), _children.end(), onStack);
     }
-    for (size_t i = 0; i < count; ++i) snapshot[i]->retain();
-    for (size_t i = 0; i < count; ++i) fn(snapshot[i]);
+    // On a large tree each child of a pass is a wait on memory: while the children are retained their
+    // second lines are fetched, and while one child's call runs, the action entry and first listener of
+    // a child a few places on (what pausing, resuming and cleaning it up reach) are fetched.
+    for (size_t i = 0; i < count; ++i) {
+        snapshot[i]->retain();
+        __builtin_prefetch(reinterpret_cast<const char*>(snapshot[i]) + 64);
+    }
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Node* next = snapshot[i + kAhead];
+            if (next->_actionEntry) __builtin_prefetch(next->_actionEntry, 1);
+            if (!next->_boundListeners.empty()) __builtin_prefetch(next->_boundListeners[0], 1);
+        }
+        fn(snapshot[i]);
+    }
     for (size_t i = 0; i < count; ++i) snapshot[i]->release();
 }
 
