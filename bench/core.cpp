@@ -9,9 +9,14 @@
 // - BM_SceneExitZOrdered: the warm exit of scenes whose children are sorted by z, as drawing leaves them.
 // - BM_SceneTouchAfterChange: the same touch, each one after a one-node change to the running scene
 //   (moved = 0: a leaf reordered among its siblings; 1: a leaf moved to another group).
+// - BM_ObjectChurn: one object let go and two made (one kept, one let go again) while `live` others of
+//   the same size stay, the first one let go lying lowest: what a game does when a long-lived scene makes
+//   and drops a few objects a frame.
 // Each benchmark run builds its own scene and leaves an empty one running, so runs do not share state.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Actions.h"
@@ -209,5 +214,25 @@ BENCHMARK(BM_SceneTouchAfterChange)
     ->ArgNames({"nodes", "moved"})
     ->ArgsProduct({{1000, 4000, 8000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+/// An engine object of a node's size, for the allocator alone.
+struct Blob : Ref {
+    char bytes[352];
+};
+
+void BM_ObjectChurn(benchmark::State& state) {
+    std::vector<Blob*> live;
+    for (int64_t i = 0; i < state.range(0); ++i) live.push_back(new Blob);
+    std::sort(live.begin(), live.end(), std::less<>());
+    for (auto _ : state) {
+        live.front()->release();
+        live.front() = new Blob;   // the slot just let go: the lowest block is full again
+        Blob* passing = new Blob;  // the lowest free slot lies above every full block
+        benchmark::DoNotOptimize(passing);
+        passing->release();
+    }
+    for (Blob* b : live) b->release();
+}
+BENCHMARK(BM_ObjectChurn)->ArgName("live")->Arg(1000)->Arg(100000);
 
 }  // namespace

@@ -29,12 +29,12 @@ struct SizePools;
 // their own order: children sorted by z, actions at cleanup, listeners at their sweep).
 struct Block {
     SizePools* owner;       // the thread whose lists the block belongs to
-    Block* next;            // the size's blocks, in address order
     char* first;            // the first slot
     uint32_t slotBytes;
     uint32_t reciprocal;    // 2^32 / slotBytes rounded up: a slot's number without a division
     uint32_t freeSlots;
     uint32_t lowWord;       // no free bit below this word
+    uint32_t rank;          // its place among the size's blocks, lowest address first
     uint64_t freeBits[kWords];
 };
 constexpr size_t kHeaderBytes = (sizeof(Block) + 63) / 64 * 64;
@@ -43,13 +43,22 @@ struct FreeSlot {
     FreeSlot* next;
 };
 
+// One size's blocks in address order, with a bit per block that has a free slot: the lowest block with
+// one is found a word of 64 blocks at a time, however many full blocks lie below it.
+struct SizeBlocks {
+    Block** byAddress;
+    uint64_t* withFree;
+    uint32_t count;
+    uint32_t capacity;   // of byAddress, a multiple of 64
+    uint32_t lowWord;    // no bit of withFree below this word
+};
+
 // Per thread. Zero-initialised and trivially destructible (objects may go after the thread's own
 // destructors ran). Blocks are never given back to the system, so an object made on one thread and
 // dropped on another is safe: its slot joins the second thread's `foreign` list of its size, and the
 // first thread's block keeps it counted as taken.
 struct SizePools {
-    Block* blocks[kSizes];   // lowest address first
-    Block* lowest[kSizes];   // no block below this one has a free slot (null: none has)
+    SizeBlocks sizes[kSizes];
     FreeSlot* foreign[kSizes];
     char* chunkNext;         // the unused rest of the newest chunk
     char* chunkEnd;
@@ -58,6 +67,8 @@ thread_local SizePools t_pools;
 
 size_t sizeIndex(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
+// Takes a new block for size `i` into its place by address. Rare (once per 64 KiB of objects), so the
+// blocks above it simply move up one place and the bits are counted again.
 Block* newBlock(SizePools& pools, size_t i) {
     if (pools.chunkNext == pools.chunkEnd) {
         constexpr size_t bytes = kBlockBytes * kBlocksPerChunk;
@@ -80,10 +91,32 @@ Block* newBlock(SizePools& pools, size_t i) {
                          : from < slots     ? (uint64_t{1} << (slots - from)) - 1
                                             : 0;
     }
-    Block** at = &pools.blocks[i];
-    while (*at && reinterpret_cast<uintptr_t>(*at) < reinterpret_cast<uintptr_t>(b)) at = &(*at)->next;
-    b->next = *at;
-    *at = b;
+    SizeBlocks& s = pools.sizes[i];
+    if (s.count == s.capacity) {
+        // Never given back (see SizePools): the old arrays stay small beside the blocks they index.
+        const uint32_t capacity = s.capacity ? s.capacity * 2 : 64;
+        auto** byAddress = static_cast<Block**>(::operator new(sizeof(Block*) * capacity));
+        auto* withFree = static_cast<uint64_t*>(::operator new(sizeof(uint64_t) * (capacity / 64)));
+        std::copy(s.byAddress, s.byAddress + s.count, byAddress);
+        ::operator delete(s.byAddress);
+        ::operator delete(s.withFree);
+        s.byAddress = byAddress;
+        s.withFree = withFree;
+        s.capacity = capacity;
+    }
+    uint32_t at = s.count;
+    while (at > 0 && reinterpret_cast<uintptr_t>(s.byAddress[at - 1]) > reinterpret_cast<uintptr_t>(b)) {
+        s.byAddress[at] = s.byAddress[at - 1];
+        s.byAddress[at]->rank = at;
+        --at;
+    }
+    s.byAddress[at] = b;
+    b->rank = at;
+    ++s.count;
+    std::fill(s.withFree, s.withFree + s.capacity / 64, uint64_t{0});
+    for (uint32_t k = 0; k < s.count; ++k)
+        if (s.byAddress[k]->freeSlots) s.withFree[k / 64] |= uint64_t{1} << (k % 64);
+    s.lowWord = 0;
     return b;
 }
 
@@ -97,16 +130,19 @@ void* Ref::operator new(std::size_t size) {
         pools.foreign[i] = slot->next;
         return slot;
     }
-    Block* b = pools.lowest[i];
-    while (b && b->freeSlots == 0) b = b->next;
-    if (!b) b = newBlock(pools, i);  // every block of the size is full
-    pools.lowest[i] = b;
+    SizeBlocks& s = pools.sizes[i];
+    const uint32_t words = (s.count + 63) / 64;
+    uint32_t word = s.lowWord;
+    while (word < words && s.withFree[word] == 0) ++word;
+    s.lowWord = word;
+    Block* b = word < words ? s.byAddress[size_t{word} * 64 + static_cast<unsigned>(__builtin_ctzll(s.withFree[word]))]
+                            : newBlock(pools, i);  // every block of the size is full
     uint32_t w = b->lowWord;
     while (b->freeBits[w] == 0) ++w;
     const uint64_t bits = b->freeBits[w];
     b->freeBits[w] = bits & (bits - 1);
     b->lowWord = w;
-    --b->freeSlots;
+    if (--b->freeSlots == 0) s.withFree[b->rank / 64] &= ~(uint64_t{1} << (b->rank % 64));
     return b->first + (size_t{w} * 64 + static_cast<unsigned>(__builtin_ctzll(bits))) * b->slotBytes;
 }
 
@@ -130,9 +166,11 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
     const uint32_t w = index / 64;
     b->freeBits[w] |= uint64_t{1} << (index % 64);
     if (w < b->lowWord) b->lowWord = w;
-    ++b->freeSlots;
-    if (!pools.lowest[i] || reinterpret_cast<uintptr_t>(b) < reinterpret_cast<uintptr_t>(pools.lowest[i]))
-        pools.lowest[i] = b;
+    if (b->freeSlots++ == 0) {
+        SizeBlocks& s = pools.sizes[i];
+        s.withFree[b->rank / 64] |= uint64_t{1} << (b->rank % 64);
+        if (b->rank / 64 < s.lowWord) s.lowWord = b->rank / 64;
+    }
 }
 
 Ref::~Ref() = default;

@@ -634,7 +634,9 @@ TEST_F(EventTest, TheOrderStaysExactThroughEveryKindOfTreeChange) {
         const bool deferred = !duringDispatch.empty();
         std::string want = expected(names, true);
         tap();
-        if (!deferred) ASSERT_EQ(journal.joined(), want) << "step " << step << ", first touch";
+        if (!deferred) {
+            ASSERT_EQ(journal.joined(), want) << "step " << step << ", first touch";
+        }
         journal.clear();
         duringDispatch.clear();
         want = expected(names, true);
