@@ -129,6 +129,7 @@ bool ActionEase::initWithAction(ActionInterval* action) {
     }
     if (!initWithDuration(action->getDuration())) return false;
     _inner = action;
+    _stepsInto = action;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/PtrList.h"
+#include "Prefetch.h"
 
 namespace engine {
 
@@ -276,6 +277,33 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
+// On a large scene each step is a chain of waits on memory: the entry, its action, the action that one
+// steps (a sequence's current part...), the target. The tick fetches each link for a target a few places
+// on, the outer links further ahead, so that a link's address is at hand by the time it is fetched. The
+// sizes are what a wrapper, a sequence and a move take (a hint: larger actions get their first lines).
+void ActionManager::fetchAhead(size_t ei, size_t count) const {
+    using detail::fetchAhead;
+    constexpr size_t kStage = 4;
+    if (ei + 4 * kStage < count) __builtin_prefetch(_elements[ei + 4 * kStage], 1);
+    if (ei + 3 * kStage < count) {
+        const Element* e = _elements[ei + 3 * kStage];
+        if (e->size() && e->actions[0]) fetchAhead(e->actions[0], 80);
+    }
+    if (ei + 2 * kStage < count) {
+        const Element* e = _elements[ei + 2 * kStage];
+        if (e->size() && e->actions[0])
+            if (const Action* inner = e->actions[0]->_stepsInto) fetchAhead(inner, 160);
+    }
+    if (ei + kStage < count) {
+        const Element* e = _elements[ei + kStage];
+        __builtin_prefetch(e->target, 1);
+        __builtin_prefetch(&e->target->_position, 1);
+        if (e->size() && e->actions[0])
+            if (const Action* inner = e->actions[0]->_stepsInto)
+                if (const Action* innermost = inner->_stepsInto) fetchAhead(innermost, 112);
+    }
+}
+
 void ActionManager::update(float dt) {
     if (_ticking) {
         ENGINE_MISUSE("ActionManager::update called from inside a tick");
@@ -285,6 +313,7 @@ void ActionManager::update(float dt) {
     _ticking = true;
     const size_t elementCount = _elements.size();
     for (size_t ei = 0; ei < elementCount; ++ei) {
+        fetchAhead(ei, elementCount);
         Element* e = _elements[ei];
         if (e->dead || e->paused) continue;
         RefPtr<Node> keepTarget(e->target);

@@ -114,6 +114,7 @@ void Sequence::startWithTarget(Node* target) {
     SegmentedAction::startWithTarget(target);
     for (Part& p : _parts) p.running = false;
     _current = 0;
+    _stepsInto = _parts.size() ? _parts[0].action.get() : nullptr;
 }
 
 void Sequence::stop() {
@@ -150,6 +151,7 @@ void Sequence::advanceTo(double seconds) {
         p.running = false;
         p.action->stop();
     }
+    _stepsInto = _current < n ? _parts[_current].action.get() : nullptr;
     if (_current >= n) return;
     Part& p = _parts[_current];
     if (p.end - p.start <= kTimeEpsilon) return;  // an instant part that is not due yet
@@ -275,6 +277,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     }
     auto* a = new Repeat();
     a->_inner = action;
+    a->_stepsInto = action;
     a->_times = times;
     return finishCreate(a, a->initWithDuration(static_cast<float>(static_cast<double>(action->getDuration()) * times)));
 }
@@ -353,6 +356,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     }
     auto* a = new RepeatForever();
     a->_inner = action;
+    a->_stepsInto = action;
     return finishCreate(a, a->initWithDuration(0));
 }
 
@@ -413,6 +417,7 @@ Speed* Speed::create(ActionInterval* action, float speed) {
     }
     auto* a = new Speed();
     a->_inner = action;
+    a->_stepsInto = action;
     a->_speed = speed;
     return finishCreate(a, true);
 }

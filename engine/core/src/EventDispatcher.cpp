@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "Prefetch.h"
 
 namespace engine {
 
@@ -56,14 +57,26 @@ void EventDispatcher::addListener(EventListener* listener) {
 void EventDispatcher::sweep() const {
     if (_unswept == 0) return;
     _unswept = 0;
-    for (auto& [key, list] : _listeners)
-        std::erase_if(list.listeners, [this](const RefPtr<EventListener>& l) {
-            if (l->_registered) return false;
+    // On a large scene the listeners are a wait on memory each: those a few places on are fetched whole
+    // (a touch listener's size; the retired ones go here, and a listener's destruction reads all of it).
+    for (auto& [key, list] : _listeners) {
+        std::vector<RefPtr<EventListener>>& v = list.listeners;
+        const size_t count = v.size();
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 8 < count) detail::fetchAhead(v[i + 8].get(), sizeof(EventListenerTouchOneByOne));
+            EventListener* l = v[i].get();
+            if (l->_registered) {
+                if (kept != i) v[kept] = std::move(v[i]);
+                ++kept;
+                continue;
+            }
             l->_listed = false;
             l->_list = nullptr;
             --_listed;
-            return true;
-        });
+        }
+        v.resize(kept);
+    }
 }
 
 void EventDispatcher::displace(EventListener* l) {

@@ -6,8 +6,10 @@
 #include "engine/core/Action.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "Prefetch.h"
 
 namespace engine {
 
@@ -93,7 +95,20 @@ std::vector<Node*> Node::takeMovedNodes() {
 Node::~Node() {
     ++g_treeVersion;
     forgetMoved(this);
-    for (Node* child : _children) {
+    // A tree that goes lets its nodes go one after another, each a wait on memory on a large scene: what
+    // a node's teardown reads of it is fetched for the child a few places on, and its first listener
+    // (found through the child's lines fetched before) for the one nearer.
+    const size_t count = _children.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) {
+            const Node* ahead = _children[i + 8];
+            detail::fetchAhead(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->_userObject + 1) -
+                                                          reinterpret_cast<const char*>(ahead)));
+        }
+        if (i + 4 < count)
+            if (const Node* next = _children[i + 4]; !next->_boundListeners.empty())
+                detail::fetchAhead(next->_boundListeners[0], sizeof(EventListenerTouchOneByOne));
+        Node* child = _children[i];
         child->_parent = nullptr;
         child->_listedChild = false;
         noteMoved(child);  // it goes on (someone else holds it) as a tree of its own
@@ -309,12 +324,14 @@ void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
     } else {
         std::copy(_children.begin(), _children.end(), onStack);
     }
-    // On a large tree each child of a pass is a wait on memory: while the children are retained their
-    // second lines are fetched, and while one child's call runs, the action entry and first listener of
-    // a child a few places on (what pausing, resuming and cleaning it up reach) are fetched.
+    // On a large tree each child of a pass is a wait on memory: while the children are retained the
+    // rest of what a pass reads of them (up to their listeners) is fetched, and while one child's call
+    // runs, the action entry and first listener of a child a few places on (what pausing, resuming and
+    // cleaning it up reach) are fetched.
     for (size_t i = 0; i < count; ++i) {
         snapshot[i]->retain();
         __builtin_prefetch(reinterpret_cast<const char*>(snapshot[i]) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(&snapshot[i]->_boundListeners + 1) - 1);
     }
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < count; ++i) {

@@ -62,6 +62,11 @@ protected:
     Node* _originalTarget = nullptr;
     int _tag = INVALID_TAG;
     unsigned _flags = 0;
+    // The action that this one's next step steps in turn (a wrapper's inner action, a sequence's current
+    // part), or null: the action manager fetches it ahead while it steps the targets before, since on a
+    // large scene each level of a nested action is a wait on memory otherwise.
+    Action* _stepsInto = nullptr;
+    friend class ActionManager;
 };
 
 /// An action with a duration in seconds.

@@ -51,6 +51,7 @@ private:
     void removeAt(Element* e, size_t index);
     void killElement(Element* e);
     void compact();
+    void fetchAhead(size_t ei, size_t count) const;
 
     std::vector<Element*> _elements;  // in the order the targets got their first action
     std::unordered_map<const Node*, Element*> _byTarget;  // targets whose entry sits with another manager
