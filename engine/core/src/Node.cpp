@@ -310,6 +310,19 @@ void Node::setUserObject(Ref* object) {
     _userObject = object;
 }
 
+namespace {
+// The node whose subtree the running lifecycle pass walks once the current node's children are done
+// (null when none is known). Each pass sets it for the child it calls and puts it back when its loop
+// ends; it is only ever used to fetch memory ahead, and always names a node that an enclosing pass
+// holds a reference to.
+Node* g_walkedNext = nullptr;
+
+struct WalkedNextScope {
+    Node* saved = g_walkedNext;
+    ~WalkedNextScope() { g_walkedNext = saved; }
+};
+}  // namespace
+
 void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
     const size_t count = _children.size();
     if (count == 0) return;  // most nodes: nothing to copy
@@ -324,10 +337,22 @@ void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
     } else {
         std::copy(_children.begin(), _children.end(), onStack);
     }
-    // On a large tree each child of a pass is a wait on memory: while the children are retained the
-    // rest of what a pass reads of them (up to their listeners) is fetched, and while one child's call
-    // runs, the action entry and first listener of a child a few places on (what pausing, resuming and
-    // cleaning it up reach) are fetched.
+    // On a large tree each child of a pass is a wait on memory. While the children are retained, the rest
+    // of what a pass reads of them (up to their listeners) is fetched; while one child's call runs, the
+    // action entry and first listener of a child a few places on (what pausing, resuming and cleaning it
+    // up reach); and, spread over this loop, the children of the subtree the pass walks next, so that its
+    // loop finds them at hand (a group of leaves after a group of leaves, as scenes are built, streams
+    // instead of waiting at the start of each group).
+    auto fetchHead = [](const Node* n) {
+        __builtin_prefetch(n, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(n) + 64, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&n->_boundListeners + 1) - 1, 1);
+    };
+    WalkedNextScope walk;
+    Node* const after = walk.saved;
+    const size_t afterCount = after ? after->_children.size() : 0;
+    constexpr size_t kMostPerCall = 8;
+    const size_t perCall = std::min(kMostPerCall, (afterCount + count - 1) / count);
     for (size_t i = 0; i < count; ++i) {
         snapshot[i]->retain();
         __builtin_prefetch(reinterpret_cast<const char*>(snapshot[i]) + 64);
@@ -340,6 +365,16 @@ void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
             if (next->_actionEntry) __builtin_prefetch(next->_actionEntry, 1);
             if (!next->_boundListeners.empty()) __builtin_prefetch(next->_boundListeners[0], 1);
         }
+        if (perCall) {
+            // Read afresh each time: a call may change that node's children (what is fetched is only a guess).
+            Node* const* kids = after->_children.data();
+            const size_t kidCount = after->_children.size();
+            for (size_t k = i * perCall, end = std::min(kidCount, k + perCall); k < end; ++k) {
+                if (k % 8 == 0) __builtin_prefetch(kids + std::min(kidCount - 1, k + 16));
+                fetchHead(kids[k]);
+            }
+        }
+        g_walkedNext = i + 1 < count ? snapshot[i + 1] : after;
         fn(snapshot[i]);
     }
     for (size_t i = 0; i < count; ++i) snapshot[i]->release();
