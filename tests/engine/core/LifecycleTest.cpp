@@ -243,3 +243,86 @@ TEST(Lifecycle, ChildAddedToARunningSceneEntersAtOnce) {
     parent->removeFromParent();
     EXPECT_EQ(j.joined(), "p.exitStart c.exitStart late.exitStart p.exit c.exit late.exit p.cleanup c.cleanup late.cleanup");
 }
+
+namespace {
+// A node that changes the tree from its own enter and exit, as a game's node that rebuilds part of its
+// scene does.
+class Rebuilder : public Node {
+public:
+    static Rebuilder* create(std::function<void()> onEnter, std::function<void()> onExit) {
+        auto* n = createObject<Rebuilder>();
+        n->_enter = std::move(onEnter);
+        n->_exit = std::move(onExit);
+        return n;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        _enter();
+    }
+    void onExit() override {
+        _exit();
+        Node::onExit();
+    }
+
+private:
+    std::function<void()> _enter, _exit;
+};
+}  // namespace
+
+TEST(Lifecycle, ACallbackMayRemakeTheGroupsStillToComeWhileItsSceneEntersAndExits) {
+    Journal j;
+    runEmptyScene();
+    Scene* scene = Scene::create();
+    Node* first = LoggingNode::create(&j, "A");
+    Node* next = LoggingNode::create(&j, "B");
+    Node* last = LoggingNode::create(&j, "C");
+    std::vector<Node*> later;  // B's children
+    for (int i = 0; i < 20; ++i) {
+        later.push_back(LoggingNode::create(&j, "b" + std::to_string(i)));
+        next->addChild(later.back());
+    }
+    last->addChild(LoggingNode::create(&j, "c"));
+    first->addChild(LoggingNode::create(&j, "a"));
+    // Entering, it lets half of the next group go (they were not running: no calls, and nothing else
+    // holds them) and gives that group a new child and the last group's child a new sibling; exiting,
+    // it takes five of the next group's children out while they still run.
+    first->addChild(Rebuilder::create(
+        [&] {
+            for (int i = 0; i < 10; ++i) next->removeChild(later[static_cast<size_t>(i)]);
+            next->addChild(LoggingNode::create(&j, "new"));
+            last->addChild(LoggingNode::create(&j, "c2"));
+        },
+        [&] {
+            for (int i = 10; i < 15; ++i) next->removeChild(later[static_cast<size_t>(i)]);
+        }));
+    scene->addChild(first);
+    scene->addChild(next);
+    scene->addChild(last);
+    Director::getInstance()->replaceScene(scene);
+    tick();
+
+    // " b<i>.<event>" for each i in [from, to) and each of the events.
+    auto each = [](int from, int to, const std::string& events) {
+        std::string out;
+        for (int i = from; i < to; ++i) {
+            std::istringstream in(events);
+            for (std::string event; in >> event;) out += " b" + std::to_string(i) + "." + event;
+        }
+        return out;
+    };
+    // The ten let go are cleaned up as they go and never enter; the rest and the new one enter in order.
+    EXPECT_EQ(j.joined(), "A.enter a.enter" + each(0, 10, "cleanup") + " B.enter" + each(10, 20, "enter") +
+                              " new.enter C.enter c.enter c2.enter A.enterDone a.enterDone B.enterDone" +
+                              each(10, 20, "enterDone") + " new.enterDone C.enterDone c.enterDone c2.enterDone");
+    EXPECT_EQ(next->getChildrenCount(), 11u);
+    j.clear();
+
+    // The five taken out in A's exit leave at once (exit transition, exit, cleanup); B exits what is left.
+    runEmptyScene();
+    const std::string left = "A.exitStart a.exitStart B.exitStart" + each(10, 20, "exitStart") +
+                             " new.exitStart C.exitStart c.exitStart c2.exitStart A.exit a.exit" +
+                             each(10, 15, "exitStart exit cleanup") + " B.exit" + each(15, 20, "exit") +
+                             " new.exit C.exit c.exit c2.exit A.cleanup a.cleanup B.cleanup" +
+                             each(15, 20, "cleanup") + " new.cleanup C.cleanup c.cleanup c2.cleanup";
+    EXPECT_EQ(j.joined(), left);
+}
