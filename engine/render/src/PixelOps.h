@@ -24,13 +24,23 @@
 
 namespace engine::pixels {
 
+// What the processor has, found once as the library loads (a kernel asked for before then takes the
+// narrower vectors, which give the same pixels): a load and a test at each run, no guard.
+#ifdef ND_PIXELS_AVX2
+inline const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+#ifdef ND_PIXELS_AVX512
+inline const bool kHasAvx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") &&
+                                                          __builtin_cpu_supports("avx512f") &&
+                                                          __builtin_cpu_supports("avx512bw"));
+#endif
+
 /// Whether the run kernels may use 256-bit vectors where the processor has them (the pixels are the
 /// same either way; off leaves them to the 128-bit ones, for checking those).
 inline bool wideVectorsAllowed = true;
 inline bool wideVectors() {
 #ifdef ND_PIXELS_AVX2
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has && wideVectorsAllowed;
+    return kHasAvx2 && wideVectorsAllowed;
 #else
     return false;
 #endif
@@ -40,8 +50,7 @@ inline bool wideVectors() {
 inline bool widestVectorsAllowed = true;
 inline bool widestVectors() {
 #ifdef ND_PIXELS_AVX512
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return has && widestVectorsAllowed && wideVectors();
+    return kHasAvx512 && widestVectorsAllowed && wideVectorsAllowed;
 #else
     return false;
 #endif
@@ -459,6 +468,38 @@ ND_AVX512 inline int lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32
     }
     return i;
 }
+// The vertical half put over the destination for a row of n pixels whose first `split` take their two
+// rows of horizontal blends from a and b and the rest from c and d (all four from the row's first pixel
+// on, and readable over the whole row): as lerpRowsOver on each part.
+ND_AVX512 inline void lerpRowsOverSplit(uint32_t* dst, const uint32_t* a, const uint32_t* b, const uint32_t* c,
+                                        const uint32_t* d, int split, int n, uint32_t f) {
+    const __m512i w = _mm512_set1_epi16(short(f << 7));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m512i p, q;
+        if (i + 16 <= split) {
+            p = load(a + i);
+            q = load(b + i);
+        } else if (i >= split) {
+            p = load(c + i);
+            q = load(d + i);
+        } else {
+            const __mmask16 m = first(split - i);
+            p = _mm512_mask_blend_epi32(m, load(c + i), load(a + i));
+            q = _mm512_mask_blend_epi32(m, load(d + i), load(b + i));
+        }
+        if (_mm512_test_epi32_mask(_mm512_or_si512(p, q), _mm512_or_si512(p, q)) == 0) continue;
+        store(dst + i, over(lerp16(p, q, w), load(dst + i)));
+    }
+    if (i < n) {
+        const __mmask16 m = first(n - i), left = split > i ? first(split - i) : __mmask16(0);
+        const __m512i p = _mm512_mask_blend_epi32(left, _mm512_maskz_loadu_epi32(m & ~left, c + i),
+                                                  _mm512_maskz_loadu_epi32(m & left, a + i));
+        const __m512i q = _mm512_mask_blend_epi32(left, _mm512_maskz_loadu_epi32(m & ~left, d + i),
+                                                  _mm512_maskz_loadu_epi32(m & left, b + i));
+        _mm512_mask_storeu_epi32(dst + i, m, over(lerp16(p, q, w), _mm512_maskz_loadu_epi32(m, dst + i)));
+    }
+}
 // The horizontal halves of sixteen samples at coordinates S (less half a texel) along a texel row,
 // their texels and right neighbours picked out of the `span` texels from `at` (of w >= span) on: the
 // row's last ones where the first pixel's would pass its end (they hold the rest too; pixels past a
@@ -716,6 +757,17 @@ inline void lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, in
         overPremultipliedRun(dst + i, buf, k);
         i += k;
     }
+}
+
+/// The same for a row of n pixels whose first `split` take their rows from a and b and the rest from c
+/// and d (all four from the row's first pixel on, and readable over the whole row).
+inline void lerpRowsOverSplit(uint32_t* dst, const uint32_t* a, const uint32_t* b, const uint32_t* c,
+                              const uint32_t* d, int split, int n, uint32_t f) {
+#ifdef ND_PIXELS_AVX512
+    if (widestVectors()) return avx512::lerpRowsOverSplit(dst, a, b, c, d, split, n, f);
+#endif
+    lerpRowsOver(dst, a, b, split, f);
+    lerpRowsOver(dst + split, c + split, d + split, n - split, f);
 }
 
 }  // namespace engine::pixels

@@ -120,7 +120,13 @@ struct TexelRowCache {
         int i = 0, j = n;
         for (; i < n && (at(i) < 32768 || at(i) > maxS); ++i) out[i] = edge(at(i));
         for (; j > i && (at(j - 1) < 32768 || at(j - 1) > maxS); --j) out[j - 1] = edge(at(j - 1));
-        pixels::lerpAlongRow(out + i, j - i, texels, texelsWide, at(i), ds);
+        if (j - i >= 8) return pixels::lerpAlongRow(out + i, j - i, texels, texelsWide, at(i), ds);
+        // a few (a kept row given another key blends its columns again one by one)
+        for (; i < j; ++i) {
+            const int64_t v = at(i) - 32768;
+            const uint32_t* p = texels + (v >> 16);
+            out[i] = pixels::lerp(p[0], p[1], uint32_t((v >> 8) & 0xff));
+        }
     }
     // Gives a kept row another key, at most kNearKeys from its own. The blend of a column depends on
     // nothing but its sample's (s - 32768) >> 8 (the texel, the weight, and whether the sample lies past
@@ -140,14 +146,55 @@ struct TexelRowCache {
             if (v0 >= lo && v0 < hi) blendColumns(b + (r.from - base), r.from, int(n), r.texels, key, r.ds);
             return;
         }
-        const uint32_t g = a & (0u - a), period = 256u / g, odd = a / g;
+        const int shift = __builtin_ctz(a);  // g = 2^shift
+        const uint32_t period = 256u >> shift, odd = a >> shift;
         uint32_t inv = odd;  // odd * inv = 1 mod 256, by Newton's steps
         for (int k = 0; k < 3; ++k) inv *= 2u - odd * inv;
         for (uint32_t rho = lo; rho < hi; ++rho) {
             const uint32_t c = (rho - v0) & 255u;
-            if (c % g) continue;
-            for (int64_t k = int64_t(((c / g) * inv) % period); k < n; k += period) again(k);
+            if (c & ((1u << shift) - 1u)) continue;
+            for (int64_t k = int64_t(((c >> shift) * inv) & (period - 1u)); k < n; k += period) again(k);
         }
+    }
+    // The blends along the picture's texel row `index` (its texels `texels`) for the key and step, over
+    // the columns [lo, hi) (a fresh row over as many as `margin` more on each side), kept in row
+    // index & 3: the way of a quad drawn straight, whose texel rows come one after the other, two at a
+    // time. Column x at [x - base].
+    __attribute__((always_inline)) const uint32_t* atRow(int64_t index, const uint32_t* texels, int64_t key,
+                                                         int64_t ds, int64_t lo, int64_t hi, int64_t margin) {
+        const Row& r = rows[index & 3];
+        // mostly the row as the last row left it
+        if (r.texels == texels && r.key == key && r.ds == ds && lo >= r.from && hi <= r.to) return r.blends.data();
+        return keepRow(index, texels, key, ds, lo, hi, margin);
+    }
+    const uint32_t* keepRow(int64_t index, const uint32_t* texels, int64_t key, int64_t ds, int64_t lo, int64_t hi,
+                            int64_t margin) {
+        Row& r = rows[index & 3];
+        uint32_t* b = r.blends.data();
+        if (r.texels != texels || r.ds != ds || r.from >= r.to || std::abs(r.key - key) > kNearKeys) {
+            if (r.blends.size() < size_t(width)) {
+                r.blends.resize(size_t(width));
+                b = r.blends.data();
+            }
+            r.texels = texels;
+            r.key = key;
+            r.ds = ds;
+            r.from = std::max(base, lo - margin);
+            r.to = std::min(base + width, hi + margin);
+            blendColumns(b + (r.from - base), r.from, int(r.to - r.from), texels, key, ds);
+            return b;
+        }
+        if (r.key != key) rekey(r, key);
+        // beyond the margin (the diagonal runs far along a row): just as far as this row needs
+        if (lo < r.from) {
+            blendColumns(b + (lo - base), lo, int(r.from - lo), texels, key, ds);
+            r.from = lo;
+        }
+        if (hi > r.to) {
+            blendColumns(b + (r.to - base), r.to, int(hi - r.to), texels, key, ds);
+            r.to = hi;
+        }
+        return b;
     }
     // Whether the n pixels of a span from column x on along texel rows (dt 0) can be kept here.
     bool serves(int64_t x, int n) const { return x >= base && x + n <= base + width; }
@@ -919,6 +966,7 @@ struct TriangleSetup {
     // RationalAxis), s for each column from x0 on and t for the row being drawn; kUnsure where the
     // exact value lies too near a half to be sure of the doubles' rounding.
     bool separable = false;
+    bool columnsSure = false;  // and no column's s kUnsure
     const int64_t* sColumns = nullptr;
     RationalAxis tRows;
 
@@ -1002,25 +1050,16 @@ struct TriangleSetup {
         return true;
     }
 
-    // The next row as `row` takes it, for a separable triangle whose columns and rows are all sure
-    // (see allSure): its pixels [lo, hi) (false: none) and the texel coordinates at lo.
+    // The next row as `row` takes it, for a separable triangle whose columns are all sure
+    // (columnsSure): its pixels [lo, hi) (false: none) and the texel coordinates at lo (t kUnsure where
+    // the row's is not sure).
     __attribute__((always_inline)) bool rowAlongColumns(int64_t& lo, int64_t& hi, int64_t& s, int64_t& t) {
         int64_t E[3], A[3];
         const bool inside = walkRow(lo, hi, E, A);
-        t = tRows.rounded();
+        t = tRows.sure() ? tRows.rounded() : kUnsure;
         tRows.step();
         if (!inside || lo >= hi) return false;
         s = sColumns[lo - x0];
-        return true;
-    }
-    // Whether every column's and every row's texel coordinate from row `from` on is sure.
-    bool allSure(int from) const {
-        for (int64_t x = 0; x < x1 - x0; ++x)
-            if (sColumns[x] == kUnsure) return false;
-        RationalAxis t = tRows;
-        if (!t.moveTo(from)) return false;
-        for (int y = from; y < y1; ++y, t.step())
-            if (!t.sure()) return false;
         return true;
     }
 
@@ -1166,6 +1205,23 @@ void keptRowsOver(const TriangleSetup& tri, uint32_t* row, int64_t lo, int n, in
     pixels::lerpRowsOver(row + lo, top, bottom, n, uint32_t((t >> 8) & 0xff));
 }
 
+// A span of a quad drawn straight (see drawStraight): the two texel rows it blends between, indexed by
+// column, and the weight of the second.
+struct KeptPair {
+    const uint32_t* top;
+    const uint32_t* bottom;
+    uint32_t fy;
+};
+__attribute__((always_inline)) inline KeptPair keptPair(const TriangleSetup& tri, int64_t lo, int64_t hi, int64_t s,
+                                                       int64_t tAt, int64_t margin) {
+    const TexView& tex = tri.tex;
+    const int64_t ds = tri.base.ds, t = tAt - 32768, key = s - ds * lo;
+    const int64_t y0 = std::clamp<int64_t>(t >> 16, 0, tex.h - 1), y1 = std::clamp<int64_t>((t >> 16) + 1, 0, tex.h - 1);
+    const uint32_t* top = tex.rows->atRow(y0, tex.px + size_t(y0) * size_t(tex.w), key, ds, lo, hi, margin);
+    const uint32_t* bottom = tex.rows->atRow(y1, tex.px + size_t(y1) * size_t(tex.w), key, ds, lo, hi, margin);
+    return {top, bottom, uint32_t((t >> 8) & 0xff)};
+}
+
 // The pixels of one row's span, [lo, hi), under the mask row (if any): the runs of allowed pixels, each
 // started where the span would be there. Returns the pixels blended.
 uint64_t fillRow(const TriangleSetup& tri, uint32_t* row, const uint8_t* m, int64_t lo, int64_t hi, const Span& sp,
@@ -1237,6 +1293,64 @@ TexelRowCache* texelRowCaches() {
 std::vector<int64_t>* texelColumns() {
     static thread_local std::vector<int64_t> columns[2];
     return columns;
+}
+
+// A quad's two triangles whose s goes with the column alone and t with the row alone, every one of them
+// sure, their spans put straight over the target from kept texel rows (both overKept and separable, no
+// mask; X and Y the corners in subpixels): each row takes its bounds from the edge walks and its texel
+// coordinates from the columns and rows worked out, as `row` does, and nothing else. Each triangle's
+// texel rows are kept by their index (they come one after the other) over the quad's columns, a fresh
+// one blended along a few columns further than its span on each side (the diagonal moves on as the next
+// rows take it); where the two spans of a row meet, they go over the target as one run. Returns the pixels drawn; py is left at the first row not
+// drawn, where a row's texel coordinate t is not sure (end when all are drawn), the two triangles'
+// rows started from there.
+uint64_t drawStraight(TriangleSetup& ta, TriangleSetup& tb, const int64_t X[4], const int64_t Y[4],
+                      uint32_t* target, int tw, int& py, int end) {
+    // both triangles' kept rows over the same columns, so that a row's two spans can be read as one run
+    const int64_t x0 = std::min(ta.x0, tb.x0), x1 = std::max(ta.x1, tb.x1);
+    ta.tex.rows->forget(x0, x1 - x0, ta.tex.w);
+    tb.tex.rows->forget(x0, x1 - x0, tb.tex.w);
+    // a texel row is in use for about 2 / dt rows, over which the diagonal (b-c) moves its slope a row:
+    // the columns to blend beyond a span's, so that the next rows mostly find theirs (only a matter of
+    // speed: a row's blends are the same however far they reach)
+    const double slope = std::fabs(double(X[1] - X[2])) / std::max<double>(1.0, std::fabs(double(Y[1] - Y[2])));
+    const double rowsPerTexelRow = 2.0 * 65536.0 / std::max<double>(1.0, std::fabs(double(ta.tRows.qd)));
+    const int64_t margin = std::clamp<int64_t>(int64_t(std::ceil(slope * rowsPerTexelRow)), 1, 32);
+    uint64_t pixels = 0;
+    for (; py < end; ++py) {
+        int64_t loA = 0, hiA = 0, loB = 0, hiB = 0, sA = 0, tA = 0, sB = 0, tB = 0;
+        const bool inA = py >= ta.y0 && py < ta.y1 && ta.rowAlongColumns(loA, hiA, sA, tA);
+        const bool inB = py >= tb.y0 && py < tb.y1 && tb.rowAlongColumns(loB, hiB, sB, tB);
+        if ((inA && tA == kUnsure) || (inB && tB == kUnsure)) {
+            ta.startRows(std::max(py, ta.y0));
+            tb.startRows(std::max(py, tb.y0));
+            return pixels;
+        }
+        uint32_t* row = target + size_t(py) * size_t(tw);
+        if (py + 2 < end) fetchAhead(row + 2 * size_t(tw), inA, loA, hiA, inB, loB, hiB);
+        KeptPair a{}, b{};
+        if (inA) a = keptPair(ta, loA, hiA, sA, tA, margin);
+        if (inB) b = keptPair(tb, loB, hiB, sB, tB, margin);
+        if (inA && inB && tA == tB && (hiA == loB || hiB == loA)) {
+            // one run: the left span's rows, then the right one's
+            const KeptPair& l = hiA == loB ? a : b;
+            const KeptPair& r = hiA == loB ? b : a;
+            const int64_t lo = std::min(loA, loB), split = hiA == loB ? hiA : hiB, hi = std::max(hiA, hiB);
+            pixels::lerpRowsOverSplit(row + lo, l.top + (lo - x0), l.bottom + (lo - x0), r.top + (lo - x0),
+                                      r.bottom + (lo - x0), int(split - lo), int(hi - lo), a.fy);
+            pixels += uint64_t(hi - lo);
+            continue;
+        }
+        if (inA) {
+            pixels::lerpRowsOver(row + loA, a.top + (loA - x0), a.bottom + (loA - x0), int(hiA - loA), a.fy);
+            pixels += uint64_t(hiA - loA);
+        }
+        if (inB) {
+            pixels::lerpRowsOver(row + loB, b.top + (loB - x0), b.bottom + (loB - x0), int(hiB - loB), b.fy);
+            pixels += uint64_t(hiB - loB);
+        }
+    }
+    return pixels;
 }
 
 // What a triangle is drawn into: the clip box, whether it marks a coverage mask, whether every span goes
@@ -1355,6 +1469,7 @@ bool setUpTriangle(TriangleSetup& tri, const float (*pix)[2], const Vertex* vin[
     tri.textured = texture != nullptr;
     tri.exact = false;
     tri.separable = false;
+    tri.columnsSure = false;
     int64_t c[2], along[2], down[2];
     TexelPlane planes[2];
     // the general way works every row's plane out in doubles
@@ -1378,10 +1493,13 @@ bool setUpTriangle(TriangleSetup& tri, const float (*pix)[2], const Vertex* vin[
             if (tri.separable) {
                 std::vector<int64_t>& cols = *clip.columns;
                 cols.resize(size_t(tri.x1 - tri.x0));
+                bool sure = true;
                 for (int64_t& v : cols) {
+                    sure = sure && sAxis.sure();
                     v = sAxis.sure() ? sAxis.rounded() : kUnsure;
                     sAxis.step();
                 }
+                tri.columnsSure = sure;
                 tri.sColumns = cols.data();
             }
         }
@@ -1562,25 +1680,15 @@ void Renderer::rasteriseQuad(const float (*pix)[2], const Vertex* v[4], const Te
     // their spans put straight over the target from kept texel rows: each row takes its bounds from the
     // edge walks and its texel coordinates from the columns and rows worked out, as `row` does, and
     // nothing else.
-    if (!mask && ta.overKept && tb.overKept && ta.separable && tb.separable && ta.allSure(ta.y0) &&
-        tb.allSure(tb.y0)) {
-        for (; py < end; ++py) {
-            int64_t loA = 0, hiA = 0, loB = 0, hiB = 0, sA = 0, tA = 0, sB = 0, tB = 0;
-            const bool inA = py >= ta.y0 && py < ta.y1 && ta.rowAlongColumns(loA, hiA, sA, tA);
-            const bool inB = py >= tb.y0 && py < tb.y1 && tb.rowAlongColumns(loB, hiB, sB, tB);
-            uint32_t* row = target->data() + size_t(py) * size_t(tw);
-            if (py + 2 < end) fetchAhead(row + 2 * size_t(tw), inA, loA, hiA, inB, loB, hiB);
-            if (inA) {
-                keptRowsOver(ta, row, loA, int(hiA - loA), sA, tA);
-                _stats.pixels += uint64_t(hiA - loA);
-            }
-            if (inB) {
-                keptRowsOver(tb, row, loB, int(hiB - loB), sB, tB);
-                _stats.pixels += uint64_t(hiB - loB);
-            }
+    if (!mask && ta.overKept && tb.overKept && ta.separable && tb.separable && ta.columnsSure && tb.columnsSure) {
+        _stats.pixels += drawStraight(ta, tb, X, Y, target->data(), tw, py, end);
+        if (py == end) {
+            _stats.triangles += 2;
+            return;
         }
-        _stats.triangles += 2;
-        return;
+        // a row's t too near a half to be sure of: the rest the usual way
+        ta.tex.rows->forget(ta.x0, ta.x1 - ta.x0, ta.tex.w);
+        tb.tex.rows->forget(tb.x0, tb.x1 - tb.x0, tb.tex.w);
     }
     // A rectangle along the target's axes whose two triangles have the same exact texel coordinates,
     // steps and colour, filled the same way: every row strictly between its top and bottom edges covers

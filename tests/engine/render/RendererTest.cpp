@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <random>
 
 #include "ColorPrint.h"
@@ -42,6 +44,48 @@ RefPtr<Texture2D> textureOf(int w, int h, std::vector<uint32_t> px) {
     RefPtr<Texture2D> t = Texture2D::create();
     t->initWithPixels(reinterpret_cast<const uint8_t*>(px.data()), w, h);
     return t;
+}
+
+// The same drawing done into four copies of `under` (w x h, its design space its pixels): the quick
+// ways with the widest vectors, then with 256 bits, then with 128; then the general way.
+std::array<RefPtr<Texture2D>, 4> drawnFourWays(int w, int h, const std::vector<uint32_t>& under,
+                                               const std::function<void(Renderer&)>& draw) {
+    std::array<RefPtr<Texture2D>, 4> targets;
+    for (int way = 0; way < 4; ++way) {
+        targets[size_t(way)] = textureOf(w, h, under);
+        Renderer::setWideVectors(way <= 1);
+        Renderer::setWidestVectors(way == 0);
+        Renderer r;
+        r.setReferenceSpans(way == 3);
+        r.beginTarget(targets[size_t(way)].get(), Renderer::orthographic(Rect(0, 0, float(w), float(h)), w, h));
+        draw(r);
+    }
+    Renderer::setWideVectors(true);
+    Renderer::setWidestVectors(true);
+    return targets;
+}
+
+int differingPixels(const Texture2D& a, const Texture2D& b) {
+    int n = 0;
+    for (int y = 0; y < a.getPixelsHigh(); ++y)
+        for (int x = 0; x < a.getPixelsWide(); ++x) n += a.pixelAt(x, y) != b.pixelAt(x, y);
+    return n;
+}
+
+// Premultiplied pixels in seeded random runs: transparent, opaque, partly covered; now and then a
+// channel above alpha.
+std::vector<uint32_t> runsOfPixels(std::mt19937& rng, size_t count) {
+    auto below = [&](uint32_t n) { return rng() % n; };
+    std::vector<uint32_t> px;
+    while (px.size() < count) {
+        const uint32_t kind = below(4), length = 1 + below(24);
+        for (uint32_t k = 0; k < length && px.size() < count; ++k) {
+            const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : below(256);
+            auto c = [&] { return below(100) < 3 ? below(256) : below(a + 1); };
+            px.push_back(Texture2D::pack(uint8_t(c()), uint8_t(c()), uint8_t(c()), uint8_t(a)));
+        }
+    }
+    return px;
 }
 
 }  // namespace
@@ -360,27 +404,14 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
     std::mt19937 rng(20261227);
     auto below = [&](uint32_t n) { return rng() % n; };
     auto chance = [&](uint32_t percent) { return below(100) < percent; };
-    // premultiplied pixels in runs: transparent, opaque, partly covered; now and then a channel above alpha
-    auto runsOfPixels = [&](size_t count) {
-        std::vector<uint32_t> px;
-        while (px.size() < count) {
-            const uint32_t kind = below(4), length = 1 + below(24);
-            for (uint32_t k = 0; k < length && px.size() < count; ++k) {
-                const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : below(256);
-                auto c = [&] { return chance(3) ? below(256) : below(a + 1); };
-                px.push_back(Texture2D::pack(uint8_t(c()), uint8_t(c()), uint8_t(c()), uint8_t(a)));
-            }
-        }
-        return px;
-    };
     const int W = 160, H = 100;
     for (int round = 0; round < 400; ++round) {
         const int tw = 1 + int(below(90)), th = 1 + int(below(60));
-        auto tex = textureOf(tw, th, runsOfPixels(size_t(tw) * size_t(th)));
+        auto tex = textureOf(tw, th, runsOfPixels(rng, size_t(tw) * size_t(th)));
         const auto filter = chance(50) ? Texture2D::Filter::LINEAR : Texture2D::Filter::NEAREST;
         const auto wrap = chance(20) ? Texture2D::Wrap::REPEAT : Texture2D::Wrap::CLAMP_TO_EDGE;
         tex->setTexParameters({filter, filter, wrap, wrap});
-        const std::vector<uint32_t> under = runsOfPixels(size_t(W) * size_t(H));
+        const std::vector<uint32_t> under = runsOfPixels(rng, size_t(W) * size_t(H));
         // a part of the picture on texel bounds, or the whole, or past its edges
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         if (chance(30)) {
@@ -414,36 +445,77 @@ TEST(Renderer, QuickSpansGiveThePixelsOfTheGeneralWay) {
         const bool masked = chance(10), inverted = chance(50);
         const Rect maskRect(float(below(W)), float(below(H)), float(below(W)), float(below(H)));
 
-        // the quick ways with the widest vectors, then with 256 bits, then with 128; then the general way
-        RefPtr<Texture2D> targets[4];
-        for (int way = 0; way < 4; ++way) {
-            targets[way] = textureOf(W, H, under);
-            Renderer::setWideVectors(way <= 1);
-            Renderer::setWidestVectors(way == 0);
-            Renderer r;
-            r.setReferenceSpans(way == 3);
-            r.beginTarget(targets[way].get(), Renderer::orthographic(Rect(0, 0, float(W), float(H)), W, H));
+        const auto targets = drawnFourWays(W, H, under, [&](Renderer& r) {
             if (masked) {
                 r.beginMask(1.f);
                 r.drawSolidRect(Mat4::identity(), maskRect, Color4B::WHITE);
                 r.endMask(inverted);
             }
             r.drawQuad(m, q, tex.get(), blend, flags);
-        }
-        Renderer::setWideVectors(true);
-        Renderer::setWidestVectors(true);
-        int widest = 0, wide = 0, narrow = 0;
-        for (int py = 0; py < H; ++py)
-            for (int px = 0; px < W; ++px) {
-                widest += targets[0]->pixelAt(px, py) != targets[3]->pixelAt(px, py);
-                wide += targets[1]->pixelAt(px, py) != targets[3]->pixelAt(px, py);
-                narrow += targets[2]->pixelAt(px, py) != targets[3]->pixelAt(px, py);
-            }
+        });
+        const int widest = differingPixels(*targets[0], *targets[3]), wide = differingPixels(*targets[1], *targets[3]),
+                  narrow = differingPixels(*targets[2], *targets[3]);
         ASSERT_EQ(widest + wide + narrow, 0) << widest << " (widest), " << wide << " (wide) and " << narrow
                             << " (narrow) pixels differ in round " << round << ": picture " << tw << "x" << th << " at " << x << "," << y
                             << " scale " << sx << "," << sy << " angle " << angle << " blend " << int(blend.src)
                             << "," << int(blend.dst) << (filter == Texture2D::Filter::LINEAR ? " linear" : " nearest")
                             << " flags " << flags << " masked " << masked;
+    }
+}
+
+// Upright pictures scaled up or down (s goes with the column alone and t with the row alone, mostly not
+// on whole 16.16 steps), drawn as sprites are (premultiplied source-over, bilinear, clamped, untinted):
+// a quad's rows go straight from its kept texel rows, each row's two spans as one run where they meet.
+// The pixels are those of the general way, over seeded random pictures, parts of them, scales, flips and
+// placements (on whole, half and odd pixels, partly off the target), several quads one after another.
+TEST(Renderer, ScaledUprightSpritesGiveThePixelsOfTheGeneralWay) {
+    std::mt19937 rng(1227);
+    auto below = [&](uint32_t n) { return rng() % n; };
+    auto chance = [&](uint32_t percent) { return below(100) < percent; };
+    const float scales[] = {1.5f, 1.25f, 0.75f, 2.5f, 0.84375f, 3.f, 0.6f, 1.1f, 1.f};
+    const int W = 300, H = 200;
+    struct Placed {
+        RefPtr<Texture2D> tex;
+        Vertex q[4];
+        Mat4 m;
+    };
+    for (int round = 0; round < 120; ++round) {
+        std::vector<Placed> quads(1 + below(3));
+        std::string what;
+        for (Placed& p : quads) {
+            // now and then a flat picture: the diagonal runs far along each row
+            const int tw = 1 + int(below(100)), th = chance(20) ? 1 + int(below(4)) : 1 + int(below(80));
+            p.tex = textureOf(tw, th, runsOfPixels(rng, size_t(tw) * size_t(th)));
+            p.tex->setTexParameters({Texture2D::Filter::LINEAR, Texture2D::Filter::LINEAR,
+                                     Texture2D::Wrap::CLAMP_TO_EDGE, Texture2D::Wrap::CLAMP_TO_EDGE});
+            float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+            if (chance(30)) {
+                u0 = float(below(uint32_t(tw))) / float(tw);
+                v0 = float(below(uint32_t(th))) / float(th);
+                u1 = std::min(1.f, u0 + float(1 + below(uint32_t(tw))) / float(tw));
+                v1 = std::min(1.f, v0 + float(1 + below(uint32_t(th))) / float(th));
+            }
+            const float qw = (u1 - u0) * float(tw), qh = (v1 - v0) * float(th);
+            p.q[0] = {0, 0, 0, u0, v1, Color4B::WHITE};
+            p.q[1] = {qw, 0, 0, u1, v1, Color4B::WHITE};
+            p.q[2] = {0, qh, 0, u0, v0, Color4B::WHITE};
+            p.q[3] = {qw, qh, 0, u1, v0, Color4B::WHITE};
+            float sx = chance(25) ? 0.3f + float(below(3000)) / 1000.f : scales[below(std::size(scales))];
+            float sy = chance(60) ? sx : scales[below(std::size(scales))];
+            if (chance(20)) sx = -sx;
+            if (chance(20)) sy = -sy;
+            auto offset = [&] { return chance(40) ? 0.f : chance(40) ? 0.5f : float(below(256)) / 256.f; };
+            const float x = float(below(W)) - 40 + offset(), y = float(below(H)) - 40 + offset();
+            p.m = Mat4::translation(x, y) * Mat4::scaling(sx, sy);
+            what += " " + std::to_string(tw) + "x" + std::to_string(th) + " at " + std::to_string(x) + "," +
+                    std::to_string(y) + " scale " + std::to_string(sx) + "," + std::to_string(sy) + ";";
+        }
+        const std::vector<uint32_t> under = runsOfPixels(rng, size_t(W) * size_t(H));
+        const auto targets = drawnFourWays(W, H, under, [&](Renderer& r) {
+            for (const Placed& p : quads) r.drawQuad(p.m, p.q, p.tex.get(), BlendFunc::ALPHA_PREMULTIPLIED);
+        });
+        for (int way = 0; way < 3; ++way)
+            ASSERT_EQ(differingPixels(*targets[way], *targets[3]), 0) << "way " << way << ", round " << round << ":" << what;
     }
 }
 
