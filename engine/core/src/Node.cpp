@@ -662,6 +662,7 @@ void Node::setScheduler(Scheduler* scheduler) {
     scheduler->retain();
     _scheduler->release();
     _scheduler = scheduler;
+    _scheduler->adoptNode(this);
 }
 
 void Node::setActionManager(ActionManager* manager) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "Prefetch.h"
 
 namespace engine {
 
@@ -22,17 +23,45 @@ struct KeepAlive {
 
 Scheduler::Scheduler() = default;
 
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler() {
+    for (auto& [target, info] : _targets)
+        if (info.node) info.node->_schedulerEntry = nullptr;
+}
 
 Scheduler::TargetInfo& Scheduler::infoFor(const void* target, Ref* ref, bool paused) {
     auto it = _targets.find(target);
     if (it != _targets.end()) return it->second;
+    Node* node = ref ? asNode(ref) : nullptr;
     // A node that paused with nothing scheduled hands its pause over to its new entry.
-    if (_heldNodes && ref)
-        if (Node* node = asNode(ref); node && releaseHold(node)) paused = true;
+    if (_heldNodes && node && releaseHold(node)) paused = true;
     TargetInfo& info = _targets[target];
     info.paused = paused;
+    if (!ref) {
+        info.untyped = true;
+        ++_untypedEntries;
+    } else if (node && node->_scheduler == this && static_cast<const void*>(node) == target) {
+        info.node = node;
+        node->_schedulerEntry = &info;
+    }
     return info;
+}
+
+void Scheduler::eraseInfo(std::unordered_map<const void*, TargetInfo>::iterator it) {
+    if (it->second.node) it->second.node->_schedulerEntry = nullptr;
+    if (it->second.untyped) --_untypedEntries;
+    _targets.erase(it);
+}
+
+Scheduler::TargetInfo* Scheduler::nodeInfo(const Node* node) const {
+    if (node->_scheduler == this && _untypedEntries == 0) return static_cast<TargetInfo*>(node->_schedulerEntry);
+    return findInfo(node);
+}
+
+void Scheduler::adoptNode(Node* node) {
+    auto it = _targets.find(static_cast<const void*>(node));
+    if (it == _targets.end()) return;
+    it->second.node = node;
+    node->_schedulerEntry = &it->second;
 }
 
 Node* Scheduler::asNode(const Ref* ref) { return dynamic_cast<Node*>(const_cast<Ref*>(ref)); }
@@ -45,7 +74,7 @@ bool Scheduler::releaseHold(Node* node) {
 }
 
 void Scheduler::pauseNode(Node* node) {
-    if (TargetInfo* info = findInfo(node)) {
+    if (TargetInfo* info = nodeInfo(node)) {
         info->paused = true;
     } else if (node->_scheduler == this) {
         if (!node->_pauseHeld) {
@@ -53,7 +82,7 @@ void Scheduler::pauseNode(Node* node) {
             ++_heldNodes;
         }
     } else {
-        infoFor(node, nullptr, true).paused = true;
+        infoFor(node, node, true).paused = true;
     }
 }
 
@@ -64,12 +93,13 @@ void Scheduler::resumeNode(Node* node) {
 
 bool Scheduler::isNodePaused(const Node* node) const {
     if (node->_pauseHeld && node->_scheduler == this) return true;
-    return isTargetPaused(static_cast<const void*>(node));
+    const TargetInfo* info = nodeInfo(node);
+    return info && info->paused;
 }
 
 void Scheduler::unscheduleAllForNode(Node* node) {
     releaseHold(node);
-    unscheduleAllForTarget(static_cast<const void*>(node));
+    if (nodeInfo(node)) unscheduleAllForTarget(static_cast<const void*>(node));
 }
 
 void Scheduler::pauseRef(const Ref* ref) {
@@ -100,7 +130,7 @@ Scheduler::TargetInfo* Scheduler::findInfo(const void* target) const {
 void Scheduler::dropInfoIfEmpty(const void* target) {
     auto it = _targets.find(target);
     if (it != _targets.end() && it->second.timers.empty() && !it->second.update && !it->second.paused)
-        _targets.erase(it);
+        eraseInfo(it);
 }
 
 void Scheduler::scheduleKey(Callback cb, const void* target, Ref* ref, float interval, unsigned repeat,
@@ -262,10 +292,10 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
     // Each kill sweeps only when most entries are dead, so the killed ones stay valid to walk here.
-    std::vector<Timer*> timers = it->second.timers;
+    std::vector<Timer*> timers = std::move(it->second.timers);
     for (Timer* t : timers) killTimer(t);
     if (it->second.update) killUpdate(it->second.update);
-    _targets.erase(it);
+    eraseInfo(it);
 }
 
 void Scheduler::unscheduleAll() {
@@ -326,9 +356,27 @@ size_t Scheduler::updateCount() const {
 }
 
 void Scheduler::sweep() {
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
-                  _timers.end());
-    _updates.remove_if([](const std::unique_ptr<UpdateEntry>& u) { return u->dead; });
+    // Every entry is read and the dead ones go (a wait on memory each on a large scene): the entries a
+    // few places on are fetched.
+    constexpr size_t kAhead = 8;
+    const size_t count = _timers.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(_timers[i + kAhead].get(), 1);
+        if (_timers[i]->dead) continue;
+        if (kept != i) _timers[kept] = std::move(_timers[i]);
+        ++kept;
+    }
+    _timers.resize(kept);
+    auto ahead = _updates.begin();
+    for (size_t i = 0; i < kAhead && ahead != _updates.end(); ++i) ++ahead;
+    for (auto it = _updates.begin(); it != _updates.end();) {
+        if (ahead != _updates.end()) {
+            __builtin_prefetch(ahead->get(), 1);
+            ++ahead;
+        }
+        it = (*it)->dead ? _updates.erase(it) : std::next(it);
+    }
     _deadEntries = 0;
 }
 
@@ -348,7 +396,24 @@ void Scheduler::update(float rawDt) {
     _ticking = true;
 
     // Per-frame updates. Entries inserted during the walk are born this tick and wait for the next one.
+    // On a large scene each entry, its target's state and the target are a wait on memory: they are
+    // fetched for the entries a few places on (the list's links are read a few places ahead for that).
+    constexpr int kAhead = 4;
+    auto ahead = _updates.begin();
+    for (int i = 0; i < 2 * kAhead && ahead != _updates.end(); ++i) ++ahead;
+    auto near = _updates.begin();
+    for (int i = 0; i < kAhead && near != _updates.end(); ++i) ++near;
     for (auto it = _updates.begin(); it != _updates.end(); ++it) {
+        if (ahead != _updates.end()) {
+            detail::fetchAhead(ahead->get(), sizeof(UpdateEntry));
+            ++ahead;
+        }
+        if (near != _updates.end()) {
+            const UpdateEntry* n = near->get();
+            __builtin_prefetch(n->info, 1);
+            __builtin_prefetch(n->ref, 1);
+            ++near;
+        }
         UpdateEntry* u = it->get();
         if (u->dead || u->bornTick == _tick || !u->info || u->info->paused) continue;
         KeepAlive keep(u->ref);
@@ -359,6 +424,8 @@ void Scheduler::update(float rawDt) {
     // Timers, in scheduling order; those added during the walk are beyond `count`.
     const size_t count = _timers.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) detail::fetchAhead(_timers[i + 2 * kAhead].get(), sizeof(Timer));
+        if (i + kAhead < count) __builtin_prefetch(_timers[i + kAhead]->info, 1);
         Timer* t = _timers[i].get();
         if (t->dead || t->bornTick == _tick || !t->info || t->info->paused) continue;
         t->elapsed += dt;

@@ -224,6 +224,66 @@ TEST(Scheduler, ANodeThatLeftWithNothingScheduledStaysPausedForWhatComesLater) {
     n->setScheduler(sched());
 }
 
+// A node reaches its own entry without a lookup; these are the ways an entry for it can come about
+// otherwise, and pausing and cleaning up the node must reach them all the same.
+TEST(Scheduler, ANodesPauseAndCleanupReachItsTimersHoweverTheyWereScheduled) {
+    Scene* scene = runEmptyScene();
+    auto step = [](Scheduler* s, int frames) {
+        for (int i = 0; i < frames; ++i) s->update(1.0f / 60);
+    };
+
+    // Scheduled in a scheduler before the node made it its own.
+    RefPtr<Scheduler> other(new Scheduler());
+    other->release();
+    RefPtr<Node> n = Node::create();
+    scene->addChild(n.get());
+    int calls = 0;
+    other->schedule([&calls](float) { ++calls; }, n.get(), 0, false, "k");
+    n->setScheduler(other.get());
+    n->pause();
+    step(other.get(), 3);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(other->isTargetPaused(n.get()));
+    n->resume();
+    step(other.get(), 2);
+    EXPECT_EQ(calls, 2);
+    n->cleanup();
+    EXPECT_FALSE(other->isScheduled("k", n.get()));
+    n->setScheduler(sched());
+    n->removeFromParent();
+
+    // Scheduled for the node's address as a plain pointer, beside a node with timers of its own: the
+    // node's cleanup ends the plain one (as any unscheduling of everything for that address does), and
+    // the other node pauses and resumes as before, while the plain entry is there and after it went.
+    RefPtr<Node> a = Node::create(), b = Node::create();
+    scene->addChild(a.get());
+    scene->addChild(b.get());
+    int plain = 0, own = 0;
+    b->schedule([&own](float) { ++own; }, "own");
+    sched()->schedule([&plain](float) { ++plain; }, static_cast<const void*>(a.get()), 0, false, "plain");
+    tick();
+    EXPECT_EQ(plain, 1);
+    b->pause();
+    tick();
+    EXPECT_EQ(own, 1);
+    b->resume();
+    a->cleanup();
+    EXPECT_FALSE(sched()->isScheduled("plain", a.get()));
+    EXPECT_EQ(plain, 2);
+    tick();
+    EXPECT_EQ(plain, 2);
+    EXPECT_EQ(own, 2);
+    b->pause();
+    tick();
+    EXPECT_EQ(own, 2);
+    EXPECT_TRUE(sched()->isTargetPaused(b.get()));
+    b->resume();
+    tick();
+    EXPECT_EQ(own, 3);
+    a->removeFromParent();
+    b->removeFromParent();
+}
+
 TEST(Scheduler, PausedTargetsHoldAndGlobalTargetsKeepTicking) {
     Scene* scene = runEmptyScene();
     auto* n = Node::create();

@@ -280,6 +280,7 @@ protected:
     Node* _parent = nullptr;
     bool _running = false;
     bool _isTransitionFinished = false;
+    bool _reorderChildDirty = false;
 
 private:
     uint32_t _movedSlot = 0;  // its place in the journal of moved nodes + 1, or 0 (read as it goes)
@@ -305,15 +306,17 @@ private:
     friend class Scheduler;
     bool _pauseHeld = false;
     PtrList<EventListener, 1> _boundListeners;       // its registered listeners, in the order they were added
+    // Its entry in its scheduler (timers, update, pause), kept by the scheduler: pausing, cleaning up or
+    // destroying the node reaches it, or learns there is none, without a lookup.
+    void* _schedulerEntry = nullptr;
 
 protected:
-    bool _reorderChildDirty = false;
-    int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 
     int _localZOrder = 0;
+    int _tag = INVALID_TAG;
     float _globalZOrder = 0;
     uint64_t _orderOfArrival = 0;
 

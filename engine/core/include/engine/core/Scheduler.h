@@ -172,8 +172,10 @@ private:
     };
     struct TargetInfo {
         bool paused = false;
+        bool untyped = false;  // made for a plain pointer (it may be a node's address)
         std::vector<Timer*> timers;
         UpdateEntry* update = nullptr;
+        Node* node = nullptr;  // the node whose entry this is, when it is kept on the node
     };
 
     // Nodes' pauses held on the node (see the targets section); Node calls these for itself.
@@ -184,6 +186,12 @@ private:
     void unscheduleAllForNode(Node* node);
     /// Lets go of a pause held on `node` for this scheduler; true if there was one.
     bool releaseHold(Node* node);
+    /// A node's entry, found on the node where that is certain (its own scheduler, and no entry made
+    /// for a plain pointer that might be the node), else looked up.
+    TargetInfo* nodeInfo(const Node* node) const;
+    /// Keeps a node's existing entry on the node (it has just made this its scheduler).
+    void adoptNode(Node* node);
+    void eraseInfo(std::unordered_map<const void*, TargetInfo>::iterator it);
     static Node* asNode(const Ref* ref);
     void pauseRef(const Ref* ref);
     void resumeRef(const Ref* ref);
@@ -221,6 +229,7 @@ private:
     std::unordered_map<const void*, TargetInfo> _targets;
     size_t _deadEntries = 0;                // dead timers and updates not swept yet
     size_t _heldNodes = 0;                  // nodes holding a pause for this scheduler on themselves
+    size_t _untypedEntries = 0;             // entries made for plain pointers
     std::vector<const void*> _maybeEmpty;  // targets that lost a timer or their update during this tick
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queued;
