@@ -281,24 +281,33 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 // steps (a sequence's current part...), the target. The tick fetches each link for a target a few places
 // on, the outer links further ahead, so that a link's address is at hand by the time it is fetched. The
 // sizes are what a wrapper, a sequence and a move take (a hint: larger actions get their first lines).
+namespace {
+constexpr size_t kFetchedEntriesAhead = 16;
+constexpr size_t kSkippedEntriesAhead = 128;
+}  // namespace
+
 void ActionManager::fetchAhead(size_t ei, size_t count) const {
     using detail::fetchAhead;
-    constexpr size_t kStage = 4;
+    // Only for the targets this tick steps: the entries of a scene that waits to enter (all paused) cost
+    // the tick one line each, not their actions and nodes as well.
+    auto steps = [](const Element* e) { return !e->dead && !e->paused && e->size(); };
+    constexpr size_t kStage = kFetchedEntriesAhead / 4;
     if (ei + 4 * kStage < count) __builtin_prefetch(_elements[ei + 4 * kStage], 1);
     if (ei + 3 * kStage < count) {
         const Element* e = _elements[ei + 3 * kStage];
-        if (e->size() && e->actions[0]) fetchAhead(e->actions[0], 80);
+        if (steps(e) && e->actions[0]) fetchAhead(e->actions[0], 80);
     }
     if (ei + 2 * kStage < count) {
         const Element* e = _elements[ei + 2 * kStage];
-        if (e->size() && e->actions[0])
+        if (steps(e) && e->actions[0])
             if (const Action* inner = e->actions[0]->_stepsInto) fetchAhead(inner, 160);
     }
     if (ei + kStage < count) {
         const Element* e = _elements[ei + kStage];
+        if (!steps(e)) return;
         __builtin_prefetch(e->target, 1);
         __builtin_prefetch(&e->target->_position, 1);
-        if (e->size() && e->actions[0])
+        if (e->actions[0])
             if (const Action* inner = e->actions[0]->_stepsInto)
                 if (const Action* innermost = inner->_stepsInto) fetchAhead(innermost, 112);
     }
@@ -313,9 +322,14 @@ void ActionManager::update(float dt) {
     _ticking = true;
     const size_t elementCount = _elements.size();
     for (size_t ei = 0; ei < elementCount; ++ei) {
-        fetchAhead(ei, elementCount);
         Element* e = _elements[ei];
-        if (e->dead || e->paused) continue;
+        if (e->dead || e->paused) {
+            // A run of targets that wait (a scene built to enter): only the entries further on are fetched,
+            // far enough on to cover a trip to memory at the pace of a skip.
+            if (ei + kSkippedEntriesAhead < elementCount) __builtin_prefetch(_elements[ei + kSkippedEntriesAhead]);
+            continue;
+        }
+        fetchAhead(ei, elementCount);
         RefPtr<Node> keepTarget(e->target);
         // Actions added to this target during the tick are appended after `firstNew`: skipped.
         for (size_t i = 0; i < e->size() && !e->dead; ++i) {
