@@ -450,15 +450,20 @@ ND_AVX512 inline void blend16(uint32_t* dst, __m512i s) {
     const __m512i a = _mm512_set1_epi32(int(0xff000000u));
     store(dst, _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, a), a) == 0xffff ? s : over(s, load(dst)));
 }
+// Sixteen vertical halves (p towards q by w) put over the destination's pixels: none where p and q are
+// all transparent (so is the blend), copied where they are all opaque (so is the blend).
+ND_AVX512 inline void over16(uint32_t* dst, __m512i p, __m512i q, __m512i w) {
+    if (_mm512_test_epi32_mask(_mm512_or_si512(p, q), _mm512_or_si512(p, q)) == 0) return;
+    const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
+    const __m512i s = lerp16(p, q, w);
+    if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(_mm512_and_si512(p, q), opaque), opaque) == 0xffff) store(dst, s);
+    else store(dst, over(s, load(dst)));
+}
 // The vertical half of bilinear samples put over the destination (as avx2::lerpRowsOver), all n.
 ND_AVX512 inline int lerpRowsOver(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t f) {
     const __m512i w = _mm512_set1_epi16(short(f << 7));
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m512i p = load(a + i), q = load(b + i);
-        if (_mm512_test_epi32_mask(_mm512_or_si512(p, q), _mm512_or_si512(p, q)) == 0) continue;
-        store(dst + i, over(lerp16(p, q, w), load(dst + i)));
-    }
+    for (; i + 16 <= n; i += 16) over16(dst + i, load(a + i), load(b + i), w);
     if (i < n) {
         // the last few, their lanes alone loaded and stored (over stands in for the skip and the copy)
         const __mmask16 m = first(n - i);
@@ -488,8 +493,7 @@ ND_AVX512 inline void lerpRowsOverSplit(uint32_t* dst, const uint32_t* a, const 
             p = _mm512_mask_blend_epi32(m, load(c + i), load(a + i));
             q = _mm512_mask_blend_epi32(m, load(d + i), load(b + i));
         }
-        if (_mm512_test_epi32_mask(_mm512_or_si512(p, q), _mm512_or_si512(p, q)) == 0) continue;
-        store(dst + i, over(lerp16(p, q, w), load(dst + i)));
+        over16(dst + i, p, q, w);
     }
     if (i < n) {
         const __mmask16 m = first(n - i), left = split > i ? first(split - i) : __mmask16(0);
@@ -514,10 +518,12 @@ ND_AVX512 inline __m512i sixteenAlongRow(const uint32_t* row, int w, __m512i S) 
     __m512i left, right;
     if constexpr (Span == 16) {
         const __m512i texels = load(row + from);
+        if (_mm512_test_epi32_mask(texels, texels) == 0) return z;  // transparent all along: so are the blends
         left = _mm512_permutexvar_epi32(rel, texels);
         right = _mm512_permutexvar_epi32(next, texels);
     } else {
         const __m512i t0 = load(row + from), t1 = load(row + from + 16);
+        if (_mm512_test_epi32_mask(_mm512_or_si512(t0, t1), _mm512_or_si512(t0, t1)) == 0) return z;
         left = _mm512_permutex2var_epi32(t0, rel, t1);
         right = _mm512_permutex2var_epi32(t0, next, t1);
     }

@@ -38,6 +38,7 @@ struct TexelRowCache {
         recent[0] = r;
     }
     uint64_t clock = 0;
+    uint32_t inverse = 0, inverseOf = 0;  // rekey's inverse of the odd part of a = ds mod 256 (0: none yet)
     int64_t base = 0, width = 0;
     static constexpr int64_t kAhead = 16;
     static constexpr int64_t kNearKeys = 8;
@@ -115,18 +116,21 @@ struct TexelRowCache {
     void blendColumns(uint32_t* out, int64_t x, int n, const uint32_t* texels, int64_t key, int64_t ds) const {
         const int64_t maxS = (int64_t(texelsWide) << 16) - 32769;
         auto at = [&](int i) { return key + ds * (x + i); };
-        auto edge = [&](int64_t s) { return s < 32768 ? texels[0] : texels[texelsWide - 1]; };
         // s goes one way along the columns, so those inside are one run between the clamped ones
         int i = 0, j = n;
-        for (; i < n && (at(i) < 32768 || at(i) > maxS); ++i) out[i] = edge(at(i));
-        for (; j > i && (at(j - 1) < 32768 || at(j - 1) > maxS); --j) out[j - 1] = edge(at(j - 1));
+        for (; i < n && (at(i) < 32768 || at(i) > maxS); ++i) out[i] = blendAt(texels, at(i));
+        for (; j > i && (at(j - 1) < 32768 || at(j - 1) > maxS); --j) out[j - 1] = blendAt(texels, at(j - 1));
         if (j - i >= 8) return pixels::lerpAlongRow(out + i, j - i, texels, texelsWide, at(i), ds);
-        // a few (a kept row given another key blends its columns again one by one)
-        for (; i < j; ++i) {
-            const int64_t v = at(i) - 32768;
-            const uint32_t* p = texels + (v >> 16);
-            out[i] = pixels::lerp(p[0], p[1], uint32_t((v >> 8) & 0xff));
-        }
+        for (; i < j; ++i) out[i] = blendAt(texels, at(i));
+    }
+    // One column's blend, its sample at s: its texel and the right neighbour by the sample's weight, or
+    // the edge texel where the picture is clamped and the sample has no texel on one side.
+    __attribute__((always_inline)) uint32_t blendAt(const uint32_t* texels, int64_t s) const {
+        if (s < 32768) return texels[0];
+        if (s > (int64_t(texelsWide) << 16) - 32769) return texels[texelsWide - 1];
+        const int64_t v = s - 32768;
+        const uint32_t* p = texels + (v >> 16);
+        return pixels::lerp(p[0], p[1], uint32_t((v >> 8) & 0xff));
     }
     // Gives a kept row another key, at most kNearKeys from its own. The blend of a column depends on
     // nothing but its sample's (s - 32768) >> 8 (the texel, the weight, and whether the sample lies past
@@ -140,16 +144,22 @@ struct TexelRowCache {
         const uint32_t a = uint32_t(r.ds) & 255u, v0 = uint32_t(r.key - delta - 32768 + r.ds * r.from) & 255u;
         const uint32_t lo = delta > 0 ? uint32_t(256 - delta) : 0u, hi = delta > 0 ? 256u : uint32_t(-delta);
         uint32_t* b = r.blends.data();
-        const auto again = [&](int64_t k) { blendColumns(b + (r.from + k - base), r.from + k, 1, r.texels, key, r.ds); };
+        const auto again = [&](int64_t k) { b[r.from + k - base] = blendAt(r.texels, key + r.ds * (r.from + k)); };
         if (a == 0) {
             // every column has the residue v0
             if (v0 >= lo && v0 < hi) blendColumns(b + (r.from - base), r.from, int(n), r.texels, key, r.ds);
             return;
         }
         const int shift = __builtin_ctz(a);  // g = 2^shift
-        const uint32_t period = 256u >> shift, odd = a >> shift;
-        uint32_t inv = odd;  // odd * inv = 1 mod 256, by Newton's steps
-        for (int k = 0; k < 3; ++k) inv *= 2u - odd * inv;
+        const uint32_t period = 256u >> shift;
+        if (a != inverseOf) {
+            // odd * inv = 1 mod 256, by Newton's steps (once for the rows of a step)
+            const uint32_t odd = a >> shift;
+            inverse = odd;
+            for (int k = 0; k < 3; ++k) inverse *= 2u - odd * inverse;
+            inverseOf = a;
+        }
+        const uint32_t inv = inverse;
         for (uint32_t rho = lo; rho < hi; ++rho) {
             const uint32_t c = (rho - v0) & 255u;
             if (c & ((1u << shift) - 1u)) continue;
