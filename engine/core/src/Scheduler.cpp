@@ -88,7 +88,8 @@ void Scheduler::pauseNode(Node* node) {
 
 void Scheduler::resumeNode(Node* node) {
     releaseHold(node);
-    resumeTarget(static_cast<const void*>(node));
+    // Most nodes that enter have nothing scheduled: their own entry says so without a lookup.
+    if (nodeInfo(node)) resumeTarget(static_cast<const void*>(node));
 }
 
 bool Scheduler::isNodePaused(const Node* node) const {
