@@ -1063,14 +1063,64 @@ struct TriangleSetup {
     // The next row as `row` takes it, for a separable triangle whose columns are all sure
     // (columnsSure): its pixels [lo, hi) (false: none) and the texel coordinates at lo (t kUnsure where
     // the row's is not sure).
+    // (from foldEdges on: its edges as walkRow steps them, those whose bound is the same on every row
+    // taken once)
     __attribute__((always_inline)) bool rowAlongColumns(int64_t& lo, int64_t& hi, int64_t& s, int64_t& t) {
-        int64_t E[3], A[3];
-        const bool inside = walkRow(lo, hi, E, A);
+        const bool inside = walkMoving(lo, hi);
         t = tRows.sure() ? tRows.rounded() : kUnsure;
         tRows.step();
         if (!inside || lo >= hi) return false;
         s = sColumns[lo - x0];
         return true;
+    }
+
+    // The edges of walkRow sorted once the rows are started: those that bound a row's pixels the same
+    // on every row (upright, no change from row to row) folded into loFixed and hiFixed, those that
+    // bound them otherwise (moving), and those along the rows (flat), which bound the rows alone.
+    int moving[3] = {0, 0, 0}, flat[3] = {0, 0, 0};
+    int movingCount = 0, flatCount = 0;
+    int64_t loFixed = 0, hiFixed = 0;
+    void foldEdges() {
+        loFixed = x0;
+        hiFixed = x1;
+        movingCount = flatCount = 0;
+        for (int k = 0; k < 3; ++k) {
+            const EdgeWalk& w = walk[k];
+            if (w.A == 0) flat[flatCount++] = k;
+            else if (w.step != 0) moving[movingCount++] = k;
+            else if (w.A > 0) loFixed = std::max(loFixed, w.q);
+            else hiFixed = std::min(hiFixed, w.q + 1);
+        }
+    }
+    // walkRow's bounds and whether the row is inside, the folded edges taken as they are.
+    __attribute__((always_inline)) bool walkMoving(int64_t& loOut, int64_t& hiOut) {
+        int64_t lo = loFixed, hi = hiFixed;
+        bool inside = true;
+        for (int j = 0; j < movingCount; ++j) {
+            EdgeWalk& w = walk[moving[j]];
+            if (w.A > 0) {
+                lo = std::max(lo, w.q);
+                const int64_t d = w.rd - w.rem;
+                const bool carry = d > 0;
+                w.q += w.qd + int64_t(carry);
+                w.rem = carry ? w.divisor - d : -d;
+            } else {
+                hi = std::min(hi, w.q + 1);
+                const int64_t r = w.rem + w.rd;
+                const bool carry = r >= w.divisor;
+                w.q += w.qd + int64_t(carry);
+                w.rem = carry ? r - w.divisor : r;
+            }
+            w.E += w.step;
+        }
+        for (int j = 0; j < flatCount; ++j) {
+            EdgeWalk& w = walk[flat[j]];
+            if (w.E < e[flat[j]].bias) inside = false;
+            w.E += w.step;
+        }
+        loOut = lo;
+        hiOut = hi;
+        return inside;
     }
 
     // Each edge's bound on the next row, [lo, hi), and its function and change along the row at the
@@ -1326,6 +1376,8 @@ uint64_t drawStraight(TriangleSetup& ta, TriangleSetup& tb, const int64_t X[4], 
     const double slope = std::fabs(double(X[1] - X[2])) / std::max<double>(1.0, std::fabs(double(Y[1] - Y[2])));
     const double rowsPerTexelRow = 2.0 * 65536.0 / std::max<double>(1.0, std::fabs(double(ta.tRows.qd)));
     const int64_t margin = std::clamp<int64_t>(int64_t(std::ceil(slope * rowsPerTexelRow)), 1, 32);
+    ta.foldEdges();
+    tb.foldEdges();
     uint64_t pixels = 0;
     for (; py < end; ++py) {
         int64_t loA = 0, hiA = 0, loB = 0, hiB = 0, sA = 0, tA = 0, sB = 0, tB = 0;
