@@ -1096,23 +1096,7 @@ struct TriangleSetup {
     __attribute__((always_inline)) bool walkMoving(int64_t& loOut, int64_t& hiOut) {
         int64_t lo = loFixed, hi = hiFixed;
         bool inside = true;
-        for (int j = 0; j < movingCount; ++j) {
-            EdgeWalk& w = walk[moving[j]];
-            if (w.A > 0) {
-                lo = std::max(lo, w.q);
-                const int64_t d = w.rd - w.rem;
-                const bool carry = d > 0;
-                w.q += w.qd + int64_t(carry);
-                w.rem = carry ? w.divisor - d : -d;
-            } else {
-                hi = std::min(hi, w.q + 1);
-                const int64_t r = w.rem + w.rd;
-                const bool carry = r >= w.divisor;
-                w.q += w.qd + int64_t(carry);
-                w.rem = carry ? r - w.divisor : r;
-            }
-            w.E += w.step;
-        }
+        for (int j = 0; j < movingCount; ++j) stepEdge(walk[moving[j]], lo, hi);
         for (int j = 0; j < flatCount; ++j) {
             EdgeWalk& w = walk[flat[j]];
             if (w.E < e[flat[j]].bias) inside = false;
@@ -1133,29 +1117,37 @@ struct TriangleSetup {
             EdgeWalk& w = walk[k];
             E[k] = w.E;
             A[k] = w.A;
-            // (without branches: which way a remainder goes is no better than a coin toss on a slope)
-            if (w.A > 0) {
-                lo = std::max(lo, w.q);
-                // N = t - E goes down by step: N' = N + qd * A + rd
-                const int64_t d = w.rd - w.rem;
-                const bool carry = d > 0;
-                w.q += w.qd + int64_t(carry);
-                w.rem = carry ? w.divisor - d : -d;
-            } else if (w.A < 0) {
-                hi = std::min(hi, w.q + 1);
-                // M = E - t goes up by step: M' = M + qd * B + rd
-                const int64_t r = w.rem + w.rd;
-                const bool carry = r >= w.divisor;
-                w.q += w.qd + int64_t(carry);
-                w.rem = carry ? r - w.divisor : r;
-            } else if (w.E < e[k].bias) {
-                inside = false;
+            if (w.A != 0) {
+                stepEdge(w, lo, hi);
+            } else {
+                if (w.E < e[k].bias) inside = false;
+                w.E += w.step;
             }
-            w.E += w.step;
         }
         loOut = lo;
         hiOut = hi;
         return inside;
+    }
+    // An edge across the rows (A not 0): its bound on this row put on [lo, hi), and the edge stepped on
+    // to the next row.
+    __attribute__((always_inline)) static void stepEdge(EdgeWalk& w, int64_t& lo, int64_t& hi) {
+        // (without branches: which way a remainder goes is no better than a coin toss on a slope)
+        if (w.A > 0) {
+            lo = std::max(lo, w.q);
+            // N = t - E goes down by step: N' = N + qd * A + rd
+            const int64_t d = w.rd - w.rem;
+            const bool carry = d > 0;
+            w.q += w.qd + int64_t(carry);
+            w.rem = carry ? w.divisor - d : -d;
+        } else {
+            hi = std::min(hi, w.q + 1);
+            // M = E - t goes up by step: M' = M + qd * B + rd
+            const int64_t r = w.rem + w.rd;
+            const bool carry = r >= w.divisor;
+            w.q += w.qd + int64_t(carry);
+            w.rem = carry ? r - w.divisor : r;
+        }
+        w.E += w.step;
     }
 };
 
