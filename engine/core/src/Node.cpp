@@ -314,7 +314,7 @@ namespace {
 // The node whose subtree the running lifecycle pass walks once the current node's children are done
 // (null when none is known). Each pass sets it for the child it calls and puts it back when its loop
 // ends; it is only ever used to fetch memory ahead, and always names a node that an enclosing pass
-// holds a reference to.
+// holds a reference to. Lifecycle passes run on the engine thread only.
 Node* g_walkedNext = nullptr;
 
 struct WalkedNextScope {
