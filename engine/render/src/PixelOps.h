@@ -509,10 +509,10 @@ ND_AVX512 inline void lerpRowsOverSplit(uint32_t* dst, const uint32_t* a, const 
 // row's last ones where the first pixel's would pass its end (they hold the rest too; pixels past a
 // run pick any of them).
 template <int Span>
-ND_AVX512 inline __m512i sixteenAlongRow(const uint32_t* row, int w, __m512i S) {
+ND_AVX512 inline __m512i sixteenAlongRow(const uint32_t* row, int w, __m512i S, int32_t s) {
     const __m512i z = _mm512_setzero_si512();
     const __m512i at = _mm512_srai_epi32(S, 16);
-    const int from = std::min(_mm_cvtsi128_si32(_mm512_castsi512_si128(at)), w - Span);
+    const int from = std::min(s >> 16, w - Span);  // s: the first lane of S
     const __m512i rel = _mm512_sub_epi32(at, _mm512_set1_epi32(from));
     const __m512i next = _mm512_add_epi32(rel, _mm512_set1_epi32(1));
     __m512i left, right;
@@ -542,12 +542,16 @@ ND_AVX512 inline void alongRow(uint32_t* out, int n, const uint32_t* row, int w,
                                  _mm512_mullo_epi32(_mm512_set1_epi32(ds), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
                                                                                             10, 11, 12, 13, 14, 15)));
     const __m512i S16 = _mm512_set1_epi32(int32_t(uint32_t(ds) * 16u));
+    // the first lane's coordinate kept beside the vector, so that each sixteen's first texel needs no
+    // move out of it
+    uint32_t s = uint32_t(s0);
     int i = 0;
     for (; i + 16 <= n; i += 16) {
-        store(out + i, sixteenAlongRow<Span>(row, w, S));
+        store(out + i, sixteenAlongRow<Span>(row, w, S, int32_t(s)));
         S = _mm512_add_epi32(S, S16);
+        s += uint32_t(ds) * 16u;
     }
-    if (i < n) _mm512_mask_storeu_epi32(out + i, first(n - i), sixteenAlongRow<Span>(row, w, S));
+    if (i < n) _mm512_mask_storeu_epi32(out + i, first(n - i), sixteenAlongRow<Span>(row, w, S, int32_t(s)));
 }
 // The horizontal half of bilinear samples along one texel row (as avx2::lerpAlongRow); how many were
 // done: all n at steps under 14/15 of a texel (one load of sixteen texels for sixteen pixels) or under
