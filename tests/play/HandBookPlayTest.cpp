@@ -56,7 +56,9 @@ TEST_F(HandBook, TheTableListsTheActivitiesInTheRegistrysOrderWithEachCaseAtItsR
     for (int i = 0; i < 17; ++i) {
         const HandBookData row = book()->getDataAtIndex(i);
         EXPECT_EQ(row.no, i + 1);
-        if (i < 14) EXPECT_EQ(row.title, titles[static_cast<size_t>(i)]);
+        if (i < 14) {
+            EXPECT_EQ(row.title, titles[static_cast<size_t>(i)]);
+        }
         EXPECT_EQ(book()->getDataByNo(i + 1).title, row.title);
     }
     // Every case that closes by a title finds its row: closing it unlocks an entry the book shows.

@@ -297,7 +297,9 @@ TEST_F(DeveloperMenu, GamesWonFromTheMenuComeBackToItWithNobodyToTell) {
             }
             EXPECT_EQ(static_cast<PuzzleGameLayer*>(game)->getPiecesLeft(), 0);
         }
-        if (row < 2) EXPECT_TRUE(game->hasWon());
+        if (row < 2) {
+            EXPECT_TRUE(game->hasWon());
+        }
         driver->advance(2.5);
         EXPECT_NE(top<TestMenu>(), nullptr);
     }

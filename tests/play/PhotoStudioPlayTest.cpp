@@ -44,7 +44,9 @@ TEST_F(PhotoStudio, TheGirlIsDressedAndSetBeforeAChosenBackgroundThatComesBackNe
         EXPECT_EQ(storedOutfit(items.back().type), items.back().no);
         chosen.push_back(items.back().no);
         driver->advance(0.8);
-        if (k + 1 < PhotoScene::kCategories) EXPECT_TRUE(visible("Button_" + std::to_string(k + 2)));
+        if (k + 1 < PhotoScene::kCategories) {
+            EXPECT_TRUE(visible("Button_" + std::to_string(k + 2)));
+        }
     }
     // Right from the last item wraps to the first.
     ASSERT_TRUE(driver->tap("rightButton"));

@@ -98,7 +98,9 @@ TEST_F(PuzzleAndLineGames, TheKeyPuzzleSetsTheKeyFlagAtTheLastKeyEvenWhenLeftAtO
             EXPECT_TRUE(node("key" + n + "_0")->isVisible()) << i;
         }
         EXPECT_TRUE(WakeUpScene::m_bKeyComplete);  // the moment the last key matched
-        if (leaveEarly) ASSERT_TRUE(driver->tap("backButton"));
+        if (leaveEarly) {
+            ASSERT_TRUE(driver->tap("backButton"));
+        }
         driver->advance(2.5);
         EXPECT_TRUE(WakeUpScene::m_bKeyComplete);
         // Left during the 0.7 s before the closing effects: they never come, the flag stays.

@@ -72,7 +72,9 @@ protected:
             tapItem(layer, j);
             afterEach(k, j);
             driver->advance(0.6);
-            if (k < 4) ASSERT_NE(driver->find("Button_" + std::to_string(k + 2)), nullptr) << "the next category is shown";
+            if (k < 4) {
+                ASSERT_NE(driver->find("Button_" + std::to_string(k + 2)), nullptr) << "the next category is shown";
+            }
         }
     }
     /// The room's next, and its result layer's next once its buttons have woken.

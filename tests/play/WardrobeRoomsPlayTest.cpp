@@ -62,7 +62,9 @@ TEST_F(Wardrobe, TheDressUpRoomFromTheShopDressesTheGirlCategoryByCategoryAndCom
         EXPECT_EQ(layer->getSelectedItemIndex(k), 0);
         ASSERT_TRUE(driver->tap("leftButton"));
         EXPECT_EQ(layer->getSelectedItemIndex(k), j);
-        if (k < 4) EXPECT_FALSE(layer->getNextButtonShown());
+        if (k < 4) {
+            EXPECT_FALSE(layer->getNextButtonShown());
+        }
     });
     EXPECT_TRUE(layer->getNextButtonShown());
     ASSERT_TRUE(driver->tap("nextButton"));

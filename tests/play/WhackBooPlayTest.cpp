@@ -94,7 +94,9 @@ TEST_F(WhackBoo, AFreeGameTappedToItsEndKeepsTheStagesBudgetsAndPaysItsScore) {
             // Clocks and bombs never beyond the stage's budget; double and shielded coins neither, while
             // the stage has a budget for them.
             for (int k = 0; k < 4; ++k)
-                if (g->getStageLimit(k) >= 0 || k >= 2) EXPECT_LE(g->getStagePlaced(k), std::max(g->getStageLimit(k), 0)) << k;
+                if (g->getStageLimit(k) >= 0 || k >= 2) {
+                    EXPECT_LE(g->getStagePlaced(k), std::max(g->getStageLimit(k), 0)) << k;
+                }
         }
         MiniGameWhackItem* up = nullptr;
         for (const auto& item : g->getItems())
@@ -246,7 +248,9 @@ TEST_F(WhackBoo, InTargetModeTheFirstCoinReachesTheTargetAndWithoutTapsTheClockR
             while (g->getState() == 0) {
                 driver->step();
                 if (g->getWaves() == waves) continue;
-                if (waves > 0) EXPECT_EQ(driver->frames() - lastWave, 72u) << "a wave every 1.2 s";
+                if (waves > 0) {
+                    EXPECT_EQ(driver->frames() - lastWave, 72u) << "a wave every 1.2 s";
+                }
                 waves = g->getWaves();
                 lastWave = driver->frames();
             }

@@ -102,7 +102,9 @@ TEST_F(Canvas, ATapLeavesOneDabOfEachLayerAndTheInnerLayerIsMerged) {
         canvas->clear(0, 0, 0, 0);
         use(c.brush);
         down(Vec2(100, 200));
-        if (c.brush != normal) EXPECT_FALSE(aux().empty()) << c.name << ": the inner dab waits in the aux texture";
+        if (c.brush != normal) {
+            EXPECT_FALSE(aux().empty()) << c.name << ": the inner dab waits in the aux texture";
+        }
         up(Vec2(100, 200));
         EXPECT_TRUE(aux().empty()) << c.name;
         EXPECT_EQ(main().at(Vec2(100, 200)), opaque(c.centre)) << c.name;

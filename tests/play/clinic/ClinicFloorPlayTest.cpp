@@ -168,8 +168,11 @@ TEST_F(ClinicFloor, EachStateOfTheDayPlacesTheFigureAndShowsItsRoomsAndTasks) {
         EXPECT_EQ(walker->getFigure()->getName(), row.nurse ? "NursePlayerNode" : "MapPlayerNode");
         EXPECT_EQ(walkerPoint(), row.start);
         const bool walksToTask = row.taskChest;
-        if (walksToTask)
-            for (int r = 0; r < 6; ++r) EXPECT_FALSE(floor->getRoomButton(r)->isTouchEnabled()) << "room " << r;
+        if (walksToTask) {
+            for (int r = 0; r < 6; ++r) {
+                EXPECT_FALSE(floor->getRoomButton(r)->isTouchEnabled()) << "room " << r;
+            }
+        }
         driver->advance(4.0);
         EXPECT_EQ(walkerPoint(), row.end);
         EXPECT_EQ(floor->getPlayerDirection(), row.end % 2 ? 1 : 2);
@@ -195,7 +198,9 @@ TEST_F(ClinicFloor, EachStateOfTheDayPlacesTheFigureAndShowsItsRoomsAndTasks) {
             EXPECT_EQ(task->getColor(), k == row.whiteTask ? engine::Color3B::WHITE : engine::Color3B::GRAY) << k;
         }
         EXPECT_EQ(driver->findIncludingHidden("miniButton")->isVisible(), row.arcade);
-        if (s == 6) EXPECT_FALSE(hospital().dirty);
+        if (s == 6) {
+            EXPECT_FALSE(hospital().dirty);
+        }
         // The plan starts at its bottom end and, from the old woman's room on, scrolls to its top.
         engine::ui::ScrollView* plan = floor->getScrollView();
         const float top = plan->getContentSize().height - plan->getInnerContainerSize().height;

@@ -102,7 +102,9 @@ protected:
         EXPECT_EQ(top<WorkPlaceMapScene>() != nullptr, !fromBook);
         const auto failed = driver->analytics().callsOf("onFailed");
         ASSERT_EQ(failed.size(), reportsQuit ? 1u : 0u);
-        if (reportsQuit) EXPECT_EQ(failed[0].detail, "quit");
+        if (reportsQuit) {
+            EXPECT_EQ(failed[0].detail, "quit");
+        }
     }
     /// The case's patient type and the from-book flag go back to their start, then an empty scene replaces
     /// the test's.

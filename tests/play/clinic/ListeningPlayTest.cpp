@@ -152,7 +152,9 @@ TEST_F(Listening, EachPatientsCaseAWrongAnswerTriesAgainAndTheRightOneShowsTheRe
         driver->step(2);
         EXPECT_NE(top<WorkPlaceMapScene>(), nullptr);
         EXPECT_EQ(data()->getCurrentSubLevel(GameDataService::WPL), c.room + 1);
-        if (c.bookEntry) EXPECT_TRUE(book()->isHandBookNodeUnlockAtNo(c.bookEntry));
+        if (c.bookEntry) {
+            EXPECT_TRUE(book()->isHandBookNodeUnlockAtNo(c.bookEntry));
+        }
         EXPECT_EQ(driver->analytics().callsOf("onCompleted").size(), 1u);
         EXPECT_FALSE(data()->getListeningTestSuccess()) << "the passing goes with the scene";
     }
