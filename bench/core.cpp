@@ -9,6 +9,8 @@
 // - BM_SceneExitZOrdered: the warm exit of scenes whose children are sorted by z, as drawing leaves them.
 // - BM_SceneTouchAfterChange: the same touch, each one after a one-node change to the running scene
 //   (moved = 0: a leaf reordered among its siblings; 1: a leaf moved to another group).
+// - BM_FrameUnderPushedScene: one frame of an empty scene pushed over a scene of N nodes with running
+//   actions (paused while it waits underneath).
 // - BM_ObjectChurn: one object let go and two made (one kept, one let go again) while `live` others of
 //   the same size stay, the first one let go lying lowest: what a game does when a long-lived scene makes
 //   and drops a few objects a frame.
@@ -214,6 +216,19 @@ BENCHMARK(BM_SceneTouchAfterChange)
     ->ArgNames({"nodes", "moved"})
     ->ArgsProduct({{1000, 4000, 8000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_FrameUnderPushedScene(benchmark::State& state) {
+    Director* d = Director::getInstance();
+    long touched = 0;
+    show(busyScene(static_cast<int>(state.range(0)), touched));
+    d->pushScene(Scene::create());
+    d->mainLoop(1.0f / 60);
+    for (auto _ : state) d->mainLoop(1.0f / 60);
+    d->popScene();
+    d->mainLoop(1.0f / 60);
+    show(Scene::create());
+}
+BENCHMARK(BM_FrameUnderPushedScene)->ArgName("nodes")->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 /// An engine object of a node's size, for the allocator alone.
 struct Blob : Ref {

@@ -20,8 +20,9 @@ struct alignas(64) ActionManager::Element {
     bool paused = false;
     bool dead = false;
     bool holed = false;  // has null slots (listed in _holed)
-    uint32_t block = 0;  // where it lies in the pool
-    uint32_t place = 0;
+    uint32_t block : 26 = 0;  // where it lies in the pool
+    uint32_t place : 6 = 0;
+    uint32_t slot = 0;  // its place in _elements (and its bit in _stepping)
 
     size_t size() const { return actions.size(); }
     Action*& operator[](size_t i) { return actions[i]; }
@@ -125,7 +126,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         target->retain();
         index(e);
+        e->slot = static_cast<uint32_t>(_elements.size());
         _elements.push_back(e);
+        if (_stepping.size() * 64 < _elements.size()) _stepping.push_back(0);
+        markStepping(e);
     }
     action->retain();
     if (e->newTick != _tick) {
@@ -156,6 +160,7 @@ void ActionManager::removeAt(Element* e, size_t index) {
 void ActionManager::killElement(Element* e) {
     if (e->dead) return;
     e->dead = true;
+    markStepping(e);
     for (size_t i = 0; i < e->size(); ++i)
         if (Action* x = (*e)[i]) {
             (*e)[i] = nullptr;
@@ -186,6 +191,11 @@ void ActionManager::compact() {
         }
     std::erase(_elements, nullptr);
     _deadElements = 0;
+    _stepping.assign((_elements.size() + 63) / 64, 0);
+    for (size_t i = 0; i < _elements.size(); ++i) {
+        _elements[i]->slot = static_cast<uint32_t>(i);
+        markStepping(_elements[i]);
+    }
 }
 
 void ActionManager::removeAllActions() {
@@ -265,11 +275,37 @@ size_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* e = find(target)) e->paused = true;
+    if (Element* e = find(target)) {
+        e->paused = true;
+        markStepping(e);
+    }
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* e = find(target)) e->paused = false;
+    if (Element* e = find(target)) {
+        e->paused = false;
+        markStepping(e);
+    }
+}
+
+void ActionManager::markStepping(const Element* e) {
+    const uint64_t bit = uint64_t{1} << (e->slot % 64);
+    if (e->paused || e->dead)
+        _stepping[e->slot / 64] &= ~bit;
+    else
+        _stepping[e->slot / 64] |= bit;
+}
+
+size_t ActionManager::nextStepping(size_t from, size_t end) const {
+    size_t w = from / 64;
+    if (from >= end) return end;
+    uint64_t bits = _stepping[w] & (~uint64_t{0} << (from % 64));
+    const size_t lastWord = (end - 1) / 64;
+    while (bits == 0) {
+        if (++w > lastWord) return end;
+        bits = _stepping[w];
+    }
+    return std::min(end, w * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -283,7 +319,7 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 // sizes are what a wrapper, a sequence and a move take (a hint: larger actions get their first lines).
 namespace {
 constexpr size_t kFetchedEntriesAhead = 16;
-constexpr size_t kSkippedEntriesAhead = 128;
+constexpr size_t kSkippedEntriesAhead = 128;  // waiting targets among running ones, read at a skip's pace
 }  // namespace
 
 void ActionManager::fetchAhead(size_t ei, size_t count) const {
@@ -322,10 +358,16 @@ void ActionManager::update(float dt) {
     _ticking = true;
     const size_t elementCount = _elements.size();
     for (size_t ei = 0; ei < elementCount; ++ei) {
+        // Targets that wait (paused, as a scene built to enter or one pushed under another, or gone) are
+        // passed over 64 at a time by their bits, without reading their entries: a frame costs what the
+        // running targets do. A run is passed over only as it is reached, with no step in between, so a
+        // step that resumes a target further on counts as before.
+        if (ei % 64 == 0) {
+            ei = nextStepping(ei, elementCount);
+            if (ei == elementCount) break;
+        }
         Element* e = _elements[ei];
         if (e->dead || e->paused) {
-            // A run of targets that wait (a scene built to enter): only the entries further on are fetched,
-            // far enough on to cover a trip to memory at the pace of a skip.
             if (ei + kSkippedEntriesAhead < elementCount) __builtin_prefetch(_elements[ei + kSkippedEntriesAhead]);
             continue;
         }

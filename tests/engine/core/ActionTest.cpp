@@ -167,3 +167,42 @@ TEST(Action, RunningTheSameActionTwiceIsMisuse) {
     EXPECT_TRUE(log.contains("engine misuse"));
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
 }
+
+// Long runs of waiting targets (a scene pushed under another, or built to enter) are passed over without
+// being read; a target that an earlier one's step resumes or pauses in the same tick still counts as it
+// is reached, however far into such a run it lies, and so do targets after many others went.
+TEST(Action, TargetsPausedOrResumedMidTickCountAsReachedAmongLongRunsOfWaitingOnes) {
+    Scene* scene = runEmptyScene();
+    constexpr int kCount = 300;
+    auto* lead = Node::create();
+    scene->addChild(lead);
+    std::vector<Node*> nodes;
+    std::vector<std::vector<float>> steps(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        nodes.push_back(Node::create());
+        scene->addChild(nodes.back());
+    }
+    lead->runAction(TestCall::create([&] {
+        nodes[130]->resume();  // in a run of 64 and more that all wait as the tick starts
+        nodes[220]->pause();   // running as the tick starts
+        nodes[299]->resume();
+    }));
+    for (int i = 0; i < kCount; ++i) {
+        nodes[static_cast<size_t>(i)]->runAction(TestMove::create(10, Vec2(1, 0), &steps[static_cast<size_t>(i)]));
+        if (i != 70 && i != 220) nodes[static_cast<size_t>(i)]->pause();
+    }
+    tick();
+    for (int i = 0; i < kCount; ++i) {
+        const bool stepped = i == 70 || i == 130 || i == 299;
+        EXPECT_EQ(steps[static_cast<size_t>(i)].size(), stepped ? 1u : 0u) << i;
+    }
+    // Two thirds go (their entries are swept and the rest close up), then all that are left run.
+    for (int i = 0; i < 200; ++i) nodes[static_cast<size_t>(i)]->removeFromParent();
+    for (int i = 200; i < kCount; ++i) nodes[static_cast<size_t>(i)]->resume();
+    nodes[250]->pause();
+    tick();
+    for (int i = 200; i < kCount; ++i) {
+        const size_t before = i == 299 ? 1u : 0u;
+        EXPECT_EQ(steps[static_cast<size_t>(i)].size(), before + (i == 250 ? 0u : 1u)) << i;
+    }
+}

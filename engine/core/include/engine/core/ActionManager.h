@@ -52,8 +52,12 @@ private:
     void killElement(Element* e);
     void compact();
     void fetchAhead(size_t ei, size_t count) const;
+    void markStepping(const Element* e);
+    /// The first target from `from` on (before `end`) that is neither paused nor gone, or `end`.
+    size_t nextStepping(size_t from, size_t end) const;
 
     std::vector<Element*> _elements;  // in the order the targets got their first action
+    std::vector<uint64_t> _stepping;  // a bit per element of _elements: neither paused nor dead
     std::unordered_map<const Node*, Element*> _byTarget;  // targets whose entry sits with another manager
     std::unique_ptr<ElementPool> _pool;
     size_t _deadElements = 0;  // dead elements not swept from _elements yet
