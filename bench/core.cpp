@@ -11,6 +11,10 @@
 //   (moved = 0: a leaf reordered among its siblings; 1: a leaf moved to another group).
 // - BM_FrameUnderPushedScene: one frame of an empty scene pushed over a scene of N nodes with running
 //   actions (paused while it waits underneath).
+// - BM_SceneSizesInTurn: enter (built in that frame or before) or warm exit at 1,000 and at 8,000 nodes,
+//   measured in turn in every iteration (eight scenes of 1,000, then one of 8,000, each built fresh), so
+//   both sizes see the same minute of a shared machine; counters ms_1000 and ms_8000 are the figures a
+//   scene, x is the 8,000-node figure over the 1,000-node one.
 // - BM_ObjectChurn: one object let go and two made (one kept, one let go again) while `live` others of
 //   the same size stay, the first one let go lying lowest: what a game does when a long-lived scene makes
 //   and drops a few objects a frame.
@@ -18,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -229,6 +234,50 @@ void BM_FrameUnderPushedScene(benchmark::State& state) {
     show(Scene::create());
 }
 BENCHMARK(BM_FrameUnderPushedScene)->ArgName("nodes")->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+/// One scene change as BM_SceneEnter (`exit` 0) or BM_SceneExit (warm) time it; returns the seconds it took.
+double timedSceneChange(int count, bool exit, bool builtBefore, long& touched) {
+    using Clock = std::chrono::steady_clock;
+    RefPtr<Scene> next;
+    if (exit) {
+        show(busyScene(count, touched));
+        next = Scene::create();
+    } else {
+        show(Scene::create());
+        next = busyScene(count, touched);
+        if (builtBefore) AutoreleasePool::current().clear();
+    }
+    const auto start = Clock::now();
+    show(next.get());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_SceneSizesInTurn(benchmark::State& state) {
+    long touched = 0;
+    const bool exit = state.range(0) != 0, builtBefore = state.range(1) != 0;
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        double s = 0;
+        for (int k = 0; k < 8; ++k) s += timedSceneChange(1000, exit, builtBefore, touched);
+        const double l = timedSceneChange(8000, exit, builtBefore, touched);
+        small += s / 8;
+        large += l;
+        state.SetIterationTime(s + l);
+    }
+    show(Scene::create());
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ms_1000"] = small / n * 1e3;
+    state.counters["ms_8000"] = large / n * 1e3;
+    state.counters["x"] = large / small;
+}
+BENCHMARK(BM_SceneSizesInTurn)
+    ->ArgNames({"exit", "built_before"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->UseManualTime()
+    ->MinTime(0.05)
+    ->Unit(benchmark::kMillisecond);
 
 /// An engine object of a node's size, for the allocator alone.
 struct Blob : Ref {

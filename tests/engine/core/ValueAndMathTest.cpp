@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
@@ -115,6 +116,122 @@ TEST(Ref, AutoreleasedObjectsLiveUntilThePoolDrains) {
     (void)a;
     b->release();
     EXPECT_EQ(Counted::alive, 0);
+}
+
+namespace {
+// An object that may own others (by RefPtr) and says when it goes.
+struct Tracked : Ref {
+    static std::vector<bool> alive;
+    int id = 0;
+    std::vector<RefPtr<Tracked>> owned;
+    bool init(int i) {
+        id = i;
+        alive[static_cast<size_t>(i)] = true;
+        return true;
+    }
+    ~Tracked() override { alive[static_cast<size_t>(id)] = false; }
+};
+std::vector<bool> Tracked::alive;
+}  // namespace
+
+// Random runs of what a game does with objects: making them, owners taking and dropping them, handing
+// references to the pool (once or more), draining it while owners go and let theirs go in turn. After
+// every step each object's count and life are those of the plain rule: the pool releases each reference
+// handed to it once, at the drain, in the order it got them.
+TEST(Ref, CountsAndLivesFollowThePlainRuleHoweverOwnersAndThePoolInterleave) {
+    constexpr int kObjects = 24;
+    struct Model {
+        int count = 0, pending = 0, held = 0;  // held: references this test holds itself
+        bool alive = false;
+        std::vector<int> owned;
+    };
+    std::mt19937 random(65);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Tracked::alive.assign(kObjects, false);
+        std::vector<Model> m(kObjects);
+        std::vector<Tracked*> obj(kObjects, nullptr);
+        std::vector<int> entries;  // the pool's, as the plain rule sees them
+        std::function<void(int)> release = [&](int i) {
+            if (--m[static_cast<size_t>(i)].count > 0) return;
+            m[static_cast<size_t>(i)].alive = false;
+            for (int o : m[static_cast<size_t>(i)].owned) release(o);
+            m[static_cast<size_t>(i)].owned.clear();
+        };
+        auto drain = [&] {
+            AutoreleasePool::current().clear();
+            for (int i : std::exchange(entries, {})) {
+                --m[static_cast<size_t>(i)].pending;
+                release(i);
+            }
+        };
+        auto pick = [&](auto&& ok) {
+            std::vector<int> c;
+            for (int i = 0; i < kObjects; ++i)
+                if (ok(m[static_cast<size_t>(i)], i)) c.push_back(i);
+            return c.empty() ? -1 : c[random() % c.size()];
+        };
+        for (int step = 0; step < 300; ++step) {
+            const int what = static_cast<int>(random() % 7);
+            if (what == 0) {  // make one
+                const int i = pick([](const Model& x, int) { return !x.alive; });
+                if (i < 0) continue;
+                obj[static_cast<size_t>(i)] = createObject<Tracked>(i);
+                m[static_cast<size_t>(i)] = Model{1, 1, 0, true, {}};
+                entries.push_back(i);
+            } else if (what == 1) {  // an owner takes one (owners only take lower ids: no cycles)
+                const int o = pick([](const Model& x, int i) { return x.alive && i > 0; });
+                if (o < 0) continue;
+                const int i = pick([&](const Model& x, int j) { return x.alive && j < o; });
+                if (i < 0) continue;
+                obj[static_cast<size_t>(o)]->owned.emplace_back(obj[static_cast<size_t>(i)]);
+                m[static_cast<size_t>(o)].owned.push_back(i);
+                ++m[static_cast<size_t>(i)].count;
+            } else if (what == 2) {  // an owner drops its latest
+                const int o = pick([](const Model& x, int) { return x.alive && !x.owned.empty(); });
+                if (o < 0) continue;
+                obj[static_cast<size_t>(o)]->owned.pop_back();
+                const int i = m[static_cast<size_t>(o)].owned.back();
+                m[static_cast<size_t>(o)].owned.pop_back();
+                release(i);
+            } else if (what == 3) {  // this test retains one
+                const int i = pick([](const Model& x, int) { return x.alive; });
+                if (i < 0) continue;
+                obj[static_cast<size_t>(i)]->retain();
+                ++m[static_cast<size_t>(i)].count;
+                ++m[static_cast<size_t>(i)].held;
+            } else if (what == 4 || what == 5) {  // lets one of its own go, now or at the drain
+                const int i = pick([](const Model& x, int) { return x.alive && x.held > 0; });
+                if (i < 0) continue;
+                --m[static_cast<size_t>(i)].held;
+                if (what == 4) {
+                    obj[static_cast<size_t>(i)]->autorelease();
+                    ++m[static_cast<size_t>(i)].pending;
+                    entries.push_back(i);
+                } else {
+                    obj[static_cast<size_t>(i)]->release();
+                    release(i);
+                }
+            } else {
+                drain();
+            }
+            for (int i = 0; i < kObjects; ++i) {
+                const Model& x = m[static_cast<size_t>(i)];
+                ASSERT_EQ(Tracked::alive[static_cast<size_t>(i)], x.alive) << "object " << i << ", step " << step;
+                if (x.alive) {
+                    ASSERT_EQ(obj[static_cast<size_t>(i)]->getReferenceCount(), static_cast<uint32_t>(x.count))
+                        << "object " << i << ", step " << step;
+                }
+            }
+        }
+        // Everything this test holds goes; then nothing is left once the pool has drained.
+        for (int i = 0; i < kObjects; ++i)
+            for (; m[static_cast<size_t>(i)].alive && m[static_cast<size_t>(i)].held > 0; --m[static_cast<size_t>(i)].held)
+                obj[static_cast<size_t>(i)]->autorelease(), entries.push_back(i), ++m[static_cast<size_t>(i)].pending;
+        drain();
+        EXPECT_EQ(AutoreleasePool::current().size(), 0u);
+        EXPECT_EQ(std::count(Tracked::alive.begin(), Tracked::alive.end(), true), 0);
+    }
 }
 
 namespace {
