@@ -94,7 +94,7 @@ void ActionManager::index(Element* e) {
         t->_actionEntryOwner = this;
         t->_actionEntry = e;
     } else {
-        ++t->_actionEntriesElsewhere;
+        if (t->_actionEntriesElsewhere != UINT16_MAX) ++t->_actionEntriesElsewhere;
         _byTarget[t] = e;
     }
 }
@@ -105,7 +105,7 @@ void ActionManager::unindex(Element* e) {
         t->_actionEntryOwner = nullptr;
         t->_actionEntry = nullptr;
     } else if (_byTarget.erase(t)) {
-        --t->_actionEntriesElsewhere;
+        if (t->_actionEntriesElsewhere != UINT16_MAX) --t->_actionEntriesElsewhere;
     }
 }
 

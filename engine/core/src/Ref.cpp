@@ -1,6 +1,7 @@
 #include "engine/core/Ref.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/Log.h"
@@ -175,25 +176,73 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
 
 Ref::~Ref() = default;
 
+namespace {
+// The pool's first undrained entry, where every retain and release reads it without asking for the pool
+// (atomic: an object may be let go on another thread while the engine's thread drains).
+std::atomic<uint64_t> g_firstUndrainedEntry{0};
+uint64_t firstUndrained() { return g_firstUndrainedEntry.load(std::memory_order_relaxed); }
+}  // namespace
+
+bool Ref::holdsDrainedReference() const { return _marked && _poolEntry < firstUndrained(); }
+
+void Ref::settle() {
+    _marked = false;
+    --_pendingAutoreleases;
+    --_referenceCount;
+}
+
+uint32_t Ref::getReferenceCount() const { return _referenceCount - (holdsDrainedReference() ? 1 : 0); }
+
 void Ref::retain() {
     if (_referenceCount == 0) {
         ENGINE_MISUSE("retain of an object that has no reference left");
         return;
     }
+    if (_marked) {
+        if (holdsDrainedReference()) settle();
+    } else if (_pendingAutoreleases == 1) {
+        // Its one pending reference is the entry `_poolEntry` (an entry is numbered when made, and the
+        // drain takes each unmarked one off the count as it goes): a new owner, so the drain need not
+        // come by.
+        if (_poolEntry >= firstUndrained()) {
+            AutoreleasePool::current().at(_poolEntry) |= AutoreleasePool::kMarked;
+            _marked = true;
+        }
+    }
     ++_referenceCount;
 }
 
 void Ref::release() {
+    if (_marked && holdsDrainedReference()) settle();
     if (_referenceCount == 0 || _referenceCount <= _pendingAutoreleases) {
         ENGINE_MISUSE("release below zero (the remaining references belong to the autorelease pool)");
         return;
     }
-    if (--_referenceCount == 0) delete this;
+    if (--_referenceCount == 0) {
+        delete this;
+        return;
+    }
+    if (_marked && _referenceCount == _pendingAutoreleases) {
+        // Only the pool holds it again: the drain lets it go.
+        AutoreleasePool::current().at(_poolEntry) &= ~AutoreleasePool::kMarked;
+        _marked = false;
+    }
 }
 
 Ref* Ref::autorelease() {
+    AutoreleasePool& pool = AutoreleasePool::current();
+    if (_marked) {
+        if (holdsDrainedReference()) {
+            settle();
+        } else {
+            // Two entries: both are drained as usual.
+            pool.at(_poolEntry) &= ~AutoreleasePool::kMarked;
+            _marked = false;
+        }
+    }
     ++_pendingAutoreleases;
-    AutoreleasePool::current().addObject(this);
+    _poolEntry = pool._firstEntry + pool._entries.size();
+    pool.addObject(this);
     return this;
 }
 
@@ -203,23 +252,27 @@ AutoreleasePool& AutoreleasePool::current() {
 }
 
 AutoreleasePool::~AutoreleasePool() {
-    while (!_objects.empty()) clear();
+    while (!_entries.empty()) clear();
 }
 
-void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) { _entries.push_back(reinterpret_cast<uintptr_t>(object)); }
 
 void AutoreleasePool::clear() {
     if (_clearing) return;
     _clearing = true;
-    std::vector<Ref*> objects;
-    objects.swap(_objects);
+    std::vector<uintptr_t> entries;
+    entries.swap(_entries);
+    _firstEntry += entries.size();  // from here on these count as drained, marked or not
+    g_firstUndrainedEntry.store(_firstEntry, std::memory_order_relaxed);
     // The list is known ahead, so the objects far enough on to cover a trip to memory are fetched while
     // this one is let go: a frame that made thousands of objects waits on memory once, not once per object.
     constexpr size_t kAhead = 64;
-    const size_t count = objects.size();
+    const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(objects[i + kAhead], 1);
-        Ref* o = objects[i];
+        if (i + kAhead < count && !(entries[i + kAhead] & kMarked))
+            __builtin_prefetch(reinterpret_cast<const void*>(entries[i + kAhead]), 1);
+        if (entries[i] & kMarked) continue;  // an owner holds it; it settles its count when next touched
+        auto* o = reinterpret_cast<Ref*>(entries[i]);
         --o->_pendingAutoreleases;
         o->release();
     }
@@ -227,7 +280,8 @@ void AutoreleasePool::clear() {
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
-    return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [object](uintptr_t e) { return reinterpret_cast<const Ref*>(e & ~kMarked) == object; });
 }
 
 }  // namespace engine

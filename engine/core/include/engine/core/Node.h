@@ -283,21 +283,6 @@ protected:
     bool _reorderChildDirty = false;
 
 private:
-    uint32_t _movedSlot = 0;  // its place in the journal of moved nodes + 1, or 0 (read as it goes)
-
-protected:
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    std::vector<Node*> _children;
-
-private:
-    // What the action manager and the event dispatcher keep for this node, held here so that pausing,
-    // resuming, cleaning up or destroying a node reaches its own actions and listeners without a lookup.
-    friend class ActionManager;
-    friend class EventDispatcher;
-    void* _actionEntry = nullptr;                    // its entry in _actionEntryOwner
-    const ActionManager* _actionEntryOwner = nullptr;
-    unsigned _actionEntriesElsewhere = 0;            // entries in other action managers (kept in their maps)
     // A node is "listed" while it is in its parent's children (a widget's own parts have the widget as
     // parent but are not listed, and are not drawn as its children are).
     bool _listedChild = false;
@@ -305,6 +290,22 @@ private:
     // nothing scheduled adds nothing there).
     friend class Scheduler;
     bool _pauseHeld = false;
+    // What the action manager and the event dispatcher keep for this node, held here so that pausing,
+    // resuming, cleaning up or destroying a node reaches its own actions and listeners without a lookup.
+    friend class ActionManager;
+    friend class EventDispatcher;
+    // Entries in other action managers (kept in their maps); once at its largest value it stays there and
+    // only means "maybe some", so the maps are asked.
+    uint16_t _actionEntriesElsewhere = 0;
+
+protected:
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    std::vector<Node*> _children;
+
+private:
+    void* _actionEntry = nullptr;                    // its entry in _actionEntryOwner
+    const ActionManager* _actionEntryOwner = nullptr;
     PtrList<EventListener, 1> _boundListeners;       // its registered listeners, in the order they were added
     // Its entry in its scheduler (timers, update, pause), kept by the scheduler: pausing, cleaning up or
     // destroying the node reaches it, or learns there is none, without a lookup.
@@ -315,6 +316,12 @@ protected:
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 
+private:
+    // Its place in the journal of moved nodes + 1, or 0 (read as it goes): beside what a node's teardown
+    // reads of this line anyway.
+    uint32_t _movedSlot = 0;
+
+protected:
     int _localZOrder = 0;
     int _tag = INVALID_TAG;
     float _globalZOrder = 0;

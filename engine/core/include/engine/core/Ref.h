@@ -4,6 +4,16 @@
 // An object starts with one reference. `autorelease` hands that reference to the current pool,
 // which releases it once per frame; `create()` functions return autoreleased objects, so an
 // object that nobody retains by the end of the frame goes away.
+//
+// Most created objects are retained by an owner (a parent, a sequence, the dispatcher) in the frame that
+// made them, so the drain would only take their count from two to one: a memory line for every object a
+// frame made. Instead, the first retain of an object whose only pending reference is an undrained pool
+// entry marks that entry, and the drain passes marked entries over without reading their objects; such
+// an object takes the drained reference off its own count the next time it is retained, released or
+// autoreleased (getReferenceCount counts it as gone at once). Should the owners let go again before the
+// drain, the entry is unmarked and drained as usual: an object still lives to the end of its frame.
+// The pool and the objects in it are the engine thread's; an object may be let go on another thread once
+// no pool entry of this frame holds it (as before: the drain would touch its count too).
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -24,7 +34,7 @@ public:
     /// never retained) is reported as misuse and does nothing: the pool frees the object as usual.
     void release();
     Ref* autorelease();
-    uint32_t getReferenceCount() const { return _referenceCount; }
+    uint32_t getReferenceCount() const;
 
     // Engine objects of up to a few hundred bytes (nodes, actions, listeners: thousands of each in a
     // large scene) come from blocks kept per size, so making and dropping them costs no trip through the
@@ -55,8 +65,15 @@ protected:
     virtual ~Ref();
 
 private:
+    /// Whether its marked pool entry was drained already (its count still holds that reference).
+    bool holdsDrainedReference() const;
+    /// Takes a drained marked entry's reference off the count.
+    void settle();
+
     uint32_t _referenceCount = 1;
-    uint32_t _pendingAutoreleases = 0;  // references the pool holds
+    uint32_t _pendingAutoreleases : 31 = 0;  // references the pool holds
+    uint32_t _marked : 1 = 0;                // its one pool entry is marked (see above)
+    uint64_t _poolEntry = 0;                 // the number of its latest pool entry
     friend class AutoreleasePool;
 };
 
@@ -70,10 +87,17 @@ public:
     /// Releases every object once (objects autoreleased while draining wait for the next drain).
     void clear();
     bool contains(const Ref* object) const;
-    size_t size() const { return _objects.size(); }
+    size_t size() const { return _entries.size(); }
 
 private:
-    std::vector<Ref*> _objects;
+    friend class Ref;
+    static constexpr uintptr_t kMarked = 1;  // in an entry: the drain leaves its object alone
+    /// Entries are numbered from the first one ever made; `_entries` holds those from `_firstEntry` on.
+    bool undrained(uint64_t entry) const { return entry >= _firstEntry; }
+    uintptr_t& at(uint64_t entry) { return _entries[static_cast<size_t>(entry - _firstEntry)]; }
+
+    std::vector<uintptr_t> _entries;  // the objects, each with the kMarked bit
+    uint64_t _firstEntry = 0;
     bool _clearing = false;
 };
 
