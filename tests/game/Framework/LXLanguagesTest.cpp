@@ -57,7 +57,7 @@ TEST(LXLanguages, ReadsTheTableOfTheDeviceLanguage) {
         {"values keep UTF-8 text", "ja", {{"jp.txt", "\"Album\" = \"アルバム\";"}}, "Album", "アルバム"},
         {"a UTF-8 byte-order mark is skipped", "en", {{"en.txt", "\xEF\xBB\xBF\"OK\" = \"Bien\";"}}, "OK", "Bien"},
         {"a UTF-16 table is refused and en.txt stands in", "ja",
-         {{"en.txt", kEnglish}, {"jp.txt", std::string("\xFF\xFE\"\0O\0K\0\"\0=\0\"\0x\0\"\0;\0", 22)}}, "OK",
+         {{"en.txt", kEnglish}, {"jp.txt", std::string("\xFF\xFE\"\0O\0K\0\"\0=\0\"\0x\0\"\0;\0", 20)}}, "OK",
          "OK (en)"},
     };
     int n = 0;
