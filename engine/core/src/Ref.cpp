@@ -260,7 +260,9 @@ void AutoreleasePool::addObject(Ref* object) { _entries.push_back(reinterpret_ca
 void AutoreleasePool::clear() {
     if (_clearing) return;
     _clearing = true;
-    std::vector<uintptr_t> entries;
+    // The two lists take turns and keep their room, so a frame that makes thousands of objects does not
+    // grow a fresh list (and fault its pages in) while it makes them, nor give it back at its drain.
+    std::vector<uintptr_t>& entries = _draining;
     entries.swap(_entries);
     _firstEntry += entries.size();  // from here on these count as drained, marked or not
     g_firstUndrainedEntry.store(_firstEntry, std::memory_order_relaxed);
@@ -276,6 +278,7 @@ void AutoreleasePool::clear() {
         --o->_pendingAutoreleases;
         o->release();
     }
+    entries.clear();
     _clearing = false;
 }
 

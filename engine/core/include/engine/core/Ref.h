@@ -97,6 +97,7 @@ private:
     uintptr_t& at(uint64_t entry) { return _entries[static_cast<size_t>(entry - _firstEntry)]; }
 
     std::vector<uintptr_t> _entries;  // the objects, each with the kMarked bit
+    std::vector<uintptr_t> _draining;  // the entries being drained (empty between drains)
     uint64_t _firstEntry = 0;
     bool _clearing = false;
 };
