@@ -11,10 +11,11 @@
 //   (moved = 0: a leaf reordered among its siblings; 1: a leaf moved to another group).
 // - BM_FrameUnderPushedScene: one frame of an empty scene pushed over a scene of N nodes with running
 //   actions (paused while it waits underneath).
-// - BM_SceneSizesInTurn: enter (built in that frame or before) or warm exit at 1,000 and at 8,000 nodes,
-//   measured in turn in every iteration (eight scenes of 1,000, then one of 8,000, each built fresh), so
-//   both sizes see the same minute of a shared machine; counters ms_1000 and ms_8000 are the figures a
-//   scene, x is the 8,000-node figure over the 1,000-node one.
+// - BM_SceneSizesInTurn: enter (built in that frame or before) or warm exit (z_ordered: children sorted by
+//   z, as BM_SceneExitZOrdered) at 1,000 and at 8,000 nodes, measured in turn in every iteration (eight
+//   scenes of 1,000, then one of 8,000, each built fresh), so both sizes see the same minute of a shared
+//   machine; counters ms_1000 and ms_8000 are the figures a scene, x is the 8,000-node figure over the
+//   1,000-node one.
 // - BM_ObjectChurn: one object let go and two made (one kept, one let go again) while `live` others of
 //   the same size stay, the first one let go lying lowest: what a game does when a long-lived scene makes
 //   and drops a few objects a frame.
@@ -235,12 +236,13 @@ void BM_FrameUnderPushedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameUnderPushedScene)->ArgName("nodes")->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
-/// One scene change as BM_SceneEnter (`exit` 0) or BM_SceneExit (warm) time it; returns the seconds it took.
-double timedSceneChange(int count, bool exit, bool builtBefore, long& touched) {
+/// One scene change as BM_SceneEnter (`exit` 0) or BM_SceneExit (warm; BM_SceneExitZOrdered with
+/// `zOrdered`) time it; returns the seconds it took.
+double timedSceneChange(int count, bool exit, bool builtBefore, bool zOrdered, long& touched) {
     using Clock = std::chrono::steady_clock;
     RefPtr<Scene> next;
     if (exit) {
-        show(busyScene(count, touched));
+        show(busyScene(count, touched, false, zOrdered));
         next = Scene::create();
     } else {
         show(Scene::create());
@@ -254,12 +256,12 @@ double timedSceneChange(int count, bool exit, bool builtBefore, long& touched) {
 
 void BM_SceneSizesInTurn(benchmark::State& state) {
     long touched = 0;
-    const bool exit = state.range(0) != 0, builtBefore = state.range(1) != 0;
+    const bool exit = state.range(0) != 0, builtBefore = state.range(1) != 0, zOrdered = state.range(2) != 0;
     double small = 0, large = 0;
     for (auto _ : state) {
         double s = 0;
-        for (int k = 0; k < 8; ++k) s += timedSceneChange(1000, exit, builtBefore, touched);
-        const double l = timedSceneChange(8000, exit, builtBefore, touched);
+        for (int k = 0; k < 8; ++k) s += timedSceneChange(1000, exit, builtBefore, zOrdered, touched);
+        const double l = timedSceneChange(8000, exit, builtBefore, zOrdered, touched);
         small += s / 8;
         large += l;
         state.SetIterationTime(s + l);
@@ -271,10 +273,11 @@ void BM_SceneSizesInTurn(benchmark::State& state) {
     state.counters["x"] = large / small;
 }
 BENCHMARK(BM_SceneSizesInTurn)
-    ->ArgNames({"exit", "built_before"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->ArgNames({"exit", "built_before", "z_ordered"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
     ->UseManualTime()
     ->MinTime(0.05)
     ->Unit(benchmark::kMillisecond);
