@@ -241,7 +241,7 @@ Ref* Ref::autorelease() {
         }
     }
     ++_pendingAutoreleases;
-    _poolEntry = pool._firstEntry + pool._entries.size();
+    _poolEntry = firstUndrained() + pool._entries.size();
     pool.addObject(this);
     return this;
 }
@@ -255,6 +255,8 @@ AutoreleasePool::~AutoreleasePool() {
     while (!_entries.empty()) clear();
 }
 
+uintptr_t& AutoreleasePool::at(uint64_t entry) { return _entries[static_cast<size_t>(entry - firstUndrained())]; }
+
 void AutoreleasePool::addObject(Ref* object) { _entries.push_back(reinterpret_cast<uintptr_t>(object)); }
 
 void AutoreleasePool::clear() {
@@ -264,8 +266,8 @@ void AutoreleasePool::clear() {
     // grow a fresh list (and fault its pages in) while it makes them, nor give it back at its drain.
     std::vector<uintptr_t>& entries = _draining;
     entries.swap(_entries);
-    _firstEntry += entries.size();  // from here on these count as drained, marked or not
-    g_firstUndrainedEntry.store(_firstEntry, std::memory_order_relaxed);
+    // From here on these count as drained, marked or not.
+    g_firstUndrainedEntry.store(firstUndrained() + entries.size(), std::memory_order_relaxed);
     // The list is known ahead, so the objects far enough on to cover a trip to memory are fetched while
     // this one is let go: a frame that made thousands of objects waits on memory once, not once per object.
     constexpr size_t kAhead = 64;

@@ -92,13 +92,12 @@ public:
 private:
     friend class Ref;
     static constexpr uintptr_t kMarked = 1;  // in an entry: the drain leaves its object alone
-    /// Entries are numbered from the first one ever made; `_entries` holds those from `_firstEntry` on.
-    bool undrained(uint64_t entry) const { return entry >= _firstEntry; }
-    uintptr_t& at(uint64_t entry) { return _entries[static_cast<size_t>(entry - _firstEntry)]; }
+    /// Entries are numbered from the first one ever made; `_entries` holds the undrained ones, from the
+    /// number the last drain left off at (kept beside the pool, where retain and release read it).
+    uintptr_t& at(uint64_t entry);
 
     std::vector<uintptr_t> _entries;  // the objects, each with the kMarked bit
     std::vector<uintptr_t> _draining;  // the entries being drained (empty between drains)
-    uint64_t _firstEntry = 0;
     bool _clearing = false;
 };
 
